@@ -246,13 +246,14 @@ void DurchfuehrungFenster::buildButtonColumn()
     m_unstoredLabel->setWordWrap(true);
     m_unstoredLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Wrapped within the column the buttons make: it never widens it. It
-    // takes the room down to the print button.
-    m_unstoredLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    // takes the room down to the print button, also while it is hidden,
+    // so that the buttons keep their places.
+    QSizePolicy room(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    room.setRetainSizeWhenHidden(true);
+    m_unstoredLabel->setSizePolicy(room);
     m_unstoredLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     m_unstoredLabel->hide();
     column->addWidget(m_unstoredLabel, 1);
-    // Where it is hidden, the room is left empty below the buttons.
-    column->addStretch();
     columnTakesTheRoom();
     connect(m_autoPrintBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoPrint);
     connect(m_autoUrkundenBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoUrkunden);
