@@ -11,6 +11,7 @@
 #include "testmain.h"
 
 #include <memory>
+#include <random>
 
 namespace tst_jorvtextview {
 
@@ -195,6 +196,7 @@ private slots:
     void newTextsKeepOrChangeTheFit_data();
     void newTextsKeepOrChangeTheFit();
     void newTextsOfListsAndParagraphs();
+    void floorAsSizeBySize();
     void resizeFitsAgain();
     void textThatFitsNowhere();
     void shortTextPagesAndRestarts();
@@ -427,6 +429,73 @@ void TestJorvTextView::newTextsOfListsAndParagraphs()
 
 // Narrowed below the width its text fits at the floor, the view keeps the
 // floor and wraps; widened again, it fits the text unwrapped as before.
+// Generated results tables, one after the other in views of generated
+// widths, some of whose rows name a team of up to four clubs and names of
+// every length: each is shown at the size found size by size, or, where
+// that lies below the view's floor, at the floor and wrapped; in a view of
+// the window's own type and in one of a small type.
+void TestJorvTextView::floorAsSizeBySize()
+{
+    std::mt19937 rng(141);
+    const auto word = [&rng] {
+        QString text(QChar(QLatin1Char('A' + char(rng() % 26))));
+        for (int n = int(2 + rng() % 8); n > 0; --n)
+            text += QChar(QLatin1Char('a' + char(rng() % 26)));
+        return text;
+    };
+    const auto words = [&word](int count) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list << word();
+        return list.join(QLatin1Char(' '));
+    };
+    const auto table = [&] {
+        QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"1\"><thead><tr><th align=\"center\" "
+                                      "width=\"8%\">Start</th><th align=\"left\" width=\"41%\">Name</th><th "
+                                      "align=\"left\" width=\"33%\">Verein</th><th align=\"right\" width=\"18%\">"
+                                      "Ausgef.</th></tr></thead>");
+        for (int row = int(2 + rng() % 7); row > 0; --row) {
+            QStringList clubs;
+            // Mostly one club; some rows a team's two to four.
+            for (int club = rng() % 4 != 0 ? 1 : int(2 + rng() % 3); club > 0; --club)
+                clubs << words(int(1 + rng() % 3));
+            html += QStringLiteral("<tr><td align=\"center\" style=\"white-space:pre\">%1</td><td>%2</td><td>%3</td>"
+                                   "<td align=\"right\" style=\"white-space:pre\">%4,%5</td></tr>")
+                        .arg(101 + row)
+                        .arg(words(int(1 + rng() % 3)), clubs.join(QStringLiteral(" / ")))
+                        .arg(rng() % 300)
+                        .arg(rng() % 100, 2, 10, QLatin1Char('0'));
+        }
+        return html + QStringLiteral("</table>");
+    };
+
+    QWidget parent;
+    parent.resize(2100, 340);
+    JorvTextView ownType(&parent, 0);
+    JorvTextView smallType(&parent, 0);
+    smallOwnType(smallType);
+    parent.show();
+    const int cases = sanitizedBuild ? 25 : 200;
+    for (int i = 0; i < cases; ++i) {
+        const QString text = table();
+        const int width = int(150 + rng() % 850);
+        const int fitted = shownSize(text, width, Qt::ScrollBarAsNeeded);
+        int x = 10;
+        for (JorvTextView* view : {&ownType, &smallType}) {
+            view->setFitMode(1);
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            view->setGeometry(QRect(QPoint(x, 10), QSize(width, 300)));
+            x += width + 20;
+            view->newText(text);
+            const QByteArray told = QStringLiteral("case %1, %2 px: %3").arg(i).arg(width).arg(text).toUtf8();
+            QVERIFY2(pointSize(*view) == shownAtFloor(*view, fitted), told.constData());
+            QVERIFY2(view->lineWrapMode() == (fitted < view->floorPointSize() ? QTextEdit::WidgetWidth
+                                                                               : QTextEdit::NoWrap),
+                     told.constData());
+        }
+    }
+}
+
 void TestJorvTextView::resizeFitsAgain()
 {
     ShownView shown(0, 1, QSize(400, 300));
