@@ -68,6 +68,18 @@ bool isAscii(const char* text)
 // ---------------------------------------------------------------------------
 // ACJudgementMark
 
+int absenceMarkOf(const WertungList& judgements)
+{
+    int mark = 0;
+    for (const Wertung_t* judgement : judgements.items) {
+        if (!judgement || (judgement->State != JudgementAttest && judgement->State != JudgementAbsent))
+            return 0;
+        if (mark != JudgementAbsent)
+            mark = judgement->State;
+    }
+    return mark;
+}
+
 void ACJudgementMark::clear()
 {
     *this = ACJudgementMark();

@@ -66,6 +66,12 @@ enum ACJudgementState {
     JudgementAbsent = 6      // "Fehlt"
 };
 
+// What a sheet's judgements read over every competition say together when
+// each of them is an absence mark (one per competition that marked the
+// sheet): JudgementAttest when all are certificates, else JudgementAbsent;
+// 0 without judgements or when one of them records a run.
+int absenceMarkOf(const WertungList& judgements);
+
 class ACJudgementData
 {
 public:

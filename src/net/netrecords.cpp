@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/reglementdb.h"
+#include "model/acjudgementdata.h"
 #include "model/athlete.h"
 #include "model/person.h"
 #include "sheets/wertungsbogen.h"
@@ -239,14 +240,19 @@ NetStarter_t NetStarter_t::fromWertungsbogen(Wertungsbogen& sheet, bool isOOC)
     record.Diszi = quint8(entry->Diszi);
     record.AK = quint8(entry->AK);
     record.status = isOOC ? 3 : 0;
-    if (sheet.wertungen.count() == 1) {
-        switch (sheet.wertungen.at(0)->State) {
-        case 6: record.status = 1; break;
-        case 5: record.status = 2; break;
-        default: record.status = 0; break;
-        }
-        qDebug("Attest/Fehlt = %d", record.status);
+    // Marked absent in every competition that has a judgement of it (one
+    // mark per competition).
+    switch (absenceMarkOf(sheet.wertungen)) {
+    case JudgementAbsent: record.status = 1; break;
+    case JudgementAttest: record.status = 2; break;
+    default:
+        // One judgement of a run: the sheet counts as in the competition.
+        if (sheet.wertungen.count() == 1)
+            record.status = 0;
+        break;
     }
+    if (sheet.wertungen.count() == 1)
+        qDebug("Attest/Fehlt = %d", record.status);
     toCharBuffer(record.Verband, header.verband, int(sizeof(record.Verband)));
     toCharBuffer(record.Nation, firstNation(athletes), int(sizeof(record.Nation)));
     record.StartNr = quint16(entry->StartNr);

@@ -1,6 +1,7 @@
 #include "duvuvsheetlisting.h"
 
 #include "model/accompetitordata.h"
+#include "model/acjudgementdata.h"
 #include "model/wertunglistedb.h"
 #include "running/duvuvsettings.h"
 
@@ -48,7 +49,9 @@ QTreeWidgetItem* DuvuvSheetListing::createItem(const ACCompetitorData& record)
     filter.WettID = -1;
     WertungList judgements;
     if (wertungen->getWertung(judgements, &filter) && !judgements.isEmpty()) {
-        if (judgements.count() == 1 && judgements.at(0)->State > 4) {
+        // Marked absent in every competition that has a judgement of it:
+        // its mark may still be changed.
+        if (absenceMarkOf(judgements) != 0) {
             QFont font = tree->font();
             font.setStrikeOut(true);
             item->setFont(0, font);

@@ -132,6 +132,56 @@ bool disciplineComplete(const ACStartResultlist& list)
     return true;
 }
 
+// The red line of the sheets a Chief sent that are not in the file yet: in
+// the room the column leaves it below its buttons, every start number,
+// wrapped, or, where they do not all fit, how many there are, said as fully
+// as the room allows. Its tooltip names them all.
+class UnstoredLine : public QLabel
+{
+public:
+    explicit UnstoredLine(QWidget* parent) : QLabel(parent) {}
+
+    // The texts from the fullest to the shortest.
+    void setTexts(const QStringList& fullestFirst)
+    {
+        texts = fullestFirst;
+        setToolTip(texts.value(0));
+        pick();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        pick();
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QLabel::showEvent(event);
+        pick();
+    }
+
+private:
+    // The line is given all of the room, whatever its text: the fullest
+    // text that fits it, else the shortest. Not shown, it has no room yet:
+    // the fullest.
+    void pick()
+    {
+        if (!isVisible()) {
+            setText(texts.value(0));
+            return;
+        }
+        for (const QString& text : qAsConst(texts)) {
+            setText(text);
+            if (heightForWidth(width()) <= height())
+                return;
+        }
+    }
+
+    QStringList texts;
+};
+
 } // namespace
 
 DurchfuehrungFenster::DurchfuehrungFenster(DuvuvApplication* application, RorezarivIvezeDB* db,
@@ -191,14 +241,20 @@ void DurchfuehrungFenster::buildButtonColumn()
     m_autoUrkundenBox->setTristate(false);
     column->addWidget(m_autoUrkundenBox);
     column->addSpacing(30);
-    m_unstoredLabel = new QLabel(m_buttonColumn);
+    m_unstoredLabel = new UnstoredLine(m_buttonColumn);
     m_unstoredLabel->setObjectName(QStringLiteral("unstoredLabel"));
     m_unstoredLabel->setWordWrap(true);
-    // Wrapped within the column the buttons make: it never widens it.
-    m_unstoredLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_unstoredLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Wrapped within the column the buttons make: it never widens it. It
+    // takes the room down to the print button, also while it is hidden,
+    // so that the buttons keep their places.
+    QSizePolicy room(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    room.setRetainSizeWhenHidden(true);
+    m_unstoredLabel->setSizePolicy(room);
     m_unstoredLabel->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     m_unstoredLabel->hide();
-    column->addWidget(m_unstoredLabel);
+    column->addWidget(m_unstoredLabel, 1);
+    columnTakesTheRoom();
     connect(m_autoPrintBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoPrint);
     connect(m_autoUrkundenBox, &QCheckBox::stateChanged, this, &DurchfuehrungFenster::autoUrkunden);
 }
@@ -208,8 +264,11 @@ void DurchfuehrungFenster::showUnstored(const QList<int>& startNumbers)
     QStringList numbers;
     for (int startNr : startNumbers)
         numbers << QString::number(startNr);
-    m_unstoredLabel->setText(tr("Noch nicht in der Wettkampfdatei gespeichert: %1")
-                                 .arg(numbers.join(QStringLiteral(", "))));
+    const int count = startNumbers.size();
+    static_cast<UnstoredLine*>(m_unstoredLabel)
+        ->setTexts({tr("Noch nicht in der Wettkampfdatei gespeichert: %1").arg(numbers.join(QStringLiteral(", "))),
+                    tr("Noch nicht in der Wettkampfdatei gespeichert: %1 Wertungsbögen").arg(count),
+                    tr("%1 Wertungsbögen nicht gespeichert").arg(count), tr("%1 nicht gespeichert").arg(count)});
     m_unstoredLabel->setVisible(!startNumbers.isEmpty());
 }
 

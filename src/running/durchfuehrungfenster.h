@@ -20,7 +20,8 @@
 //
 // Below the column a red label names the start numbers of the sheets a
 // Chief sent that are not in the competition file yet, as the engine counts
-// them, until they are.
+// them, until they are: wrapped in the room down to the print button, or,
+// where they do not all fit there, how many they are.
 //
 // The column's dialogs run modally through execDialog(); the results intake
 // and the training window are non-modal sub-windows of the MDI area, at most

@@ -44,6 +44,7 @@ DuvuvMainWindow::DuvuvMainWindow(const QString& title, DuvuvApplication* applica
     layout->addLayout(row);
 
     auto* left = new QVBoxLayout();
+    m_leftColumn = left;
     row->addLayout(left);
     m_buttonColumn = new QWidget(this);
     m_buttonColumn->setObjectName(QStringLiteral("buttonColumn"));
@@ -73,6 +74,13 @@ DuvuvMainWindow::DuvuvMainWindow(const QString& title, DuvuvApplication* applica
 }
 
 DuvuvMainWindow::~DuvuvMainWindow() = default;
+
+void DuvuvMainWindow::columnTakesTheRoom()
+{
+    // The stretch below the column gives way to it.
+    m_leftColumn->setStretch(m_leftColumn->indexOf(m_buttonColumn) + 1, 0);
+    m_leftColumn->setStretchFactor(m_buttonColumn, 10);
+}
 
 int DuvuvMainWindow::execDialog(QDialog* dialog)
 {

@@ -19,6 +19,7 @@ class DuvuvApplication;
 class QDialog;
 class QMdiArea;
 class QPushButton;
+class QVBoxLayout;
 class ReglementDB;
 class RorezarivIvezeDB;
 class VeltoTitle;
@@ -57,7 +58,12 @@ protected:
     QWidget* m_buttonColumn;
     QMdiArea* m_mdiArea;
 
+    // The button column takes the room below it down to the print button
+    // (otherwise left empty), for its layout to give what it holds.
+    void columnTakesTheRoom();
+
 private:
+    QVBoxLayout* m_leftColumn;
     DuvuvApplication* m_application;
     VeltoTitle* m_title;
     QPushButton* m_printButton;

@@ -32,9 +32,6 @@ namespace {
 
 constexpr int replyMs = 5000;
 constexpr int statusMs = 10000;
-// Judgement states that only mark a starter as not riding.
-constexpr int stateAttest = 5;
-constexpr int stateAbsent = 6;
 
 const char* const lockSource = "duvuvnetenginequeue.cpp";
 
@@ -184,8 +181,8 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
 
     WertungList judgements;
     readJudgements(WbId, judgements);
-    const Wertung_t* first = judgements.isEmpty() ? nullptr : judgements.items.first();
-    if (!asked && first && first->State != stateAttest && first->State != stateAbsent) {
+    // Judged in any competition: asked before it goes.
+    if (!asked && !judgements.isEmpty() && absenceMarkOf(judgements) == 0) {
         UserPrompt question;
         question.kind = UserPrompt::Question;
         question.title = sheetBoxTitle(startNr, area);

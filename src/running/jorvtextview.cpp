@@ -27,6 +27,9 @@ const int largestSize = 450;
 const int lowestTried = 3;
 const int highestTried = 500;
 const int maxWidthProbes = 24;
+// Below this height of its capitals no line of the text can be read on a
+// screen.
+const qreal smallestCapPixels = 7;
 
 bool isSwallowed(QEvent::Type type)
 {
@@ -53,6 +56,18 @@ int shownSizeOf(int fits)
     return fits - (fits + 5) / 10;
 }
 
+// The smallest size whose text, where it is the widest that fits, is shown
+// at the size given or above.
+int fitShownAtLeast(int size)
+{
+    int fits = size;
+    while (fits > lowestTried && shownSizeOf(fits - 1) >= size)
+        --fits;
+    while (fits < highestTried && shownSizeOf(fits) < size)
+        ++fits;
+    return fits;
+}
+
 // Ticks of n times the given seconds.
 int ticks(double n, double seconds)
 {
@@ -61,11 +76,12 @@ int ticks(double n, double seconds)
 } // namespace
 
 // The widths of a document's parts, each top-level frame (a table) and each
-// run of blocks between them, laid out alone at a point size in a document
-// of the same settings: a document without wrapping is as wide as its
-// widest part. They are kept by the part's content (texts, formats, table
-// cells), so that for a new text only the parts not seen before are laid
-// out, and only they.
+// run of blocks between them, laid out alone at a point size without
+// wrapping in a document of the same settings: a document without wrapping
+// is as wide as its widest part, whether or not the document wraps now.
+// They are kept by the part's content (texts, formats, table cells), so
+// that for a new text only the parts not seen before are laid out, and only
+// they.
 class TextPartWidths
 {
 public:
@@ -73,7 +89,8 @@ public:
     // may not lay out alone as it does in the document (an image, an object
     // of its own, a property of no known type).
     bool read(QTextDocument* document);
-    // The document's width at the point size, as its parts make it.
+    // The document's width at the point size without wrapping, as its
+    // parts make it.
     qreal width(int pointSize);
     // Keeps only the widths of the parts the document holds.
     void keepOnlyCurrent();
@@ -246,7 +263,7 @@ QByteArray TextPartWidths::settingsOf(const QTextDocument* doc) const
     QTextFrameFormat root = doc->rootFrame()->frameFormat();
     root.clearProperty(QTextFormat::ObjectIndex);
     out << font << root << doc->indentWidth() << doc->useDesignMetrics() << doc->pageSize()
-        << int(option.alignment()) << int(option.wrapMode()) << int(option.flags()) << option.tabStopDistance()
+        << int(option.alignment()) << int(option.flags()) << option.tabStopDistance()
         << int(option.textDirection()) << option.useDesignMetrics()
         << quint64(quintptr(doc->documentLayout()->paintDevice()));
     return bytes;
@@ -262,7 +279,9 @@ qreal TextPartWidths::laidOutAlone(const Part& part, int pointSize) const
     QFont font = document->defaultFont();
     font.setPointSize(pointSize);
     alone.setDefaultFont(font);
-    alone.setDefaultTextOption(document->defaultTextOption());
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    alone.setDefaultTextOption(option);
     alone.rootFrame()->setFrameFormat(document->rootFrame()->frameFormat());
     alone.setIndentWidth(document->indentWidth());
     alone.setUseDesignMetrics(document->useDesignMetrics());
@@ -343,6 +362,8 @@ void JorvTextView::setFitMode(int mode)
     if (mode == fitMode)
         return;
     fitMode = mode;
+    atFloor = false;
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (mode == 1 || mode == 2) {
         setLineWrapMode(QTextEdit::NoWrap);
     } else {
@@ -463,6 +484,31 @@ int JorvTextView::currentPointSize() const
     return p > 0 ? p : QFontInfo(document()->defaultFont()).pointSize();
 }
 
+int JorvTextView::floorPointSize() const
+{
+    QFont type = document()->defaultFont();
+    int size = std::max(1, QFontInfo(font()).pointSize());
+    type.setPointSize(size);
+    while (size < largestSize && QFontMetricsF(type, this).capHeight() < smallestCapPixels)
+        type.setPointSize(++size);
+    return size;
+}
+
+void JorvTextView::wrapAtFloor(bool on)
+{
+    if (on == atFloor)
+        return;
+    atFloor = on;
+    if (on) {
+        setWordWrapMode(QTextOption::WordWrap);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        setLineWrapMode(QTextEdit::NoWrap);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+}
+
 void JorvTextView::fitFont()
 {
     QTextDocument* doc = document();
@@ -473,7 +519,7 @@ void JorvTextView::fitFont()
     fitting = true;
     pageTimer.stop();
     if (fitMode == 1)
-        fitWidth();
+        fitWidthAboveFloor();
     else
         fitByTrials();
     fittedSize = size();
@@ -482,6 +528,35 @@ void JorvTextView::fitFont()
 
     if (isVisible())
         updateTimer();
+}
+
+void JorvTextView::fitWidthAboveFloor()
+{
+    // Where one long line would take every line below the floor, the text
+    // stays at the floor and its lines wrap (in their table cells) instead.
+    const int floor = floorPointSize();
+    bool belowFloor = widthFitBelow(floor);
+    if (!belowFloor) {
+        wrapAtFloor(false);
+        fitWidth(floor);
+        belowFloor = currentPointSize() < floor;
+    }
+    if (belowFloor) {
+        wrapAtFloor(true);
+        if (currentPointSize() != floor)
+            applyPointSize(floor);
+    }
+}
+
+bool JorvTextView::widthFitBelow(int floor)
+{
+    if (!partWidths)
+        partWidths.reset(new TextPartWidths);
+    if (!partWidths->read(document()))
+        return false;
+    const qreal atFloor = partWidths->width(fitShownAtLeast(floor));
+    partWidths->keepOnlyCurrent();
+    return !(atFloor > 0 && atFloor < width());
 }
 
 bool JorvTextView::keepsLastWidthFit()
@@ -510,7 +585,7 @@ bool JorvTextView::keepsLastWidthFit()
     return kept;
 }
 
-void JorvTextView::fitWidth()
+void JorvTextView::fitWidth(int floor)
 {
     // The largest size whose text is narrower than the view. The text's
     // width grows with the size, so the size found fits and the next one
@@ -519,16 +594,17 @@ void JorvTextView::fitWidth()
     // each look at a size scales it by the width to fill (one step,
     // normally), then moves one size at a time until both sides are seen; a
     // text narrower than the view shows only the view's width, so then the
-    // size is doubled.
+    // size is doubled. Sizes shown below the floor are not looked at.
     if (keepsLastWidthFit())
         return;
     QTextDocument* doc = document();
     const qreal target = width();
+    const int lowest = std::max(lowestTried, fitShownAtLeast(floor));
     int fits = -1;
     int tooWide = -1;
     int p = widestFit > 0 ? widestFit : currentPointSize();
     for (int probe = 0; probe < maxWidthProbes; ++probe) {
-        p = qBound(lowestTried, p, highestTried);
+        p = qBound(lowest, p, highestTried);
         if (currentPointSize() != p)
             applyPointSize(p);
         const qreal docWidth = doc->size().width();
@@ -537,7 +613,7 @@ void JorvTextView::fitWidth()
             fits = std::max(fits, p);
         else
             tooWide = tooWide < 0 ? p : std::min(tooWide, p);
-        if ((fits >= 0 && tooWide == fits + 1) || (!narrower && p == lowestTried) || (narrower && p == highestTried))
+        if ((fits >= 0 && tooWide == fits + 1) || (!narrower && p == lowest) || (narrower && p == highestTried))
             break;
         int next;
         if (narrower) {
@@ -554,7 +630,8 @@ void JorvTextView::fitWidth()
     }
     const int finalSize = shownSizeOf(fits);
     widestFit = fits;
-    if (finalSize != currentPointSize())
+    // Below the floor the size is the floor's.
+    if (finalSize != currentPointSize() && finalSize >= floor)
         applyPointSize(finalSize);
 }
 

@@ -1,7 +1,8 @@
 // A read-only rich-text view for screens that nobody operates.
 //
 // It sizes the font of its document so that the text fills the view (fit
-// modes 1 to 3) and, in fit mode 1 with a paging speed, shows a long text
+// modes 1 to 3), in fit mode 1 never below a readable floor (see
+// floorPointSize()), and, in fit mode 1 with a paging speed, shows a long text
 // page by page by itself: it waits one speed unit per visible line, scrolls
 // slowly to the end, waits half a page of lines, emits endPage() and starts
 // again at the top. Mouse presses and moves, the wheel and the keyboard are
@@ -25,8 +26,8 @@ public:
     JorvTextView(QWidget* parent, double secondsPerLine);
     ~JorvTextView() override;
 
-    // 0 no fitting (the view's own font), word wrap; 1 fit to the width, no wrap, paging; 2 fit to
-    // width and height, no wrap; 3 fit to width and height with word wrap.
+    // 0 no fitting (the view's own font), word wrap; 1 fit to the width, no wrap (wrapped at the
+    // floor), paging; 2 fit to width and height, no wrap; 3 fit to width and height with word wrap.
     void setFitMode(int mode);
     int fitModeValue() const { return fitMode; }
     // Preferred width and height in percent of the parent; -1: none.
@@ -36,6 +37,13 @@ public:
     bool isPaging() const { return pageTimer.isActive(); }
 
     QSize sizeHint() const override;
+
+    // The smallest size a text fitted to the width (fit mode 1) is shown
+    // at: the view's own type, which the labels of its window show, and at
+    // least the size whose capitals stand 7 px high. A text whose fit lies
+    // below it is shown at this size wrapped at the view's width, and what
+    // still does not fit (a line that may not break) scrolls sideways.
+    int floorPointSize() const;
 
     // Sets the current character font; the vertical single step becomes
     // the line height of the document's default font.
@@ -65,7 +73,13 @@ private:
     // Fits the font to the text and the view's size unless it is fitting
     // already.
     void fitFont();
-    void fitWidth();
+    void wrapAtFloor(bool on);
+    void fitWidthAboveFloor();
+    // Whether the text, laid out without wrapping at the smallest size a
+    // width fit shows at the floor, is not narrower than the view, told
+    // from the widths of its parts: its width fit is below the floor.
+    bool widthFitBelow(int floor);
+    void fitWidth(int floor);
     // Whether the widest size of the last width fit still fits the text and
     // the next size still does not, told from the widths of the text's
     // parts at those sizes without laying the whole text out there.
@@ -86,6 +100,7 @@ private:
     int fitMode = -1;
     QSize sizePercent{-1, -1};
     bool fitting = false;
+    bool atFloor = false;
     // The view's and its viewport's sizes at the last fit; the largest size
     // the last width fit found narrower than the view (-1: none yet).
     QSize fittedSize;

@@ -183,14 +183,24 @@ bool StoreRefusals::busyNotice(UserPrompt& prompt)
     noticeShown = true;
     prompt.icon = QMessageBox::Warning;
     prompt.title = DuvuvNetEngine::tr("Wertungsbögen der Chiefs");
+    // Told as it is when the notice opens or follows: the file still held,
+    // or free again (a notice that waited behind another box) with the
+    // sheets still to come.
     if (waiting.size() == 1) {
         const int startNr = waiting.first();
         const int area = records.value(startNr).area;
-        prompt.text = DuvuvNetEngine::tr("Die Wettkampfdatei wird gerade von einem anderen Programm benutzt. Der "
-                                         "Wertungsbogen <b>%1</b> vom <b>Chief %2</b> ist deshalb noch nicht "
-                                         "gespeichert.<br><br>Er wird noch einmal vom Chief angefordert, sobald die "
-                                         "Datei wieder frei ist. Bis dahin nennt die Statuszeile die Startnummern, die "
-                                         "noch nicht in der Datei sind.")
+        prompt.text = (heldByOther ? DuvuvNetEngine::tr("Die Wettkampfdatei wird gerade von einem anderen Programm "
+                                                        "benutzt. Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> ist "
+                                                        "deshalb noch nicht gespeichert.<br><br>Er wird noch einmal vom "
+                                                        "Chief angefordert, sobald die Datei wieder frei ist. Bis dahin "
+                                                        "nennt die Statuszeile die Startnummern, die noch nicht in der "
+                                                        "Datei sind.")
+                                   : DuvuvNetEngine::tr("Die Wettkampfdatei wurde von einem anderen Programm benutzt. "
+                                                        "Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> ist deshalb "
+                                                        "noch nicht gespeichert.<br><br>Die Datei ist wieder frei, er "
+                                                        "wird noch einmal vom Chief angefordert. Bis dahin nennt die "
+                                                        "Statuszeile die Startnummern, die noch nicht in der Datei "
+                                                        "sind."))
                           .arg(startNr)
                           .arg(area);
         return true;
@@ -200,11 +210,17 @@ bool StoreRefusals::busyNotice(UserPrompt& prompt)
         numbers << QString::number(waiting.at(i));
     if (waiting.size() > namedInNotice)
         numbers << QStringLiteral("…");
-    prompt.text = DuvuvNetEngine::tr("Die Wettkampfdatei wird gerade von einem anderen Programm benutzt. <b>%1</b> "
-                                     "Wertungsbögen der Chiefs sind deshalb noch nicht gespeichert: <b>%2</b><br><br>"
-                                     "Sie werden noch einmal vom Chief angefordert, sobald die Datei wieder frei ist. "
-                                     "Bis dahin nennt die Statuszeile die Startnummern, die noch nicht in der Datei "
-                                     "sind.")
+    prompt.text = (heldByOther ? DuvuvNetEngine::tr("Die Wettkampfdatei wird gerade von einem anderen Programm "
+                                                    "benutzt. <b>%1</b> Wertungsbögen der Chiefs sind deshalb noch "
+                                                    "nicht gespeichert: <b>%2</b><br><br>Sie werden noch einmal vom "
+                                                    "Chief angefordert, sobald die Datei wieder frei ist. Bis dahin "
+                                                    "nennt die Statuszeile die Startnummern, die noch nicht in der "
+                                                    "Datei sind.")
+                               : DuvuvNetEngine::tr("Die Wettkampfdatei wurde von einem anderen Programm benutzt. "
+                                                    "<b>%1</b> Wertungsbögen der Chiefs sind deshalb noch nicht "
+                                                    "gespeichert: <b>%2</b><br><br>Die Datei ist wieder frei, sie "
+                                                    "werden noch einmal vom Chief angefordert. Bis dahin nennt die "
+                                                    "Statuszeile die Startnummern, die noch nicht in der Datei sind."))
                       .arg(waiting.size())
                       .arg(numbers.join(QStringLiteral(", ")));
     return true;
@@ -224,9 +240,12 @@ void StoreRefusals::tick(bool takesWrites)
 {
     const Watch watch(*this);
     // No other program holds the file any more; once it takes writes, what
-    // it refuses is told again.
+    // it refuses is told again. An open notice says so.
+    const bool wasHeld = heldByOther;
     heldByOther = false;
     noticeShown = false;
+    if (wasHeld)
+        engine.boxes().retell(QLatin1String(refusedBoxKey));
     if (takesWrites)
         protectedTold = false;
     // Sheets the file refused, asked for again; one of a Chief whose sheets

@@ -14,8 +14,10 @@
 // Why the file refused is asked of the database (JorvDB::writeAccess).
 // While another program holds the file, one notice says how many sheets
 // wait and names them: it opens as soon as a sheet waits (a refused copy the
-// file already holds waits for nothing), follows as they are stored and
-// closes once all are; once the user closed it, the hold raises no other.
+// file already holds waits for nothing), or after the box before it while
+// sheets still wait, saying whether the file is still held; it follows as
+// they are stored and closes once all are; once the user closed it, the hold
+// raises no other.
 // A file that may not be written (write-protected, in a folder that takes
 // no journal, a password not entered, a set-up that failed) is told once,
 // with its reason and what to do (which ends in opening it again), and its

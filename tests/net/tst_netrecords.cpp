@@ -419,6 +419,11 @@ void TestNetRecords::sheetHeaderStatus_data()
     QTest::newRow("medical certificate") << false << QList<int>{5} << 2;
     QTest::newRow("out of competition, absent") << true << QList<int>{6} << 1;
     QTest::newRow("absence mark among two") << false << QList<int>{6, 4} << 0;
+    // One mark per competition that marked the sheet.
+    QTest::newRow("absent in two competitions") << false << QList<int>{6, 6} << 1;
+    QTest::newRow("certificates in two competitions") << false << QList<int>{5, 5} << 2;
+    QTest::newRow("certificate in one, absent in another") << false << QList<int>{5, 6} << 1;
+    QTest::newRow("out of competition, absent in two") << true << QList<int>{6, 6} << 1;
 }
 
 void TestNetRecords::sheetHeaderStatus()

@@ -1,6 +1,8 @@
 // The office's score-sheet list: rows of judged, absent and out-of-
 // competition sheets, rows following stored judgements, no context menu.
 #include "adminbed.h"
+#include "entriesfixture.h"
+#include "model/acjudgementdata.h"
 #include "model/wertunglistedb.h"
 #include "office/duvuvsheetlisting.h"
 #include "testsupport.h"
@@ -50,6 +52,8 @@ private slots:
 
     void judgementsShape_data();
     void judgementsShape();
+    void judgementsOverCompetitions_data();
+    void judgementsOverCompetitions();
     void outOfCompetitionAtConstruction();
     void storedJudgementRebuildsRow();
     void rowsAfterClubFilter();
@@ -98,6 +102,54 @@ void TestDuvuvSheetListing::judgementsShape()
     QCOMPARE(int(lookOf(row)), look);
     QCOMPARE(row->text(0), QStringLiteral("Anna Adler"));
     QCOMPARE(int(lookOf(sheetRow(list.tree, other))), int(Plain));
+}
+
+void TestDuvuvSheetListing::judgementsOverCompetitions_data()
+{
+    // The sheet's judgement in each of the file's two competitions: an
+    // absence mark (5 certificate, 6 absent), a final one (4), none (0).
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("look");
+    QTest::newRow("absent in one") << 0 << int(JudgementAbsent) << int(StruckThrough);
+    QTest::newRow("absent in both") << int(JudgementAbsent) << int(JudgementAbsent) << int(StruckThrough);
+    QTest::newRow("certificate in one, absent in the other")
+        << int(JudgementAttest) << int(JudgementAbsent) << int(StruckThrough);
+    QTest::newRow("judged in one") << 0 << int(JudgementFinal) << int(Disabled);
+    QTest::newRow("judged in one, absent in the other") << int(JudgementAbsent) << int(JudgementFinal) << int(Disabled);
+}
+
+// A sheet marked absent in every competition that has a judgement of it may
+// still be opened (to change its mark): struck through, as when one
+// competition marked it; judged in any competition, it is closed.
+void TestDuvuvSheetListing::judgementsOverCompetitions()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(int, look);
+
+    const int sheet = bed->sheet(QStringLiteral("Anna Adler"));
+    Competition other = newCompetition(QStringLiteral("Meisterschaft"), QStringLiteral("Kassel"), QDate(2025, 6, 1));
+    const int competitions[] = {bed->office.competition, bed->office.db.insertWettkampf(other)};
+    QVERIFY(competitions[1] > 0);
+    const int states[] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        if (states[i] == JudgementAttest || states[i] == JudgementAbsent) {
+            QVERIFY(bed->office.db.setAbsent(sheet, competitions[i], states[i] == JudgementAttest));
+        } else if (states[i] != 0) {
+            const int current = bed->office.competition;
+            bed->office.competition = competitions[i];
+            const int stored = bed->office.judge(sheet, 1, states[i], 0, 0);
+            bed->office.competition = current;
+            QVERIFY(stored > 0);
+        }
+    }
+    SheetList list(*bed);
+
+    QTreeWidgetItem* row = sheetRow(list.tree, sheet);
+    QVERIFY(row);
+    QCOMPARE(int(lookOf(row)), look);
+    QCOMPARE(row->text(0), QStringLiteral("Anna Adler"));
 }
 
 void TestDuvuvSheetListing::outOfCompetitionAtConstruction()

@@ -8,8 +8,10 @@
 // answered, a result the answer stores reaches the displays whatever the
 // Chief's link, and a held copy whose correction is no longer in force is no
 // question. While another program holds the file the held copies are read
-// without waiting, only sheets the file does not hold are named, and one
-// notice follows the sheets that wait. Outcomes are read from the file
+// without waiting, only sheets the file does not hold are named, one notice
+// follows the sheets that wait (after a question open meanwhile, while they
+// still wait), and the run window's red line names them or says how many.
+// Outcomes are read from the file
 // through a connection of its own, from the printed pages and from what the
 // fake stations believe.
 #include "enginefixture.h"
@@ -192,6 +194,8 @@ private slots:
     void busyNoticeFollowsTheSheets();
     void questionKeepsItsPlaceThroughAHold();
     void heldCopiesReadWhileTheFileIsHeld();
+    void noticeAndRedLineThroughAHold_data();
+    void noticeAndRedLineThroughAHold();
 
 private:
     // The hand scoring corrects the jury: difficulty entries of 3,5 and
@@ -1140,6 +1144,138 @@ void TestDuvuvCorrections::heldCopiesReadWhileTheFileIsHeld()
     }
     QTRY_COMPARE_WITH_TIMEOUT(fx->prompts->prompts.size(), 1, 10000);
     QVERIFY(fx->prompts->prompts.first().text.startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>2</b> für")));
+}
+
+void TestDuvuvCorrections::noticeAndRedLineThroughAHold_data()
+{
+    // When the question is answered: while the file is held; once it is
+    // free, the sheets still waiting (their Chiefs send nothing when asked
+    // again); once every sheet is in the file.
+    QTest::addColumn<QString>("answered");
+    QTest::newRow("during the hold") << QStringLiteral("held");
+    QTest::newRow("free, sheets waiting") << QStringLiteral("waiting");
+    QTest::newRow("free, sheets stored") << QStringLiteral("stored");
+}
+
+// A question is open while another program holds the file and both Chiefs
+// send seven sheets each. While it is open the run window, at the size it
+// opens, names every waiting sheet in its red line (wrapped) or says how
+// many, all of it readable; the notice about the waiting sheets waits its
+// turn behind the question and opens once it is answered while sheets still
+// wait, naming them and saying whether the file is still held. Once every
+// sheet is in the file there is nothing to tell.
+void TestDuvuvCorrections::noticeAndRedLineThroughAHold()
+{
+    QFETCH(QString, answered);
+    FakeChief chief1(1);
+    FakeChief chief2(2);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief1.script.results = {{101, 1000}};
+    chief2.script.results = {{201, 1000}};
+    QList<FakeChief::Sheet> sheets1;
+    QList<FakeChief::Sheet> sheets2;
+    FakeChief::Sheet second = sheetOf(102, "Berta Kunz", {320});
+    second.codes = {"2001a"};
+    sheets1 << second;
+    for (int n = 103; n <= 108; ++n) {
+        const QByteArray name = "Rad " + QByteArray::number(n);
+        QVERIFY(fx->sheet(n, QString::fromLatin1(name), 1, codes) > 0);
+        sheets1 << sheetOf(n, name, {300 + n % 10});
+    }
+    for (int n = 201; n <= 207; ++n) {
+        const QByteArray name = "Rad " + QByteArray::number(n);
+        QVERIFY(fx->sheet(n, QString::fromLatin1(name), 1, codes) > 0);
+        sheets2 << sheetOf(n, name, {300 + n % 10});
+    }
+    QList<int> waiting;
+    for (const FakeChief::Sheet& sheet : sheets1 + sheets2)
+        waiting << sheet.startNr;
+    QVERIFY(fx->link({&chief1, &chief2}));
+    window = std::make_unique<DurchfuehrungFenster>(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(fx->delivered(chief1, chief1.sendSheet(sheetOf(101, "Anna Berg", {300, 280}))));
+    QVERIFY(fx->correction(anna, 1, 150) > 0);
+    const auto* red = window->findChild<QLabel*>(QStringLiteral("unstoredLabel"));
+    QVERIFY(red);
+
+    std::unique_ptr<LockHolder> other;
+    bool answeredAsMeant = false;
+    ModalPrompts modal(100);
+    modal.whileOpen = [&](const UserPrompt&) {
+        if (modal.prompts.size() != 1)
+            return;
+        other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other->took());
+        for (const FakeChief::Sheet& sheet : sheets1)
+            chief1.sendSheet(sheet);
+        for (const FakeChief::Sheet& sheet : sheets2)
+            chief2.sendSheet(sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->engine->unstoredSheets(), waiting, 15000);
+
+        // The red line: every start number or how many, none of it cut,
+        // within the window above its print button.
+        QTRY_VERIFY(red->isVisible() && red->height() >= red->heightForWidth(red->width()));
+        bool named = true;
+        for (int startNr : waiting)
+            named = named && red->text().contains(QString::number(startNr));
+        QVERIFY2(named || red->text().contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(waiting.size()))),
+                 qPrintable(red->text()));
+        QVERIFY(red->mapTo(window.get(), QPoint(0, red->height())).y() <= window->printButton()->y());
+        for (int startNr : waiting)
+            QVERIFY(red->toolTip().contains(QString::number(startNr)));
+        // The notice waits its turn.
+        QVERIFY(fx->prompts->boxes.isEmpty());
+
+        if (answered != QLatin1String("held")) {
+            QTRY_VERIFY_WITH_TIMEOUT(chief1.isIdle() && chief2.isIdle(), 30000);
+            if (answered == QLatin1String("waiting")) {
+                chief1.script.sheets.clear();
+                chief2.script.sheets.clear();
+            } else {
+                chief1.script.sheets = sheets1;
+                chief2.script.sheets = sheets2;
+            }
+            const int asked = chief1.requestedSheets().count(103);
+            other.reset();
+            // Free: the office asks the Chiefs for the sheets again.
+            QTRY_VERIFY_WITH_TIMEOUT(chief1.requestedSheets().count(103) > asked, 15000);
+            if (answered == QLatin1String("stored"))
+                QTRY_VERIFY_WITH_TIMEOUT(fx->engine->unstoredSheets().isEmpty(), 15000);
+            QCOMPARE(fx->engine->unstoredSheets().isEmpty(), answered == QLatin1String("stored"));
+            QVERIFY(fx->prompts->boxes.isEmpty());
+        }
+        answeredAsMeant = true;
+    };
+    chief1.sendSheet(sheetOf(101, "Anna Berg", {305, 280}));
+    QTRY_VERIFY_WITH_TIMEOUT(modal.prompts.size() >= 1, 10000);
+    QVERIFY(modal.prompts.first().text.startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>1</b>")));
+    QTRY_VERIFY_WITH_TIMEOUT(answeredAsMeant, 60000);
+
+    if (answered == QLatin1String("stored")) {
+        // A box posted after the answer opens: the queue has shown what
+        // came before it, which is nothing.
+        fx->engine->displayWarning(QStringLiteral("Nach der Frage"));
+        QTRY_COMPARE_WITH_TIMEOUT(modal.prompts.size(), 2, 10000);
+        QCOMPARE(modal.prompts.last().text, QStringLiteral("Nach der Frage"));
+        QVERIFY(fx->prompts->boxes.isEmpty());
+        QVERIFY(red->isHidden());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(fx->prompts->boxes.size(), 1, 10000);
+    QCOMPARE(modal.prompts.size(), 1);
+    const QPointer<QMessageBox> notice = fx->prompts->boxes.first();
+    QVERIFY(notice);
+    QCOMPARE(notice->windowTitle(), QStringLiteral("Wertungsbögen der Chiefs"));
+    QVERIFY2(notice->text().contains(QStringLiteral("<b>%1</b> Wertungsbögen").arg(waiting.size())),
+             qPrintable(notice->text()));
+    for (int startNr : waiting)
+        QVERIFY2(notice->text().contains(QString::number(startNr)), qPrintable(notice->text()));
+    QVERIFY2(notice->text().contains(answered == QLatin1String("held")
+                                         ? QStringLiteral("Die Wettkampfdatei wird gerade von einem anderen Programm")
+                                         : QStringLiteral("Die Wettkampfdatei wurde von einem anderen Programm")),
+             qPrintable(notice->text()));
+    other.reset();
 }
 
 JORV_TEST_MAIN(TestDuvuvCorrections)

@@ -14,6 +14,7 @@
 #include "running/jorvtextview.h"
 #include "running/veltoclock.h"
 #include "running/wertungviewer.h"
+#include "screenink.h"
 #include "sqltrace.h"
 
 #include <QCheckBox>
@@ -48,41 +49,6 @@ int listBuilds(const SqlTrace& trace)
 VeltoAddress chief(int area)
 {
     return VeltoAddress(AppChief, area, 0);
-}
-
-// The heights of the runs of image rows that hold ink (a pixel darker than
-// mid grey), top to bottom: a line of text is one run, lines that touch are
-// one.
-QList<int> inkRuns(const QImage& image)
-{
-    QList<int> runs;
-    int run = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        bool ink = false;
-        for (int x = 0; x < image.width() && !ink; ++x)
-            ink = qGray(image.pixel(x, y)) < 128;
-        if (ink) {
-            ++run;
-        } else if (run > 0) {
-            runs << run;
-            run = 0;
-        }
-    }
-    if (run > 0)
-        runs << run;
-    return runs;
-}
-
-// The rightmost image column that holds ink; -1 without ink.
-int inkRight(const QImage& image)
-{
-    for (int x = image.width() - 1; x >= 0; --x) {
-        for (int y = 0; y < image.height(); ++y) {
-            if (qGray(image.pixel(x, y)) < 128)
-                return x;
-        }
-    }
-    return -1;
 }
 
 // What the window shows of the widget: its part of the window's painted image.
@@ -121,6 +87,8 @@ private slots:
     void withoutEngine();
     void explanationReadableWhileHeld_data();
     void explanationReadableWhileHeld();
+    void listsReadableAtOpening_data();
+    void listsReadableAtOpening();
 
 private:
     std::unique_ptr<DuvuvErgebnisseEinlesen> open(bool withEngine = true);
@@ -448,6 +416,101 @@ void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld()
     QCOMPARE(intake->ergebnisView(0)->fitModeValue(), 1);
     if (listFirst)
         QCOMPARE(intake->ergebnisView(0)->document()->defaultFont().pointSize(), listSize);
+}
+
+void TestDuvuvErgebnisseEinlesen::listsReadableAtOpening_data()
+{
+    QTest::addColumn<int>("clubs");   // of the start beside the singles of area 2
+    QTest::newRow("singles") << 1;
+    QTest::newRow("a pair of two clubs") << 2;
+    QTest::newRow("a team of three clubs") << 3;
+    QTest::newRow("a team of four clubs") << 4;
+}
+
+// Area 1 holds singles, area 2 singles and one start of riders of as many
+// clubs, named as a team's sheet is. At the size the window opens, read
+// from what it paints, every line shown whole of each area's list stands at
+// least as high as capitals of the window's own labels, and never below 7
+// px; what the view does not show (a long cell wrapped below, a line that
+// may not break beside) its scroll bars reach.
+void TestDuvuvErgebnisseEinlesen::listsReadableAtOpening()
+{
+    QFETCH(int, clubs);
+    const QStringList clubNames = {QStringLiteral("Radfahrerverein Wanderlust Halle 1897"),
+                                   QStringLiteral("Kunstrad- und Einradsportgemeinschaft Bischofswerda"),
+                                   QStringLiteral("RSV Blau-Weiß Oberfrankenhausen"),
+                                   QStringLiteral("Radsportclub Einigkeit Untertürkheim")};
+    const QStringList riders = {QStringLiteral("Anna Berg"), QStringLiteral("Berta Kunz"),
+                                QStringLiteral("Clara Dorn"), QStringLiteral("Dora Eck")};
+    OfficeFixture& office = fx->office;
+    QList<int> sheets;
+    for (int i = 0; i < riders.size(); ++i)
+        sheets << fx->sheet(101 + i, riders.at(i), 1, codes);
+    for (int i = 0; i < 3; ++i)
+        sheets << fx->sheet(201 + i, QStringLiteral("Emma Fuchs %1").arg(i + 1), 1, codes);
+    if (clubs > 1) {
+        // A pair, or a team of four riders of the clubs.
+        const int count = clubs == 2 ? 2 : 4;
+        QList<int> athletes;
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            const int club = office.club(clubNames.at(qMin(i, clubs - 1)), QStringLiteral("SBV"));
+            const QStringList name = riders.at(i).split(QLatin1Char(' '));
+            athletes << office.athlete(name.first(), name.last(), club);
+            names << riders.at(i);
+        }
+        const int team = office.entry(names.join(QStringLiteral(" / ")), fx->club, count, athletes, 0);
+        QVERIFY(team > 0 && office.db.setStartNr(StarterIdPair{team, 204}));
+        sheets << team;
+    }
+    for (int i = 0; i < sheets.size(); ++i) {
+        QVERIFY(sheets.at(i) > 0);
+        QVERIFY(office.judge(sheets.at(i), 1, JudgementFinal, 0, 100 + i) > 0);
+    }
+
+    auto intake = open(false);
+    intake->show();
+    QVERIFY(QTest::qWaitForWindowExposed(intake.get()));
+    QLabel* heading = nullptr;
+    for (QLabel* label : intake->findChildren<QLabel*>()) {
+        if (label->text().contains(QStringLiteral("Fläche 1")))
+            heading = label;
+    }
+    QVERIFY(heading);
+    // Antialiased, a line's ink may end a row short of the letters' height.
+    const int floor = qMax(7, int(QFontMetricsF(heading->font()).capHeight()) - 1);
+    for (int area = 0; area < 2; ++area) {
+        JorvTextView* view = intake->ergebnisView(area);
+        // Scrolled down by half a view at a time: every line is shown whole
+        // on one of the images.
+        QScrollBar* down = view->verticalScrollBar();
+        QList<int> lines;
+        for (int at = 0;; at += qMax(1, view->viewport()->height() / 2)) {
+            down->setValue(at);
+            lines << wholeInkRuns(paintedPart(*intake, *view->viewport()));
+            if (at >= down->maximum())
+                break;
+        }
+        down->setValue(0);
+        QStringList heights;
+        for (int height : lines)
+            heights << QString::number(height);
+        const QByteArray told = QStringLiteral("area %1: lines of %2 px, floor %3 px")
+                                    .arg(area + 1)
+                                    .arg(heights.join(QLatin1Char(' ')))
+                                    .arg(floor)
+                                    .toUtf8();
+        QVERIFY2(lines.size() >= 2, told.constData());
+        for (int height : lines)
+            QVERIFY2(height >= floor, told.constData());
+        // Nothing out of reach.
+        const QSizeF whole = view->document()->size();
+        const QScrollBar* across = view->horizontalScrollBar();
+        QVERIFY2(whole.width() <= view->viewport()->width() + (across->isVisible() ? across->maximum() : 0) + 1,
+                 told.constData());
+        QVERIFY2(whole.height() <= view->viewport()->height() + (down->isVisible() ? down->maximum() : 0) + 1,
+                 told.constData());
+    }
 }
 
 JORV_TEST_MAIN(TestDuvuvErgebnisseEinlesen)

@@ -8,6 +8,7 @@
 // scored, already judged); nothing before the office address is held; the
 // queue's lock is never taken twice.
 #include "enginefixture.h"
+#include "entriesfixture.h"
 #include "model/accompetitordata.h"
 #include "running/duvuvsettings.h"
 
@@ -313,25 +314,42 @@ void TestDuvuvSendQueue::sheetsThatCannotGo()
 void TestDuvuvSendQueue::judgedSheetAsks_data()
 {
     QTest::addColumn<int>("state");     // of the stored judgement
+    QTest::addColumn<int>("elsewhere"); // of one in a competition after it; 0: none
     QTest::addColumn<int>("answer");    // 0: no question expected
     QTest::addColumn<bool>("sent");
+    QTest::addColumn<int>("status");    // of the sheet the Chief gets: 1 absent, 2 certificate
 
-    QTest::newRow("judged, send anyway") << 4 << int(QMessageBox::Yes) << true;
-    QTest::newRow("judged, keep") << 4 << int(QMessageBox::No) << false;
-    QTest::newRow("absent") << 6 << 0 << true;
-    QTest::newRow("medical certificate") << 5 << 0 << true;
+    QTest::newRow("judged, send anyway") << 4 << 0 << int(QMessageBox::Yes) << true << 0;
+    QTest::newRow("judged, keep") << 4 << 0 << int(QMessageBox::No) << false << 0;
+    QTest::newRow("absent") << 6 << 0 << 0 << true << 1;
+    QTest::newRow("medical certificate") << 5 << 0 << 0 << true << 2;
+    QTest::newRow("absent, judged in another competition") << 6 << 4 << int(QMessageBox::Yes) << true << 0;
+    QTest::newRow("absent in two competitions") << 6 << 6 << 0 << true << 1;
+    QTest::newRow("certificate, absent in another competition") << 5 << 6 << 0 << true << 1;
 }
 
 void TestDuvuvSendQueue::judgedSheetAsks()
 {
     QFETCH(int, state);
+    QFETCH(int, elsewhere);
     QFETCH(int, answer);
     QFETCH(bool, sent);
+    QFETCH(int, status);
 
     chief = std::make_unique<FakeChief>(1);
     chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
     QVERIFY(fx->link(*chief));
     QVERIFY(fx->office.judge(anna, 1, state, 100, 200) > 0);
+    if (elsewhere) {
+        Competition other = newCompetition(QStringLiteral("Meisterschaft"), QStringLiteral("Kassel"),
+                                           QDate(2025, 6, 1));
+        const int current = fx->office.competition;
+        fx->office.competition = fx->office.db.insertWettkampf(other);
+        QVERIFY(fx->office.competition > current);
+        const int stored = fx->office.judge(anna, 1, elsewhere, 100, 200);
+        fx->office.competition = current;
+        QVERIFY(stored > 0);
+    }
     if (answer)
         fx->prompts->queueAnswer(answer);
 
@@ -350,6 +368,11 @@ void TestDuvuvSendQueue::judgedSheetAsks()
         QCOMPARE(questions.first().defaultButton, int(QMessageBox::No));
     }
     QVERIFY(warnings().isEmpty());
+    if (sent) {
+        const QList<FakeStation::Message> starters = chief->messagesOf(WireMsg::Gericht, WireMsg::Starter);
+        QCOMPARE(int(WireBytes(starters.first().body).getBe16(512)), 101);
+        QCOMPARE(int(WireBytes(starters.first().body).getU8(475)), status);
+    }
 }
 
 void TestDuvuvSendQueue::sheetChangedWhileBoxOpenWaits()

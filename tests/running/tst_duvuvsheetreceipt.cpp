@@ -1019,11 +1019,14 @@ void TestDuvuvSheetReceipt::sheetsWhileTheFileIsHeld()
     QVERIFY(told.contains(QVariantList{QStringLiteral("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei "
                                                       "gespeichert")}));
     QCOMPARE(fx->engine->linkState(0), LinkReady);
-    // One box, in the program's words, which says that the file is busy.
+    // One box, in the program's words, which says that the file is busy (or
+    // was, where it opened once the file was free again).
     QVERIFY(fx->prompts->prompts.size() <= 1);
     for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts)) {
         QVERIFY2(prompt.text.startsWith(QLatin1String("Die Wettkampfdatei wird gerade von einem anderen Programm "
-                                                      "benutzt.")),
+                                                      "benutzt."))
+                     || prompt.text.startsWith(QLatin1String("Die Wettkampfdatei wurde von einem anderen Programm "
+                                                             "benutzt.")),
                  qPrintable(prompt.text));
         QVERIFY(!prompt.text.contains(QLatin1String("database is locked")));
         // A notice, titled as one.

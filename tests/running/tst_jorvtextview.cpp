@@ -1,6 +1,7 @@
 #include "frame/resizelabel.h"
 #include "running/jorvtextview.h"
 #include "running/rangliste.h"
+#include "screenink.h"
 #include "testsupport.h"
 
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include "testmain.h"
 
 #include <memory>
+#include <random>
 
 namespace tst_jorvtextview {
 
@@ -148,6 +150,22 @@ int trialsFit(QTextEdit& view)
     return doc->defaultFont().pointSize();
 }
 
+// The view's own type made small, so that the readable floor below which
+// it does not fit lies under most of the fits looked at.
+void smallOwnType(QWidget& view)
+{
+    QFont type = view.font();
+    type.setPointSize(5);
+    view.setFont(type);
+}
+
+// The size the view shows for a text whose width fit, size by size, is
+// this one: never below its floor.
+int shownAtFloor(const JorvTextView& view, int fitted)
+{
+    return std::max(view.floorPointSize(), fitted);
+}
+
 // A shown view of the given size in a parent of its own.
 struct ShownView
 {
@@ -178,6 +196,7 @@ private slots:
     void newTextsKeepOrChangeTheFit_data();
     void newTextsKeepOrChangeTheFit();
     void newTextsOfListsAndParagraphs();
+    void floorAsSizeBySize();
     void resizeFitsAgain();
     void textThatFitsNowhere();
     void shortTextPagesAndRestarts();
@@ -187,6 +206,8 @@ private slots:
     void sizeHintFromPercentages();
     void ranglistePlaceholder();
     void ranglisteTexts();
+    void ranglisteKeepsTheFloor_data();
+    void ranglisteKeepsTheFloor();
 
 private:
     PromptRecorder prompts;
@@ -280,6 +301,8 @@ void TestJorvTextView::widthFitAsTheTrials()
     QWidget parent;
     parent.resize(2 * width + 40, 340);
     JorvTextView view(&parent, 0);
+    const int start = pointSize(view);
+    smallOwnType(view);
     view.setFitMode(1);
     view.setVerticalScrollBarPolicy(scrollBar);
     view.setGeometry(QRect(QPoint(10, 10), size));
@@ -289,17 +312,21 @@ void TestJorvTextView::widthFitAsTheTrials()
     trials.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     trials.setVerticalScrollBarPolicy(scrollBar);
     trials.setGeometry(QRect(QPoint(width + 30, 10), size));
-    const int start = pointSize(view);
     parent.show();
 
     const int expected = shownSize(text, width, scrollBar);
     QVERIFY(expected >= 2);
     trials.setHtml(text);
 
+    // Below the floor at the floor, wrapped.
+    const QTextEdit::LineWrapMode wrap =
+        expected < view.floorPointSize() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap;
     view.newText(text);
-    QCOMPARE(pointSize(view), expected);
+    QCOMPARE(pointSize(view), shownAtFloor(view, expected));
+    QCOMPARE(view.lineWrapMode(), wrap);
     view.newText(text);
-    QCOMPARE(pointSize(view), expected);
+    QCOMPARE(pointSize(view), shownAtFloor(view, expected));
+    QCOMPARE(view.lineWrapMode(), wrap);
 
     if (trialsFindIt) {
         // Each fit of the trials began at the size the last one left.
@@ -350,15 +377,19 @@ void TestJorvTextView::newTextsKeepOrChangeTheFit()
     QWidget parent;
     parent.resize(2 * width + 40, 340);
     JorvTextView view(&parent, 0);
+    smallOwnType(view);
     view.setFitMode(1);
     view.setVerticalScrollBarPolicy(scrollBar);
     view.setGeometry(QRect(QPoint(10, 10), QSize(width, 300)));
     parent.show();
     for (int i = 0; i < texts.size(); ++i) {
         view.newText(texts.at(i));
-        QCOMPARE(pointSize(view), shownSize(texts.at(i), width, scrollBar));
+        const int fitted = shownSize(texts.at(i), width, scrollBar);
+        QCOMPARE(pointSize(view), shownAtFloor(view, fitted));
+        QCOMPARE(view.lineWrapMode(), fitted < view.floorPointSize() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 
         JorvTextView first(&parent, 0);
+        smallOwnType(first);
         first.setFitMode(1);
         first.setVerticalScrollBarPolicy(scrollBar);
         first.setGeometry(QRect(QPoint(width + 30, 10), QSize(width, 300)));
@@ -389,9 +420,79 @@ void TestJorvTextView::newTextsOfListsAndParagraphs()
                                text(10, QStringLiteral("innen"))};
     const int width = 300;
     ShownView shown(0, 1, QSize(width, 300));
+    smallOwnType(*shown.view);
     for (const QString& html : texts) {
         shown.view->newText(html);
-        QCOMPARE(pointSize(*shown.view), shownSize(html, width, Qt::ScrollBarAlwaysOff));
+        QCOMPARE(pointSize(*shown.view), shownAtFloor(*shown.view, shownSize(html, width, Qt::ScrollBarAlwaysOff)));
+    }
+}
+
+// Narrowed below the width its text fits at the floor, the view keeps the
+// floor and wraps; widened again, it fits the text unwrapped as before.
+// Generated results tables, one after the other in views of generated
+// widths, some of whose rows name a team of up to four clubs and names of
+// every length: each is shown at the size found size by size, or, where
+// that lies below the view's floor, at the floor and wrapped; in a view of
+// the window's own type and in one of a small type.
+void TestJorvTextView::floorAsSizeBySize()
+{
+    std::mt19937 rng(141);
+    const auto word = [&rng] {
+        QString text(QChar(QLatin1Char('A' + char(rng() % 26))));
+        for (int n = int(2 + rng() % 8); n > 0; --n)
+            text += QChar(QLatin1Char('a' + char(rng() % 26)));
+        return text;
+    };
+    const auto words = [&word](int count) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list << word();
+        return list.join(QLatin1Char(' '));
+    };
+    const auto table = [&] {
+        QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"1\"><thead><tr><th align=\"center\" "
+                                      "width=\"8%\">Start</th><th align=\"left\" width=\"41%\">Name</th><th "
+                                      "align=\"left\" width=\"33%\">Verein</th><th align=\"right\" width=\"18%\">"
+                                      "Ausgef.</th></tr></thead>");
+        for (int row = int(2 + rng() % 7); row > 0; --row) {
+            QStringList clubs;
+            // Mostly one club; some rows a team's two to four.
+            for (int club = rng() % 4 != 0 ? 1 : int(2 + rng() % 3); club > 0; --club)
+                clubs << words(int(1 + rng() % 3));
+            html += QStringLiteral("<tr><td align=\"center\" style=\"white-space:pre\">%1</td><td>%2</td><td>%3</td>"
+                                   "<td align=\"right\" style=\"white-space:pre\">%4,%5</td></tr>")
+                        .arg(101 + row)
+                        .arg(words(int(1 + rng() % 3)), clubs.join(QStringLiteral(" / ")))
+                        .arg(rng() % 300)
+                        .arg(rng() % 100, 2, 10, QLatin1Char('0'));
+        }
+        return html + QStringLiteral("</table>");
+    };
+
+    QWidget parent;
+    parent.resize(2100, 340);
+    JorvTextView ownType(&parent, 0);
+    JorvTextView smallType(&parent, 0);
+    smallOwnType(smallType);
+    parent.show();
+    const int cases = sanitizedBuild ? 25 : 200;
+    for (int i = 0; i < cases; ++i) {
+        const QString text = table();
+        const int width = int(150 + rng() % 850);
+        const int fitted = shownSize(text, width, Qt::ScrollBarAsNeeded);
+        int x = 10;
+        for (JorvTextView* view : {&ownType, &smallType}) {
+            view->setFitMode(1);
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            view->setGeometry(QRect(QPoint(x, 10), QSize(width, 300)));
+            x += width + 20;
+            view->newText(text);
+            const QByteArray told = QStringLiteral("case %1, %2 px: %3").arg(i).arg(width).arg(text).toUtf8();
+            QVERIFY2(pointSize(*view) == shownAtFloor(*view, fitted), told.constData());
+            QVERIFY2(view->lineWrapMode() == (fitted < view->floorPointSize() ? QTextEdit::WidgetWidth
+                                                                               : QTextEdit::NoWrap),
+                     told.constData());
+        }
     }
 }
 
@@ -401,10 +502,14 @@ void TestJorvTextView::resizeFitsAgain()
     shown.view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     shown.view->newText(resultsTable(99));
     QCOMPARE(pointSize(*shown.view), 13);
+    QCOMPARE(shown.view->lineWrapMode(), QTextEdit::NoWrap);
     shown.view->resize(256, 300);
-    QCOMPARE(pointSize(*shown.view), 7);
+    QCOMPARE(shownSize(resultsTable(99), 256, Qt::ScrollBarAsNeeded), 7);
+    QCOMPARE(pointSize(*shown.view), shown.view->floorPointSize());
+    QCOMPARE(shown.view->lineWrapMode(), QTextEdit::WidgetWidth);
     shown.view->resize(400, 300);
     QCOMPARE(pointSize(*shown.view), 13);
+    QCOMPARE(shown.view->lineWrapMode(), QTextEdit::NoWrap);
 }
 
 void TestJorvTextView::textThatFitsNowhere()
@@ -545,6 +650,53 @@ void TestJorvTextView::ranglisteTexts()
     page.view()->timeout();
     page.moveToTop();
     QCOMPARE(ticksToEndPage(*page.view(), endPage), first);
+}
+
+void TestJorvTextView::ranglisteKeepsTheFloor_data()
+{
+    QTest::addColumn<QString>("clubs");   // of the fourth place
+    QTest::newRow("a single's club") << QStringLiteral("RV Halle");
+    QTest::newRow("a team of four clubs")
+        << QStringLiteral("Radfahrerverein Wanderlust Halle 1897 / Kunstrad- und Einradsportgemeinschaft "
+                          "Bischofswerda / RSV Blau-Weiß Oberfrankenhausen / Radsportclub Einigkeit Untertürkheim");
+}
+
+// The ceremony's ranking page, one of whose places may be a team of riders
+// of several clubs: every line it paints stands at least as high as
+// capitals of the page's own type, never below 7 px, and nothing lies out
+// of reach of its scroll bars.
+void TestJorvTextView::ranglisteKeepsTheFloor()
+{
+    QFETCH(QString, clubs);
+    QWidget parent;
+    parent.resize(500, 400);
+    Rangliste page(&parent);
+    page.setGeometry(parent.rect());
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QString html = QStringLiteral("<table width=\"100%\">");
+    for (int place = 1; place <= 6; ++place)
+        html += QStringLiteral("<tr><td>%1.</td><td>Starterin %1</td><td>%2</td><td align=\"right\">%3,00</td></tr>")
+                    .arg(place)
+                    .arg(place == 4 ? clubs : QStringLiteral("RV Halle"))
+                    .arg(200 - place);
+    page.setTexts(QStringLiteral("Siegerehrung"), html + QStringLiteral("</table>"));
+    JorvTextView* view = page.view();
+
+    const int floor = qMax(7, int(QFontMetricsF(view->font()).capHeight()) - 1);
+    const QList<int> lines = wholeInkRuns(view->viewport()->grab().toImage());
+    QStringList heights;
+    for (int height : lines)
+        heights << QString::number(height);
+    const QByteArray told =
+        QStringLiteral("lines of %1 px, floor %2 px").arg(heights.join(QLatin1Char(' '))).arg(floor).toUtf8();
+    QVERIFY2(lines.size() >= 3, told.constData());
+    for (int height : lines)
+        QVERIFY2(height >= floor, told.constData());
+    const QScrollBar* across = view->horizontalScrollBar();
+    QVERIFY(view->document()->size().width()
+            <= view->viewport()->width() + (across->isVisible() ? across->maximum() : 0) + 1);
+    QVERIFY(view->isPaging());
 }
 
 JORV_TEST_MAIN(TestJorvTextView)
