@@ -31,6 +31,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -2375,6 +2376,8 @@ void TestMeldeImportDialog::questionsAskedOncePerRecord()
 // The club of the file is similar to stored clubs: the look-up asks about
 // each pair once, and the club editor opened for a club the user said
 // "Nein" to does not ask again, neither when it opens nor when it saves.
+// The name of a stored club typed there takes that club: the import goes
+// on with it.
 void TestMeldeImportDialog::clubQuestionAskedOnce_data()
 {
     QTest::addColumn<QStringList>("storedClubs");
@@ -2382,15 +2385,18 @@ void TestMeldeImportDialog::clubQuestionAskedOnce_data()
     QTest::addColumn<int>("questions");       // every similarity question of the import
     QTest::addColumn<int>("clubs");           // clubs of the file afterwards
     QTest::addColumn<bool>("clubEditor");
+    QTest::addColumn<QString>("typed");       // the club's name typed in its editor (empty: none)
 
     const int no = QMessageBox::No;
     const int yes = QMessageBox::Yes;
-    QTest::newRow("similar, Nein") << QStringList{"RV Adlershof"} << QList<int>{no} << 1 << 2 << true;
-    QTest::newRow("similar, Ja") << QStringList{"RV Adlershof"} << QList<int>{yes} << 1 << 1 << false;
+    QTest::newRow("similar, Nein") << QStringList{"RV Adlershof"} << QList<int>{no} << 1 << 2 << true << QString();
+    QTest::newRow("similar, Ja") << QStringList{"RV Adlershof"} << QList<int>{yes} << 1 << 1 << false << QString();
     QTest::newRow("similar to two, Nein to both")
-        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, no} << 2 << 3 << true;
+        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, no} << 2 << 3 << true << QString();
     QTest::newRow("similar to two, Nein then Ja")
-        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, yes} << 2 << 2 << false;
+        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, yes} << 2 << 2 << false << QString();
+    QTest::newRow("similar, Nein, the stored club's name typed in its editor")
+        << QStringList{"RV Adlershof"} << QList<int>{no} << 1 << 1 << true << QStringLiteral("RV Adlershof");
 }
 
 void TestMeldeImportDialog::clubQuestionAskedOnce()
@@ -2400,6 +2406,7 @@ void TestMeldeImportDialog::clubQuestionAskedOnce()
     QFETCH(int, questions);
     QFETCH(int, clubs);
     QFETCH(bool, clubEditor);
+    QFETCH(QString, typed);
     for (const QString& name : storedClubs) {
         Club club = sourceClub(name);
         QVERIFY(files->db->insertVerein(club) > 0);
@@ -2419,8 +2426,17 @@ void TestMeldeImportDialog::clubQuestionAskedOnce()
         }
         return answer;
     });
-    for (int i = 0; i < 4; ++i)
-        recorder.queueDialog(saveEditor);
+    for (int i = 0; i < 4; ++i) {
+        recorder.queueDialog([&typed](QDialog& editor) {
+            if (!typed.isEmpty() && qobject_cast<VereinEdit*>(&editor)) {
+                for (QLineEdit* input : editor.findChildren<QLineEdit*>()) {
+                    if (input->text() == QLatin1String("RV Adlershof e.V."))
+                        input->setText(typed);
+                }
+            }
+            return saveEditor(editor);
+        });
+    }
     MeldeImportDialog dialog(true);
     const bool imported = dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
     setUserPromptHandler(recorded);
