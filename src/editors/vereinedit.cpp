@@ -158,8 +158,13 @@ bool VereinEdit::save()
         if (!stored)
             found = findSameOrSimilar(clubs, edited, asked);
         if (found) {
+            // The stored club is the one saved, also for the import.
             const Club existing = *found;
-            return merge(&existing);
+            if (!merge(&existing))
+                return false;
+            if (imported)
+                *imported = edited;
+            return true;
         }
     }
 

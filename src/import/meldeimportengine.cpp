@@ -226,7 +226,9 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             if (!sheet.testAll(false)) {
                 // The checks' lines, before an editor checks again.
                 const QString failed = checkLines(sheet.errorText);
+                // Its editor carries out its team's plan as every store.
                 EditedEntry edited;
+                edited.plan = plan;
                 {
                     // An editor opened for it stores it as every entry.
                     const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, i, edited));
@@ -569,8 +571,13 @@ MeldeImportEngine::EntryStore MeldeImportEngine::entryStore(MeldeListeDB* db, in
         if (!ok)
             return false;
         entry = stored;
-        // Done once: the next save stores the entry as it is now.
+        // Done once: the next save stores the entry as it is now, with the
+        // team it named (one stored now is found as any stored team).
         edited.plan.update = false;
+        if (team.added) {
+            edited.plan.storeNew = false;
+            edited.plan.found = stored.team;
+        }
         edited.team.added = edited.team.added || team.added;
         edited.team.updated = edited.team.updated || team.updated;
         edited.team.gone = edited.team.gone || team.gone;

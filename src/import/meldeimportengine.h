@@ -137,7 +137,8 @@ protected:
     using EntryStore = std::function<bool(ACCompetitorData& entry, QString& refusal)>;
     EntryStore editedEntryStore;
     // What the saves of an entry's editor did: the plan of its team still
-    // to be carried out (a stored team's best result, once), why its last
+    // to be carried out (a new team, a stored team's best result, once; then
+    // the team its entry names, checked as a stored one), why its last
     // save was refused (empty once one succeeded), and what became of its
     // team.
     struct EditedEntry

@@ -31,6 +31,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -2375,6 +2376,8 @@ void TestMeldeImportDialog::questionsAskedOncePerRecord()
 // The club of the file is similar to stored clubs: the look-up asks about
 // each pair once, and the club editor opened for a club the user said
 // "Nein" to does not ask again, neither when it opens nor when it saves.
+// The name of a stored club typed there takes that club: the import goes
+// on with it.
 void TestMeldeImportDialog::clubQuestionAskedOnce_data()
 {
     QTest::addColumn<QStringList>("storedClubs");
@@ -2382,15 +2385,18 @@ void TestMeldeImportDialog::clubQuestionAskedOnce_data()
     QTest::addColumn<int>("questions");       // every similarity question of the import
     QTest::addColumn<int>("clubs");           // clubs of the file afterwards
     QTest::addColumn<bool>("clubEditor");
+    QTest::addColumn<QString>("typed");       // the club's name typed in its editor (empty: none)
 
     const int no = QMessageBox::No;
     const int yes = QMessageBox::Yes;
-    QTest::newRow("similar, Nein") << QStringList{"RV Adlershof"} << QList<int>{no} << 1 << 2 << true;
-    QTest::newRow("similar, Ja") << QStringList{"RV Adlershof"} << QList<int>{yes} << 1 << 1 << false;
+    QTest::newRow("similar, Nein") << QStringList{"RV Adlershof"} << QList<int>{no} << 1 << 2 << true << QString();
+    QTest::newRow("similar, Ja") << QStringList{"RV Adlershof"} << QList<int>{yes} << 1 << 1 << false << QString();
     QTest::newRow("similar to two, Nein to both")
-        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, no} << 2 << 3 << true;
+        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, no} << 2 << 3 << true << QString();
     QTest::newRow("similar to two, Nein then Ja")
-        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, yes} << 2 << 2 << false;
+        << QStringList{"RV Adlershof", "RV Adlershofen"} << QList<int>{no, yes} << 2 << 2 << false << QString();
+    QTest::newRow("similar, Nein, the stored club's name typed in its editor")
+        << QStringList{"RV Adlershof"} << QList<int>{no} << 1 << 1 << true << QStringLiteral("RV Adlershof");
 }
 
 void TestMeldeImportDialog::clubQuestionAskedOnce()
@@ -2400,6 +2406,7 @@ void TestMeldeImportDialog::clubQuestionAskedOnce()
     QFETCH(int, questions);
     QFETCH(int, clubs);
     QFETCH(bool, clubEditor);
+    QFETCH(QString, typed);
     for (const QString& name : storedClubs) {
         Club club = sourceClub(name);
         QVERIFY(files->db->insertVerein(club) > 0);
@@ -2419,8 +2426,17 @@ void TestMeldeImportDialog::clubQuestionAskedOnce()
         }
         return answer;
     });
-    for (int i = 0; i < 4; ++i)
-        recorder.queueDialog(saveEditor);
+    for (int i = 0; i < 4; ++i) {
+        recorder.queueDialog([&typed](QDialog& editor) {
+            if (!typed.isEmpty() && qobject_cast<VereinEdit*>(&editor)) {
+                for (QLineEdit* input : editor.findChildren<QLineEdit*>()) {
+                    if (input->text() == QLatin1String("RV Adlershof e.V."))
+                        input->setText(typed);
+                }
+            }
+            return saveEditor(editor);
+        });
+    }
     MeldeImportDialog dialog(true);
     const bool imported = dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
     setUserPromptHandler(recorded);
@@ -2438,21 +2454,28 @@ void TestMeldeImportDialog::clubQuestionAskedOnce()
 
 // The score-sheet editor the import opens for Lukas saves while another
 // program uses the file: free, read (its shared lock refuses the commit
-// that follows the store) or held (its write lock refuses the store). What
-// reached the file decides what the editor is told: refused, it keeps what
-// was typed and says why, the file holds no entry of it, and a save once
-// the file is free stores it; the import goes on with Erna's entry.
+// that follows the store) or held (its write lock refuses the store); saved
+// with "Speichern" or on closing it ("Speichern" to its question, then
+// "Wiederholen" when told the save failed). What reached the file decides
+// what the editor is told: refused, it stays open, keeps what was typed
+// and says why, the file holds no entry of it, and a save once the file is
+// free stores it; the import goes on with Erna's entry.
 void TestMeldeImportDialog::editorSaveWhileTheFileIsUsed_data()
 {
     QTest::addColumn<int>("lock");  // -1: none, else the other program's LockHolder::Kind
-    QTest::newRow("file free") << -1;
-    QTest::newRow("read by another program") << int(LockHolder::Shared);
-    QTest::newRow("held by another program") << int(LockHolder::Reserved);
+    QTest::addColumn<bool>("closing");
+    for (const bool closing : {false, true}) {
+        const QByteArray way = closing ? ", saved on closing" : ", saved";
+        QTest::newRow("file free" + way) << -1 << closing;
+        QTest::newRow("read by another program" + way) << int(LockHolder::Shared) << closing;
+        QTest::newRow("held by another program" + way) << int(LockHolder::Reserved) << closing;
+    }
 }
 
 void TestMeldeImportDialog::editorSaveWhileTheFileIsUsed()
 {
     QFETCH(int, lock);
+    QFETCH(bool, closing);
     QVERIFY(storeLukas(files->db) > 0);
     const QString path = tempFilePath(QStringLiteral("used.xml"));
     QVERIFY(writeTestFile(path, entriesFile(manOfAdler("Lukas", "Zimmermann",
@@ -2478,7 +2501,20 @@ void TestMeldeImportDialog::editorSaveWhileTheFileIsUsed()
                 if (lock >= 0)
                     other = std::make_unique<LockHolder>(files->db->fileName, LockHolder::Kind(lock));
                 const int before = recorder.prompts.size();
-                firstSaved = sheet->save();
+                if (closing) {
+                    UserPromptHandler recorded = setUserPromptHandler([&recorded](const UserPrompt& prompt) {
+                        UserAnswer answer = recorded(prompt);
+                        for (const int button : {QMessageBox::Save, QMessageBox::Retry}) {
+                            if (prompt.buttons & button)
+                                answer.button = button;
+                        }
+                        return answer;
+                    });
+                    firstSaved = sheet->close();
+                    setUserPromptHandler(recorded);
+                } else {
+                    firstSaved = sheet->save();
+                }
                 for (int p = before; p < recorder.prompts.size(); ++p)
                     told << recorder.prompts.at(p).text;
                 heldMeanwhile = entriesElsewhere(files->db->fileName);
@@ -2495,13 +2531,21 @@ void TestMeldeImportDialog::editorSaveWhileTheFileIsUsed()
 
     const bool used = lock >= 0;
     QCOMPARE(firstSaved, !used);
+    // Closing asks first whether to save.
+    const QString asked = QStringLiteral("Die Daten wurden bearbeitet, aber noch nicht gespeichert.");
+    if (closing) {
+        QVERIFY(!told.isEmpty());
+        QVERIFY2(told.takeFirst().startsWith(asked), qPrintable(asked));
+    }
     if (used) {
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.size(), closing ? 2 : 1);
         QVERIFY2(told.first().startsWith(QStringLiteral("Der Wertungsbogen <b>\u2068%1\u2069</b> wurde nicht "
                                                          "gespeichert:<br>Die Datei wird gerade von einem anderen "
                                                          "Programm benutzt.")
                                               .arg(lukas)),
                  qPrintable(told.first()));
+        if (closing)
+            QCOMPARE(told.last(), QStringLiteral("Die Daten konnten nicht gespeichert werden!"));
         QVERIFY(heldMeanwhile.isEmpty());
         // What was typed is still there, not stored, in the editor that
         // saves it again.

@@ -41,6 +41,32 @@ public:
     void editSheet(ACCompetitorSheet* sheet) override { edited << sheet->competitor.WbName; }
 };
 
+// The engine with an editor for an entry that fails its checks: the user
+// corrects its first exercise, then saves (saves times); meanwhile() runs
+// before the first save.
+class CorrectingEngine : public MeldeImportEngine
+{
+public:
+    QString figure;
+    int saves = 1;
+    std::function<void()> meanwhile;
+    QStringList refused;
+    void invalidSheet(ACCompetitorSheet* sheet) override
+    {
+        ACCompetitorData entry = sheet->competitor;
+        entry.setFigure(0, figure);
+        if (meanwhile)
+            meanwhile();
+        for (int i = 0; i < saves; ++i) {
+            QString why;
+            if (editedEntryStore(entry, why))
+                sheet->competitor = entry;
+            else
+                refused << why;
+        }
+    }
+};
+
 QString sheetSummary(int added, int ignored)
 {
     return QStringLiteral(
@@ -243,6 +269,8 @@ private slots:
     void startNumbers_data();
     void startNumbers();
     void teams();
+    void teamsOfEntriesSavedInTheirEditor_data();
+    void teamsOfEntriesSavedInTheirEditor();
     void storeRefusedByHook();
     void failingChecks();
     void notStoredBeyondTheBoxInItsDetails_data();
@@ -861,6 +889,93 @@ void TestMeldeImportEngine::teams()
     ACCompetitorData doraEntry;
     QVERIFY(files->db->getACCompetitorById(doraEntry, engine.starter.at(3).ID));
     QCOMPARE(doraEntry.team.BestDatum, QDate(2024, 5, 1));
+}
+
+// An entry that fails its checks is corrected and saved in its editor,
+// once or twice: its team is stored as for an entry that passes them (a new
+// team of the file with its e-mail address, once; a stored team's older
+// best result brought up to date). A stored team it was matched to whose
+// number another program gave to a team of its own while the editor was
+// open is not named by the entry.
+void TestMeldeImportEngine::teamsOfEntriesSavedInTheirEditor_data()
+{
+    QTest::addColumn<QString>("team");  // "new", "newer best" or "number taken"
+    QTest::addColumn<int>("saves");
+    for (const QString& team : {QStringLiteral("new"), QStringLiteral("newer best"), QStringLiteral("number taken")}) {
+        for (int saves = 1; saves <= 2; ++saves) {
+            const QByteArray row = team.toUtf8() + (saves == 1 ? ", saved once" : ", saved twice");
+            QTest::newRow(row.constData()) << team << saves;
+        }
+    }
+}
+
+void TestMeldeImportEngine::teamsOfEntriesSavedInTheirEditor()
+{
+    QFETCH(QString, team);
+    QFETCH(int, saves);
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    const int clubId = files->db->insertVerein(adler);
+    Athlete anna = sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), clubId);
+    const int annaId = files->db->insertSportler(anna);
+    QVERIFY(annaId > 0);
+    const int storedId = storeSingleTeam(files->db, annaId, QStringLiteral("Annas Team"), QDate(2020, 5, 1), 5000);
+    QVERIFY(storedId > 0);
+
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1)};
+    ACCompetitorData entry = sourceSingle(QStringLiteral("Anna"), -1, -1);
+    if (team == QLatin1String("new")) {
+        // Another one than the stored team: one of two.
+        QVERIFY(files->db->exec(QStringLiteral("DELETE FROM Teams;")));
+        entry.team.Email = QStringLiteral("anna@example.org");
+    } else if (team == QLatin1String("newer best")) {
+        entry.team.BestDatum = QDate(2023, 6, 1);
+        entry.team.Best = 6000;
+        entry.team.BestOrt = QStringLiteral("Xdorf");
+    }
+    CorrectingEngine engine;
+    engine.figure = entry.figure(0);
+    engine.saves = saves;
+    entry.setFigure(0, QStringLiteral("9999z"));
+    reader.entries = {entry};
+    reader.rulesYear = 2022;
+    if (team == QLatin1String("number taken")) {
+        engine.meanwhile = [&] {
+            QVERIFY(files->db->exec(QStringLiteral("DELETE FROM Teams WHERE ID = %1; INSERT INTO Teams (ID, s0, Diszi, "
+                                                   "Name, Email) VALUES (%1, 999, 1, 'Fremd', 'fremd@example.org');")
+                                        .arg(storedId)));
+        };
+    }
+    PromptRecorder recorder;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+    QVERIFY2(engine.refused.isEmpty(), qPrintable(engine.refused.join(QLatin1Char('\n'))));
+    QCOMPARE(engine.importedIds.size(), 1);
+    ACCompetitorData stored;
+    QVERIFY(files->db->getACCompetitorById(stored, engine.importedIds.first()));
+    QCOMPARE(stored.figure(0), engine.figure);
+
+    JorvDBList<ACTeamData> teams;
+    QVERIFY(files->db->getTeams(teams, nullptr));
+    if (team == QLatin1String("new")) {
+        QCOMPARE(teams.size(), 1);
+        QVERIFY(stored.team.ID > 0);
+        QCOMPARE(teams.first().ID, stored.team.ID);
+        QCOMPARE(teams.first().Email, QStringLiteral("anna@example.org"));
+        QVERIFY(engine.report.contains(teamSummary(1, 0, 0)));
+    } else if (team == QLatin1String("newer best")) {
+        QCOMPARE(teams.size(), 1);
+        QCOMPARE(stored.team.ID, storedId);
+        QCOMPARE(teams.first().BestDatum, QDate(2023, 6, 1));
+        QCOMPARE(teams.first().Best, quint16(6000));
+        QVERIFY(engine.report.contains(teamSummary(0, 1, 0)));
+    } else {
+        // The other program's team stays its own, and unnamed by the entry.
+        QCOMPARE(teams.size(), 1);
+        QCOMPARE(teams.first().Name, QStringLiteral("Fremd"));
+        QCOMPARE(stored.team.ID, 0);
+        QVERIFY(engine.report.contains(teamSummary(0, 0, 0)));
+    }
 }
 
 void TestMeldeImportEngine::storeRefusedByHook()
