@@ -70,13 +70,13 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
 {
     const bool answering = arrived == nullptr;
     Step step;
-    const auto verdict = [&step](Step::Outcome outcome, const QString& warning = QString()) {
+    const auto endWith = [&step](Step::Outcome outcome, const QString& warning = QString()) {
         step.outcome = outcome;
         step.warning = warning;
         return false;
     };
     if (!db) {
-        verdict(Step::Rejected, unknownStarter(startNr));
+        endWith(Step::Rejected, unknownStarter(startNr));
         return step;
     }
     if (arrived)
@@ -95,14 +95,14 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
             // The question has gone from the file ("Neu", the start
             // deleted, another copy stored): the answer takes nothing.
             if (!found || held.asked.isEmpty())
-                return verdict(Step::Ignored);
+                return endWith(Step::Ignored);
             step.copy = ChiefSheet::of(held);
         }
         const Starter_t& received = step.copy.starter;
         const int area = step.copy.area;
         // The settings too are read under the lock.
         if (!usableChief(area)) {
-            return verdict(
+            return endWith(
                 Step::Rejected,
                 DuvuvNetEngine::tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!")
                         .arg(area)
@@ -122,7 +122,7 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
                 return false;
         }
         if (entries.size() != 1 || !entries.at(0))
-            return verdict(Step::Rejected, unknownStarter(startNr));
+            return endWith(Step::Rejected, unknownStarter(startNr));
         stored = *entries.at(0);
         storingWbId = wbId;
 
@@ -133,7 +133,7 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
             const auto row = [](const QString& chief, const QString& office) {
                 return QStringLiteral("<tr> <td> %1 </td><td> %2 </td> </tr>\n").arg(chief, office);
             };
-            return verdict(
+            return endWith(
                 Step::Rejected,
                 DuvuvNetEngine::tr("Wertung für falschen Starter <b>%1</b> empfangen!<br>").arg(startNr)
                     + QStringLiteral("<table border=\"1\" cellpadding=\"10\">")
@@ -153,7 +153,7 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
             std::memcpy(stored.u, received.u, sizeof(stored.u));
             Wertungsbogen view(db, &stored, rules, nullptr);
             if (!view.testAll(false) || firstDiszi(stored) == 0) {
-                return verdict(Step::Rejected,
+                return endWith(Step::Rejected,
                                DuvuvNetEngine::tr(
                                    "Die Wertung für den Starter <b>%1</b> wurde fehlerhaft übertragen!<br><br>Bitte "
                                    "fordern Sie die Wertung noch einmal manuell vom Chief %2 an.")

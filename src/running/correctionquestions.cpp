@@ -22,11 +22,9 @@ CorrectionQuestions::CorrectionQuestions(RorezarivIvezeDB* db, ReceiptEngine& en
 {
 }
 
-void CorrectionQuestions::held(int startNr, int area, const QList<int>& asked)
+void CorrectionQuestions::held(int startNr)
 {
-    Q_UNUSED(asked)
     Record& record = records[startNr];
-    record.area = area;
     record.question = true;
     ask(startNr);
 }
@@ -109,7 +107,6 @@ bool CorrectionQuestions::question(int startNr, UserPrompt& prompt)
             records.erase(found);
         return false;
     }
-    found->area = held.area;
     found->named = asked;
     found->shown = held;
     prompt.kind = UserPrompt::Question;
@@ -187,7 +184,6 @@ bool CorrectionQuestions::readHeld()
         if (record.question)
             continue;
         record.question = true;
-        record.area = copy.area;
         ask(copy.startNr);
     }
     return true;

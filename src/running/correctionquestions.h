@@ -64,9 +64,9 @@ public:
 
     CorrectionQuestions(RorezarivIvezeDB* db, ReceiptEngine& engine, Receipt& receipt);
 
-    // The copy of the start number was held for the question about these
-    // juries.
-    void held(int startNr, int area, const QList<int>& asked);
+    // The copy of the start number was held for the question (the juries
+    // it names are read from the file when its turn comes).
+    void held(int startNr);
     // The start number's copy was stored, or found as the file holds it, or
     // its question answered: no question is left.
     void settled(int startNr);
@@ -97,7 +97,6 @@ private:
     // One record per start number.
     struct Record
     {
-        int area = 0;   // of the Chief whose copy is held
         // A question about the held copy waits or is open.
         bool question = false;
         // What the open box named: its juries and the copy it was built on.

@@ -122,7 +122,7 @@ void SheetReceipt::tell(const Sheet& sheet, const ChiefSheetStore::Step& step)
             engine.tellStatus(keptText(startNr));
         }
         if (step.outcome == Step::Held)
-            questions.held(startNr, sheet.area, step.asked);
+            questions.held(startNr);
         else
             questions.settled(startNr);
         break;
@@ -175,7 +175,7 @@ void SheetReceipt::answered(const CorrectionQuestions::Answer& answer)
         engine.tellStatus(keptText(startNr));
         // A newer copy changed juries the box did not name.
         if (!step.asked.isEmpty()) {
-            questions.held(startNr, step.copy.area, step.asked);
+            questions.held(startNr);
             return;
         }
         break;

@@ -17,6 +17,7 @@
 #include "enginefixture.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
+#include "frame/promptqueue.h"
 #include "lockholder.h"
 #include "model/judgementinforce.h"
 #include "model/officedecisions.h"
@@ -205,8 +206,9 @@ private:
     // A copy of the Chief held for its question, as the office keeps it.
     HeldCopy heldCopy(const FakeChief::Sheet& sheet, const QList<int>& asked);
     // The Chief delivers the copy, and what it asks is answered: the texts
-    // of the questions it raised (none is waited for a box's time).
-    QStringList deliverAnswering(FakeChief& chief, const FakeChief::Sheet& copy, int answer, bool expectQuestion);
+    // of the questions it raised, once the office's queue of boxes has
+    // shown every box the copy and the answers raised.
+    QStringList deliverAnswering(FakeChief& chief, const FakeChief::Sheet& copy, int answer);
     // The Chief linked, the display met, the run window open, printing
     // each result sheet and results list once.
     bool runWindowPrinting(FakeChief& chief, FakeDisplay& display);
@@ -628,9 +630,11 @@ void TestDuvuvCorrections::handJuryTheChiefLacks()
     QVERIFY(chiefBelief(chief).value(101));
 }
 
-QStringList TestDuvuvCorrections::deliverAnswering(FakeChief& chief, const FakeChief::Sheet& copy, int answer,
-                                                  bool expectQuestion)
+QStringList TestDuvuvCorrections::deliverAnswering(FakeChief& chief, const FakeChief::Sheet& copy, int answer)
 {
+    const PromptQueue* boxes = fx->engine->findChild<PromptQueue*>();
+    if (!boxes)
+        return {QStringLiteral("no queue of boxes")};
     QStringList asked;
     const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
         UserAnswer given = defaultAnswer(prompt);
@@ -641,12 +645,14 @@ QStringList TestDuvuvCorrections::deliverAnswering(FakeChief& chief, const FakeC
         return given;
     });
     const bool delivered = fx->delivered(chief, chief.sendSheet(copy));
-    // A question that was not expected has had its time.
-    if (!expectQuestion || !QTest::qWaitFor([&] { return !asked.isEmpty(); }, 10000))
-        QTest::qWait(QApplication::doubleClickInterval() + 300);
+    // The office posts a question before its Chief has the acknowledgement;
+    // the queue is done once it waits for nothing and shows nothing.
+    const bool shown = QTest::qWaitFor([boxes] { return boxes->waiting() == 0 && !boxes->isShowing(); }, 10000);
     setUserPromptHandler(previous);
     if (!delivered)
         asked << QStringLiteral("not delivered");
+    if (!shown)
+        asked << QStringLiteral("boxes still waiting");
     return asked;
 }
 
@@ -758,13 +764,13 @@ void TestDuvuvCorrections::decisionThroughTheChiefsCopies()
         return QStringLiteral("Die Wertung von Kampfgericht <b>%1</b> für Starter <b>101</b>").arg(juries);
     };
 
-    const QStringList first = deliverAnswering(chief, annaAs(copy, office), answer, !asked.isEmpty());
+    const QStringList first = deliverAnswering(chief, annaAs(copy, office), answer);
     QCOMPARE(first.size(), asked.isEmpty() ? 0 : 1);
     if (!asked.isEmpty())
         QVERIFY2(first.first().startsWith(question(asked)), qPrintable(first.first()));
     QTRY_COMPARE(inForceOf(path, anna, fx->office.competition), after);
 
-    const QStringList second = deliverAnswering(chief, annaAs(later, office), answer, laterAsked);
+    const QStringList second = deliverAnswering(chief, annaAs(later, office), answer);
     QCOMPARE(second.size(), laterAsked ? 1 : 0);
     if (laterAsked)
         QVERIFY2(second.first().startsWith(question(QString::number(decided))), qPrintable(second.first()));
@@ -808,7 +814,7 @@ void TestDuvuvCorrections::decisionRowTakenByAnotherRow()
     const QString path = fx->office.db.fileName;
     QVERIFY(execOnFile(path, {QStringLiteral("DELETE FROM wertung WHERE ID = %1;").arg(decision)}));
     if (taker == QLatin1String("copy")) {
-        QVERIFY(deliverAnswering(chief, annaAs(QStringLiteral("310"), {}), QMessageBox::No, false).isEmpty());
+        QVERIFY(deliverAnswering(chief, annaAs(QStringLiteral("310"), {}), QMessageBox::No).isEmpty());
     } else {
         const qint64 stamp = stored.timeStampSeconds() + (taker == QLatin1String("earlier") ? -60 : 60);
         QVERIFY(execOnFile(path, {QStringLiteral("INSERT INTO wertung (WbID, WettID, Startnummer, timeStamp, State, "
@@ -821,7 +827,7 @@ void TestDuvuvCorrections::decisionRowTakenByAnotherRow()
     QCOMPARE(inForceOf(path, anna, fx->office.competition), QList<int>{310});
     QCOMPARE(fx->count("wertung", QStringLiteral("ID = %1 AND Gericht = 1 AND WbID = %2").arg(decision).arg(anna)), 1);
 
-    const QStringList asked = deliverAnswering(chief, annaAs(QStringLiteral("320"), {}), QMessageBox::No, false);
+    const QStringList asked = deliverAnswering(chief, annaAs(QStringLiteral("320"), {}), QMessageBox::No);
     QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char('\n'))));
     QTRY_COMPARE(inForceOf(path, anna, fx->office.competition), QList<int>{320});
     FileView file(path);
