@@ -180,7 +180,11 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
     }
 
     WertungList judgements;
-    readJudgements(WbId, judgements);
+    if (!readJudgements(WbId, judgements)) {
+        // Unread, the sheet may have been judged: it does not go unasked.
+        reason = refusalReason();
+        return Failed;
+    }
     // Judged in any competition: asked before it goes.
     if (!asked && !judgements.isEmpty() && absenceMarkOf(judgements) == 0) {
         UserPrompt question;

@@ -80,6 +80,7 @@ private slots:
     void sheetsThatCannotGo();
     void judgedSheetAsks_data();
     void judgedSheetAsks();
+    void unreadJudgementsKeepTheSheet();
     void sheetChangedWhileBoxOpenWaits();
     void nothingQueuedBeforeOfficeAddress();
 
@@ -373,6 +374,29 @@ void TestDuvuvSendQueue::judgedSheetAsks()
         QCOMPARE(int(WireBytes(starters.first().body).getBe16(512)), 101);
         QCOMPARE(int(WireBytes(starters.first().body).getU8(475)), status);
     }
+}
+
+// The sheet's judgements cannot be read (a damaged or foreign file): it may
+// have been judged, so it does not go without the question; the operator is
+// told why, as for any sheet that cannot go.
+void TestDuvuvSendQueue::unreadJudgementsKeepTheSheet()
+{
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    QVERIFY(fx->link(*chief));
+    QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
+    QVERIFY(fx->office.db.exec(QStringLiteral("ALTER TABLE wertung RENAME TO wertung_away;")));
+
+    fx->engine->sendStarter(anna);
+    QTRY_COMPARE(warnings().size(), 1);
+    QTest::qWait(replyMs);
+    QVERIFY(chief->startersReceived().isEmpty());
+    const QString told = warnings().first();
+    const QString unreadable = notSent(QStringLiteral("Anna Berg"), 101, QString());
+    QVERIFY2(told.startsWith(unreadable.left(unreadable.indexOf(QLatin1String("<b></b>")) + 3)), qPrintable(told));
+    QVERIFY2(told.contains(QLatin1String("wertung")), qPrintable(told));
+    for (const UserPrompt& p : qAsConst(fx->prompts->prompts))
+        QVERIFY(p.kind != UserPrompt::Question);
 }
 
 void TestDuvuvSendQueue::sheetChangedWhileBoxOpenWaits()
