@@ -539,7 +539,10 @@ void JorvTextView::fitWidthAboveFloor()
     if (!belowFloor) {
         wrapAtFloor(false);
         fitWidth(floor);
-        belowFloor = currentPointSize() < floor;
+        // Not even the size shown at the floor fitted (a text whose width
+        // its parts do not tell is first laid out there), or the fit lies
+        // below it.
+        belowFloor = widestFit < 0 || currentPointSize() < floor;
     }
     if (belowFloor) {
         wrapAtFloor(true);
