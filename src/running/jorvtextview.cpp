@@ -534,8 +534,10 @@ void JorvTextView::fitWidthAboveFloor()
 {
     // Where one long line would take every line below the floor, the text
     // stays at the floor and its lines wrap (in their table cells) instead.
+    // Unwrapped, the fit's search finds that itself; wrapped, the text's
+    // parts tell whether it still does without laying it out unwrapped.
     const int floor = floorPointSize();
-    bool belowFloor = widthFitBelow(floor);
+    bool belowFloor = atFloor && widthFitBelow(floor);
     if (!belowFloor) {
         wrapAtFloor(false);
         fitWidth(floor);
