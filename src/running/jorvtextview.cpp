@@ -534,12 +534,17 @@ void JorvTextView::fitWidthAboveFloor()
 {
     // Where one long line would take every line below the floor, the text
     // stays at the floor and its lines wrap (in their table cells) instead.
+    // Unwrapped, the fit's search finds that itself; wrapped, the text's
+    // parts tell whether it still does without laying it out unwrapped.
     const int floor = floorPointSize();
-    bool belowFloor = widthFitBelow(floor);
+    bool belowFloor = atFloor && widthFitBelow(floor);
     if (!belowFloor) {
         wrapAtFloor(false);
         fitWidth(floor);
-        belowFloor = currentPointSize() < floor;
+        // Not even the size shown at the floor fitted (a text whose width
+        // its parts do not tell is first laid out there), or the fit lies
+        // below it.
+        belowFloor = widestFit < 0 || currentPointSize() < floor;
     }
     if (belowFloor) {
         wrapAtFloor(true);

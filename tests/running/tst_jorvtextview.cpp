@@ -197,6 +197,7 @@ private slots:
     void newTextsKeepOrChangeTheFit();
     void newTextsOfListsAndParagraphs();
     void floorAsSizeBySize();
+    void resizeFitsAgain_data();
     void resizeFitsAgain();
     void textThatFitsNowhere();
     void shortTextPagesAndRestarts();
@@ -427,8 +428,6 @@ void TestJorvTextView::newTextsOfListsAndParagraphs()
     }
 }
 
-// Narrowed below the width its text fits at the floor, the view keeps the
-// floor and wraps; widened again, it fits the text unwrapped as before.
 // Generated results tables, one after the other in views of generated
 // widths, some of whose rows name a team of up to four clubs and names of
 // every length: each is shown at the size found size by size, or, where
@@ -496,17 +495,34 @@ void TestJorvTextView::floorAsSizeBySize()
     }
 }
 
+void TestJorvTextView::resizeFitsAgain_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("results") << resultsTable(99);
+    // A picture in a cell: the text's width is found by laying it out
+    // whole, not from its parts.
+    QTest::newRow("results with a picture")
+        << resultsTable(99).replace(QStringLiteral("Starter 7<"), QStringLiteral("Starter 7<img width=\"2\" height=\"2\"><"));
+}
+
+// Narrowed below the width its text fits at the floor, the view keeps the
+// floor and wraps, nothing out of reach of its scroll bars; widened again,
+// it fits the text unwrapped as before.
 void TestJorvTextView::resizeFitsAgain()
 {
+    QFETCH(QString, text);
     ShownView shown(0, 1, QSize(400, 300));
     shown.view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    shown.view->newText(resultsTable(99));
+    shown.view->newText(text);
     QCOMPARE(pointSize(*shown.view), 13);
     QCOMPARE(shown.view->lineWrapMode(), QTextEdit::NoWrap);
     shown.view->resize(256, 300);
-    QCOMPARE(shownSize(resultsTable(99), 256, Qt::ScrollBarAsNeeded), 7);
+    QCOMPARE(shownSize(text, 256, Qt::ScrollBarAsNeeded), 7);
     QCOMPARE(pointSize(*shown.view), shown.view->floorPointSize());
     QCOMPARE(shown.view->lineWrapMode(), QTextEdit::WidgetWidth);
+    const QScrollBar* across = shown.view->horizontalScrollBar();
+    QVERIFY(shown.view->document()->size().width()
+            <= shown.view->viewport()->width() + (across->isVisible() ? across->maximum() : 0) + 1);
     shown.view->resize(400, 300);
     QCOMPARE(pointSize(*shown.view), 13);
     QCOMPARE(shown.view->lineWrapMode(), QTextEdit::NoWrap);
