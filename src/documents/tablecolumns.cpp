@@ -719,13 +719,14 @@ double linesKeptBy(const QTextTable* table, const Room& room, const Needs& needs
     Room reference;
     if (!roomOf(table, referenceWidth, reference) || needs.largest <= smallest)
         return 1;
+    // What the columns need does not depend on the width they share: in
+    // the type as written, it is what the table was measured to need.
     const auto linesAt = [&](const Room& on, double factor) {
         Metrics metrics(factor, smallest);
-        const Needs at = measureNeeds(table, on, metrics);
+        const Needs at = factor < 1 ? measureNeeds(table, on, metrics) : needs;
         return rowLines(table, on, at, widthsHolding(at, on.width), metrics);
     };
-    Metrics asWritten;
-    const double referenceFactor = smallerBy(table, reference, measureNeeds(table, reference, asWritten), smallest);
+    const double referenceFactor = smallerBy(table, reference, needs, smallest);
     const int most = linesAt(reference, referenceFactor);
     if (linesAt(room, 1) <= most)
         return 1;
