@@ -636,7 +636,8 @@ void TestDuvuvErgebnisseEinlesen::listsFillTheirCells()
         else
             QVERIFY2(view->geometry().right() == intake->width() - 1 - margins.right(), told.constData());
 
-        // The display and the heading centred over the list.
+        // The display and the heading centred over the list, the check box
+        // over both lists, the area's buttons below its list.
         WertungViewer* viewer = intake->viewer(area);
         QCOMPARE(viewer->size(), QSize(200, 150));
         const int centre = view->geometry().center().x();
@@ -644,6 +645,14 @@ void TestDuvuvErgebnisseEinlesen::listsFillTheirCells()
         for (QLabel* label : intake->findChildren<QLabel*>()) {
             if (label->text().contains(QStringLiteral("Fläche %1").arg(area + 1)))
                 QVERIFY2(qAbs(label->geometry().center().x() - centre) <= 1, told.constData());
+        }
+        const QRect rising = intake->findChild<QCheckBox*>(QStringLiteral("aufsteigendeWertung"))->geometry();
+        QVERIFY2(qAbs(rising.center().x() - intake->width() / 2) <= 1 && rising.bottom() < view->y(), told.constData());
+        for (const QString& name : {QStringLiteral("alleWertungen%1"), QStringLiteral("pause%1")}) {
+            const QRect button = intake->findChild<QPushButton*>(name.arg(area + 1))->geometry();
+            QVERIFY2(button.top() > view->geometry().bottom() && button.left() >= view->x()
+                         && button.right() <= view->geometry().right(),
+                     told.constData());
         }
 
         if (intake->width() < 1024) {
