@@ -79,6 +79,12 @@ void ResizeLabel::setWordWrap(bool on)
     rescale();
 }
 
+void ResizeLabel::setSmallestPointSize(int size)
+{
+    smallest = std::max(0, size);
+    rescale();
+}
+
 void ResizeLabel::setText(const QString& text)
 {
     QLabel::setText(text);
@@ -228,6 +234,7 @@ void ResizeLabel::fitText()
         }
         layOutInSize(doc, font(), size);
     }
+    fit = std::max(fit, smallest);
 
     if (fit != font().pointSize()) {
         QFont fitted = font();

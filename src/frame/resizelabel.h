@@ -33,6 +33,12 @@ public:
 
     void setWordWrap(bool on);
 
+    // The smallest point size a text is fitted to; 0 (at first): none. A
+    // text that does not fit its share at that size is shown at it; the
+    // label's minimum size, its text's in the label's type, then asks a
+    // layout for the room.
+    void setSmallestPointSize(int size);
+
     // With scaling on: the share of the parent's contents area (less the
     // spacing of the parent's layout), for a picture the largest rectangle
     // of the picture's aspect ratio inside it.
@@ -55,6 +61,7 @@ private:
     void fitText();
 
     QSize scaled{-1, -1};
+    int smallest = 0;
     QImage image;
     QImage scaledImage;
 };

@@ -77,7 +77,8 @@ DuvuvErgebnisseEinlesen::DuvuvErgebnisseEinlesen(QWidget* parent, RorezarivIveze
         m_ergebnisView[i]->setObjectName(QStringLiteral("ergebnis%1").arg(area));
         m_ergebnisView[i]->setFitMode(1);
         m_ergebnisView[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        grid->addWidget(m_ergebnisView[i], 3, i, Qt::AlignCenter);
+        // The lists fill their cells: they grow with the window.
+        grid->addWidget(m_ergebnisView[i], 3, i);
         m_rebuild[i].setSingleShot(true);
         m_rebuild[i].setInterval(rebuildDelay);
         connect(&m_rebuild[i], &QTimer::timeout, this, [this, area] { updateErgebnis(area); });

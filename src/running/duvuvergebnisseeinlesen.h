@@ -1,9 +1,10 @@
 // The window "Ergebnisse einlesen" of the competition day: for each
 // configured area a small live display that mirrors the area's display
 // stations (traffic light, place, next starter, score, clock, pause), the
-// area's running results list below it and two buttons that ask the area's
-// Chief for all score sheets ("alle Wertungen") or put it into pause
-// ("Pause"), both acting when pressed down.
+// area's running results list below it, which takes the room the window
+// gives its column, and two buttons that ask the area's Chief for all score
+// sheets ("alle Wertungen") or put it into pause ("Pause"), both acting when
+// pressed down.
 //
 // The live slots take the area index 0..2 as the engine emits it;
 // updateErgebnis() takes the area number 1..3. A slot for an area without a

@@ -3,7 +3,11 @@
 #include "frame/resizelabel.h"
 #include "jorvtextview.h"
 
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -54,6 +58,34 @@ Rangliste::Rangliste(QWidget* parent)
     connect(textView, &JorvTextView::endPage, this, &Rangliste::endPage);
     layout->addWidget(textView);
     textView->newText(placeholderTable());
+    // The title is never smaller than the ranking's lines may be.
+    titleLabel->setSmallestPointSize(textView->floorPointSize());
+}
+
+QSize Rangliste::sizeHint() const
+{
+    QTextDocument placeholder;
+    QFont type = textView->document()->defaultFont();
+    type.setPointSize(textView->floorPointSize());
+    placeholder.setDefaultFont(type);
+    QTextOption unwrapped = placeholder.defaultTextOption();
+    unwrapped.setWrapMode(QTextOption::NoWrap);
+    placeholder.setDefaultTextOption(unwrapped);
+    placeholder.setHtml(placeholderTable());
+    // A table as wide as a page of no width is as wide as its cells.
+    placeholder.setPageSize(QSizeF(0, -1));
+    const QSize view(int(std::ceil(placeholder.size().width())) + 2 * textView->frameWidth(),
+                     textView->QTextEdit::sizeHint().height());
+    const QSize title = titleLabel->minimumSizeHint();
+    const int spacing = std::max(0, layout()->spacing());
+    return QWidget::sizeHint().expandedTo(
+        QSize(std::max(view.width(), title.width()), title.height() + spacing + view.height()));
+}
+
+void Rangliste::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    titleLabel->updateGeometry();
 }
 
 void Rangliste::setTexts(const QString& title, const QString& text)

@@ -389,25 +389,31 @@ void TestResizeLabel::fitTextBounds_data()
 {
     QTest::addColumn<QSize>("parentSize");
     QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("smallest");   // the smallest point size asked for; 0: none
     QTest::addColumn<int>("pointSize");
 
-    QTest::newRow("fits nowhere") << QSize(4, 4) << false << 2;
-    QTest::newRow("fits nowhere, wrapped") << QSize(4, 4) << true << 2;
+    QTest::newRow("fits nowhere") << QSize(4, 4) << false << 0 << 2;
+    QTest::newRow("fits nowhere, wrapped") << QSize(4, 4) << true << 0 << 2;
+    QTest::newRow("fits nowhere, at least 12 points") << QSize(4, 4) << false << 12 << 12;
+    QTest::newRow("fits nowhere, wrapped, at least 12 points") << QSize(4, 4) << true << 12 << 12;
     // From 10 points the search halves towards 500 and stops after nine
     // measurements: 10, 255, 377, 438, 469, 484, 492, 496, 498.
-    QTest::newRow("fits everywhere") << QSize(60000, 60000) << false << 498;
-    QTest::newRow("fits everywhere, wrapped") << QSize(60000, 60000) << true << 498;
+    QTest::newRow("fits everywhere") << QSize(60000, 60000) << false << 0 << 498;
+    QTest::newRow("fits everywhere, wrapped") << QSize(60000, 60000) << true << 0 << 498;
+    QTest::newRow("fits everywhere, at least 12 points") << QSize(60000, 60000) << false << 12 << 498;
 }
 
 void TestResizeLabel::fitTextBounds()
 {
     QFETCH(QSize, parentSize);
     QFETCH(bool, wrap);
+    QFETCH(int, smallest);
     QFETCH(int, pointSize);
 
     auto parent = parentOfSize(parentSize.width(), parentSize.height());
     auto* label = new ResizeLabel(parent.get());
     label->setWordWrap(wrap);
+    label->setSmallestPointSize(smallest);
     label->setText(QStringLiteral("Fläche 2"));
     QCOMPARE(label->font().pointSize(), 10);
     label->setScaledSize(QSize(0, 0));

@@ -17,12 +17,17 @@
 #include "screenink.h"
 #include "sqltrace.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextTable>
 #include <QtTest>
 #include "testmain.h"
 
@@ -63,6 +68,33 @@ QString labelText(WertungViewer* viewer, const char* name)
     return label ? label->text() : QStringLiteral("<none>");
 }
 
+// Where the view shows the text of each cell of the table row that names
+// the start: one rectangle per cell, in the viewport's coordinates at the
+// scroll bars' present values; empty when no table row names it.
+QList<QRectF> rowCellsShown(JorvTextView& view, const QString& name)
+{
+    QTextDocument* doc = view.document();
+    const QTextCursor at = doc->find(name);
+    QTextTable* table = at.currentTable();
+    if (!table)
+        return {};
+    const int row = table->cellAt(at).row();
+    const QPointF scrolled(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+    QList<QRectF> cells;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        QRectF text;
+        for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+            const QTextBlock block = it.currentBlock();
+            const QPointF blockAt = doc->documentLayout()->blockBoundingRect(block).topLeft();
+            for (int line = 0; line < block.layout()->lineCount(); ++line)
+                text |= block.layout()->lineAt(line).naturalTextRect().translated(blockAt);
+        }
+        cells << text.translated(-scrolled);
+    }
+    return cells;
+}
+
 } // namespace
 
 class TestDuvuvErgebnisseEinlesen : public QObject
@@ -89,12 +121,26 @@ private slots:
     void explanationReadableWhileHeld();
     void listsReadableAtOpening_data();
     void listsReadableAtOpening();
+    void listsFillTheirCells_data();
+    void listsFillTheirCells();
 
 private:
     std::unique_ptr<DuvuvErgebnisseEinlesen> open(bool withEngine = true);
+    // Area 1 holds four singles, area 2 three singles and, of more than
+    // one club, one start of riders of as many clubs (a pair of two, else a
+    // team of four), named as a team's sheet is; every start judged final.
+    // The singles belong to the fixture's club, or each to one of the long
+    // club names.
+    void judgedStarts(int clubs, bool singlesOfLongClubs);
 
     std::unique_ptr<EngineFixture> fx;
     const QStringList codes = {QStringLiteral("1001a")};
+    const QStringList clubNames = {QStringLiteral("Radfahrerverein Wanderlust Halle 1897"),
+                                   QStringLiteral("Kunstrad- und Einradsportgemeinschaft Bischofswerda"),
+                                   QStringLiteral("RSV Blau-Weiß Oberfrankenhausen"),
+                                   QStringLiteral("Radsportclub Einigkeit Untertürkheim")};
+    const QStringList riders = {QStringLiteral("Anna Berg"), QStringLiteral("Berta Kunz"),
+                                QStringLiteral("Clara Dorn"), QStringLiteral("Dora Eck")};
 };
 
 void TestDuvuvErgebnisseEinlesen::init()
@@ -115,6 +161,44 @@ std::unique_ptr<DuvuvErgebnisseEinlesen> TestDuvuvErgebnisseEinlesen::open(bool 
                                                              withEngine ? fx->engine.get() : nullptr);
     intake->setAttribute(Qt::WA_DeleteOnClose, false);
     return intake;
+}
+
+void TestDuvuvErgebnisseEinlesen::judgedStarts(int clubs, bool singlesOfLongClubs)
+{
+    OfficeFixture& office = fx->office;
+    QList<int> sheets;
+    for (int i = 0; i < 7; ++i) {
+        const int startNr = i < riders.size() ? 101 + i : 201 + i - riders.size();
+        const QString name = i < riders.size() ? riders.at(i) : QStringLiteral("Emma Fuchs %1").arg(i - riders.size() + 1);
+        if (!singlesOfLongClubs) {
+            sheets << fx->sheet(startNr, name, 1, codes);
+            continue;
+        }
+        const int club = office.club(clubNames.at((i + 1) % clubNames.size()), QStringLiteral("SBV"));
+        const QStringList parts = name.split(QLatin1Char(' '));
+        const int single = office.entry(name, club, 1, {office.athlete(parts.at(0), parts.at(1), club)}, 0, 7, 0, codes);
+        QVERIFY(single > 0 && office.db.setStartNr(StarterIdPair{single, startNr}));
+        sheets << single;
+    }
+    if (clubs > 1) {
+        // A pair, or a team of four riders of the clubs.
+        const int count = clubs == 2 ? 2 : 4;
+        QList<int> athletes;
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            const int club = office.club(clubNames.at(qMin(i, clubs - 1)), QStringLiteral("SBV"));
+            const QStringList name = riders.at(i).split(QLatin1Char(' '));
+            athletes << office.athlete(name.first(), name.last(), club);
+            names << riders.at(i);
+        }
+        const int team = office.entry(names.join(QStringLiteral(" / ")), fx->club, count, athletes, 0);
+        QVERIFY(team > 0 && office.db.setStartNr(StarterIdPair{team, 204}));
+        sheets << team;
+    }
+    for (int i = 0; i < sheets.size(); ++i) {
+        QVERIFY(sheets.at(i) > 0);
+        QVERIFY(office.judge(sheets.at(i), 1, JudgementFinal, 0, 100 + i) > 0);
+    }
 }
 
 void TestDuvuvErgebnisseEinlesen::columnsPerArea()
@@ -436,37 +520,9 @@ void TestDuvuvErgebnisseEinlesen::listsReadableAtOpening_data()
 void TestDuvuvErgebnisseEinlesen::listsReadableAtOpening()
 {
     QFETCH(int, clubs);
-    const QStringList clubNames = {QStringLiteral("Radfahrerverein Wanderlust Halle 1897"),
-                                   QStringLiteral("Kunstrad- und Einradsportgemeinschaft Bischofswerda"),
-                                   QStringLiteral("RSV Blau-Weiß Oberfrankenhausen"),
-                                   QStringLiteral("Radsportclub Einigkeit Untertürkheim")};
-    const QStringList riders = {QStringLiteral("Anna Berg"), QStringLiteral("Berta Kunz"),
-                                QStringLiteral("Clara Dorn"), QStringLiteral("Dora Eck")};
-    OfficeFixture& office = fx->office;
-    QList<int> sheets;
-    for (int i = 0; i < riders.size(); ++i)
-        sheets << fx->sheet(101 + i, riders.at(i), 1, codes);
-    for (int i = 0; i < 3; ++i)
-        sheets << fx->sheet(201 + i, QStringLiteral("Emma Fuchs %1").arg(i + 1), 1, codes);
-    if (clubs > 1) {
-        // A pair, or a team of four riders of the clubs.
-        const int count = clubs == 2 ? 2 : 4;
-        QList<int> athletes;
-        QStringList names;
-        for (int i = 0; i < count; ++i) {
-            const int club = office.club(clubNames.at(qMin(i, clubs - 1)), QStringLiteral("SBV"));
-            const QStringList name = riders.at(i).split(QLatin1Char(' '));
-            athletes << office.athlete(name.first(), name.last(), club);
-            names << riders.at(i);
-        }
-        const int team = office.entry(names.join(QStringLiteral(" / ")), fx->club, count, athletes, 0);
-        QVERIFY(team > 0 && office.db.setStartNr(StarterIdPair{team, 204}));
-        sheets << team;
-    }
-    for (int i = 0; i < sheets.size(); ++i) {
-        QVERIFY(sheets.at(i) > 0);
-        QVERIFY(office.judge(sheets.at(i), 1, JudgementFinal, 0, 100 + i) > 0);
-    }
+    judgedStarts(clubs, false);
+    if (QTest::currentTestFailed())
+        return;
 
     auto intake = open(false);
     intake->show();
@@ -510,6 +566,128 @@ void TestDuvuvErgebnisseEinlesen::listsReadableAtOpening()
                  told.constData());
         QVERIFY2(whole.height() <= view->viewport()->height() + (down->isVisible() ? down->maximum() : 0) + 1,
                  told.constData());
+    }
+}
+
+void TestDuvuvErgebnisseEinlesen::listsFillTheirCells_data()
+{
+    QTest::addColumn<QSize>("size");   // empty: maximized on the screen
+    QTest::addColumn<int>("clubs");    // of the start beside the singles of area 2
+
+    for (const QSize& size : {QSize(1024, 768), QSize(1280, 800), QSize(1920, 1080), QSize()}) {
+        const QString window =
+            size.isValid() ? QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) : QStringLiteral("maximized");
+        QTest::addRow("%s, singles", qPrintable(window)) << size << 1;
+        QTest::addRow("%s, a team of three clubs", qPrintable(window)) << size << 3;
+    }
+}
+
+// The window at the sizes an operator gives it, maximized on the screen
+// too, the singles each of a club of a long name: each area's list fills
+// its cell of the grid and the lists side by side take the window's width.
+// From 1024 px across on, the row of a single is shown whole, its result
+// too, and a list of singles needs no sideways scroll bar; in a narrower
+// window the scroll bars reach what the list does not show. The live
+// displays and the areas' headings stay centred over their lists, the
+// displays at their fixed size.
+void TestDuvuvErgebnisseEinlesen::listsFillTheirCells()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, clubs);
+    judgedStarts(clubs, true);
+    if (QTest::currentTestFailed())
+        return;
+
+    auto intake = open(false);
+    if (size.isValid()) {
+        intake->resize(size);
+        intake->show();
+    } else {
+        intake->showMaximized();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(intake.get()));
+    if (!size.isValid())
+        QTRY_COMPARE(intake->frameGeometry(), intake->screen()->availableGeometry());
+    QCoreApplication::processEvents();
+    auto* grid = qobject_cast<QGridLayout*>(intake->layout()->itemAt(0)->layout());
+    QVERIFY(grid);
+    const QMargins margins = intake->layout()->contentsMargins();
+
+    const QStringList singles = {QStringLiteral("Anna Berg"), QStringLiteral("Emma Fuchs 1")};
+    for (int area = 0; area < 2; ++area) {
+        JorvTextView* view = intake->ergebnisView(area);
+        const QRect cell = grid->cellRect(3, area);
+        const QByteArray told = QStringLiteral("area %1: list %2x%3 at %4,%5, cell %6x%7 at %8,%9, window %10x%11")
+                                    .arg(area + 1)
+                                    .arg(view->width())
+                                    .arg(view->height())
+                                    .arg(view->x())
+                                    .arg(view->y())
+                                    .arg(cell.width())
+                                    .arg(cell.height())
+                                    .arg(cell.x())
+                                    .arg(cell.y())
+                                    .arg(intake->width())
+                                    .arg(intake->height())
+                                    .toUtf8();
+        QVERIFY2(view->geometry() == cell, told.constData());
+        if (area == 0)
+            QVERIFY2(view->x() == margins.left(), told.constData());
+        else
+            QVERIFY2(view->geometry().right() == intake->width() - 1 - margins.right(), told.constData());
+
+        // The display and the heading centred over the list, the check box
+        // over both lists, the area's buttons below its list.
+        WertungViewer* viewer = intake->viewer(area);
+        QCOMPARE(viewer->size(), QSize(200, 150));
+        const int centre = view->geometry().center().x();
+        QVERIFY2(qAbs(viewer->mapTo(intake.get(), viewer->rect().center()).x() - centre) <= 1, told.constData());
+        for (QLabel* label : intake->findChildren<QLabel*>()) {
+            if (label->text().contains(QStringLiteral("Fläche %1").arg(area + 1)))
+                QVERIFY2(qAbs(label->geometry().center().x() - centre) <= 1, told.constData());
+        }
+        const QRect rising = intake->findChild<QCheckBox*>(QStringLiteral("aufsteigendeWertung"))->geometry();
+        QVERIFY2(qAbs(rising.center().x() - intake->width() / 2) <= 1 && rising.bottom() < view->y(), told.constData());
+        for (const QString& name : {QStringLiteral("alleWertungen%1"), QStringLiteral("pause%1")}) {
+            const QRect button = intake->findChild<QPushButton*>(name.arg(area + 1))->geometry();
+            QVERIFY2(button.top() > view->geometry().bottom() && button.left() >= view->x()
+                         && button.right() <= view->geometry().right(),
+                     told.constData());
+        }
+
+        if (intake->width() < 1024) {
+            // Nothing out of reach.
+            const QScrollBar* across = view->horizontalScrollBar();
+            QVERIFY2(view->document()->size().width()
+                         <= view->viewport()->width() + (across->isVisible() ? across->maximum() : 0) + 1,
+                     told.constData());
+            continue;
+        }
+        // The single's row in sight, whole: every cell's text inside the
+        // viewport, the result painted where the view lays it out.
+        view->horizontalScrollBar()->setValue(0);
+        QList<QRectF> row = rowCellsShown(*view, singles.at(area));
+        QVERIFY2(!row.isEmpty(), told.constData());
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + int(row.first().top()) - 2);
+        row = rowCellsShown(*view, singles.at(area));
+        QStringList rights;
+        for (const QRectF& text : qAsConst(row))
+            rights << QString::number(text.right(), 'f', 0);
+        const QByteArray rowTold = told + QStringLiteral(", viewport %1 wide, %2's cells end at %3")
+                                              .arg(view->viewport()->width())
+                                              .arg(singles.at(area))
+                                              .arg(rights.join(QLatin1Char(' ')))
+                                              .toUtf8();
+        for (const QRectF& text : qAsConst(row)) {
+            if (!text.isEmpty())
+                QVERIFY2(text.left() >= 0 && text.right() <= view->viewport()->width(), rowTold.constData());
+        }
+        const QRectF result = row.last();
+        QVERIFY2(!result.isEmpty() && result.bottom() <= view->viewport()->height(), rowTold.constData());
+        const QImage shown = paintedPart(*intake, *view->viewport());
+        QVERIFY2(inkRight(shown.copy(result.toAlignedRect())) >= 0, rowTold.constData());
+        if (clubs == 1)
+            QVERIFY2(!view->horizontalScrollBar()->isVisible(), rowTold.constData());
     }
 }
 

@@ -8,15 +8,22 @@
 #include "enginefixture.h"
 #include "frame/resizelabel.h"
 #include "lanfixture.h"
+#include "model/accompetitordata.h"
+#include "rulesfixture.h"
+#include "running/durchfuehrungfenster.h"
 #include "running/duvuvsiegerehrung.h"
 #include "running/jorvtextview.h"
 #include "running/rangliste.h"
+#include "screenink.h"
 
 #include <QFrame>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QtTest>
 #include "testmain.h"
 
@@ -36,6 +43,14 @@ VeltoAddress chief(int area)
 QStringList ceremonyLines(const FakeDisplay& display)
 {
     return display.lines().filter(QRegularExpression(QStringLiteral("^Siegerehrung ")));
+}
+
+QString joined(const QList<int>& numbers)
+{
+    QStringList texts;
+    for (int number : numbers)
+        texts << QString::number(number);
+    return texts.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -58,6 +73,8 @@ private slots:
     void limitBeforeAnyDiscipline();
     void disciplineWithoutFinishedEntries();
     void withoutEngine();
+    void readableAtOpening_data();
+    void readableAtOpening();
 
 private:
     // The dialog with its check passed: every area in pause.
@@ -300,6 +317,166 @@ void TestDuvuvSiegerehrung::withoutEngine()
     delete dialog.data();
     QTest::qWait(200);
     QVERIFY(ceremonyLines(*display).isEmpty());
+}
+
+void TestDuvuvSiegerehrung::readableAtOpening_data()
+{
+    QTest::addColumn<int>("discipline");
+    QTest::addColumn<int>("ageClass");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("starts");   // each start's riders joined with " / "
+
+    // The shortest and the longest title the sample rules give a
+    // discipline: the men's singles of all pupils and the men's open pairs
+    // of the pupils under 13.
+    QTest::newRow("short title") << 1 << 5 << QStringLiteral("1er Kunst Schüler")
+                                 << QStringList{QStringLiteral("Jonas Krüger"), QStringLiteral("Lukas Meier"),
+                                                QStringLiteral("Maximilian Hohenstein"), QStringLiteral("Ben Ott")};
+    QTest::newRow("longest title") << 2 << 3 << QStringLiteral("2er Kunst Schüler U13 offen")
+                                   << QStringList{QStringLiteral("Jonas Krüger / Lukas Meier"),
+                                                  QStringLiteral("Maximilian Hohenstein / Ben Ott")};
+}
+
+// The ceremony as the run window opens it, in its area of sub-windows, at
+// the size it opens with, a discipline chosen; read from what it paints.
+// The title is one line shown whole whose letters stand at least as high
+// as capitals of the ranking's own type (the window's labels), never below
+// 7 px; the ranking's lines as well, every start whole in sight with
+// nothing to scroll sideways. The ceremony maximized shows the title
+// larger.
+void TestDuvuvSiegerehrung::readableAtOpening()
+{
+    QFETCH(int, discipline);
+    QFETCH(int, ageClass);
+    QFETCH(QString, title);
+    QFETCH(QStringList, starts);
+    QVERIFY(execOnFile(fx->rules.fileName,
+                       {QStringLiteral("INSERT INTO Altersklassen VALUES ('5', 5, 14, '', 0, 'Schüler', "
+                                       "'Schülerinnen', '1');"),
+                        QStringLiteral("INSERT INTO Altersklassen VALUES ('3', 11, 12, '', 0, 'Schüler U13 offen', "
+                                       "'Schülerinnen U13', '2');")}));
+    int startNr = 110;
+    for (const QString& start : starts) {
+        ACCompetitorData e;
+        e.Verein = fx->club;
+        e.setName(start);
+        e.setDisci(discipline, true);
+        e.setGender(1);
+        e.setAgeClass(ageClass);
+        const QStringList riders = start.split(QStringLiteral(" / "));
+        for (int i = 0; i < riders.size(); ++i) {
+            const QStringList name = riders.at(i).split(QLatin1Char(' '));
+            e.setAthlete(i, fx->office.athlete(name.first(), name.last(), fx->club));
+        }
+        const int id = fx->office.db.insertStarter(e);
+        QVERIFY(id > 0 && fx->office.db.setStartNr(StarterIdPair{id, startNr}));
+        QVERIFY(fx->office.judge(id, 1, 4, 100, 10 * (startNr - 100)) > 0);
+        ++startNr;
+    }
+    fx->engine->PauseReceived(true, chief(1));
+    fx->engine->PauseReceived(true, chief(2));
+    DurchfuehrungFenster window(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    window.resize(1024, 768);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // What the ceremony showed while it ran.
+    struct Shown
+    {
+        bool ready = false;
+        QSize opened;
+        QString heading;
+        QString ranking;
+        QImage title;
+        QList<int> lines;
+        bool sideways = true;
+        int floor = 0;
+        bool maximized = false;
+        QImage maximizedTitle;
+        QList<int> maximizedLines;
+    } shown;
+    fx->prompts->queueDialog([&](QDialog& dialog) {
+        auto* ceremony = qobject_cast<DuvuvSiegerehrung*>(&dialog);
+        auto* frame = dialog.findChild<QFrame*>(QStringLiteral("disziFrame"));
+        dialog.show();
+        if (!ceremony || !QTest::qWaitFor([&] { return frame->isEnabled(); }, 5000))
+            return int(QDialog::Rejected);
+        shown.ready = true;
+        shown.opened = dialog.size();
+        // On the button's indicator: a button's click takes only its
+        // indicator and its text.
+        QRadioButton* button = nullptr;
+        for (QRadioButton* candidate : frame->findChildren<QRadioButton*>()) {
+            if (candidate->text() == title)
+                button = candidate;
+        }
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->height() / 2, button->height() / 2));
+        QCoreApplication::processEvents();
+        Rangliste* page = ceremony->rangliste();
+        JorvTextView* view = page->view();
+        const auto painted = [&dialog](QWidget* part) {
+            return dialog.grab(QRect(part->mapTo(&dialog, QPoint(0, 0)), part->size())).toImage();
+        };
+        shown.heading = page->title()->text();
+        shown.ranking = view->toPlainText();
+        shown.title = painted(page->title());
+        shown.lines = wholeInkRuns(painted(view->viewport()));
+        shown.sideways = view->horizontalScrollBar()->isVisible()
+                         || view->document()->size().width() > view->viewport()->width() + 1;
+        shown.floor = qMax(7, int(QFontMetricsF(view->font()).capHeight()) - 1);
+        dialog.parentWidget()->showMaximized();
+        // Once grown, the page gives its title the larger share.
+        shown.maximized = QTest::qWaitFor(
+            [&] { return dialog.height() > 2 * shown.opened.height() && page->title()->height() > shown.title.height(); },
+            5000);
+        shown.maximizedTitle = painted(page->title());
+        shown.maximizedLines = wholeInkRuns(painted(view->viewport()));
+        return int(QDialog::Rejected);
+    });
+    window.findChild<QPushButton*>(QStringLiteral("siegerehrung"))->click();
+    QVERIFY(shown.ready);
+    QCOMPARE(shown.heading, title);
+    for (const QString& start : starts)
+        QVERIFY2(shown.ranking.contains(start.split(QLatin1Char(' ')).last()), qPrintable(shown.ranking));
+
+    const QList<InkRun> ink = inkRunsOf(shown.title);
+    const QList<InkRun> maximizedInk = inkRunsOf(shown.maximizedTitle);
+    QList<int> heights;
+    for (const InkRun& run : ink)
+        heights << run.height;
+    const QByteArray told = QStringLiteral("opened at %1x%2: title %3x%4 with ink of %5 px, ranking lines of %6 px; "
+                                           "maximized: title %7x%8 with ink of %9 px; floor %10 px")
+                                .arg(shown.opened.width())
+                                .arg(shown.opened.height())
+                                .arg(shown.title.width())
+                                .arg(shown.title.height())
+                                .arg(joined(heights))
+                                .arg(joined(shown.lines))
+                                .arg(shown.maximizedTitle.width())
+                                .arg(shown.maximizedTitle.height())
+                                .arg(maximizedInk.isEmpty() ? 0 : maximizedInk.first().height)
+                                .arg(shown.floor)
+                                .toUtf8();
+    // The title: one line, whole, not below the floor.
+    QVERIFY2(ink.size() == 1, told.constData());
+    QVERIFY2(ink.first().height >= shown.floor, told.constData());
+    QVERIFY2(ink.first().top > 0 && ink.first().top + ink.first().height < shown.title.height(), told.constData());
+    QVERIFY2(inkRight(shown.title) < shown.title.width() - 1, told.constData());
+    QVERIFY2(inkRight(shown.title.mirrored(true, false)) < shown.title.width() - 1, told.constData());
+    // The ranking: every line shown whole at the floor or above, nothing
+    // beside the view.
+    QVERIFY2(shown.lines.size() >= 3, told.constData());
+    for (int height : qAsConst(shown.lines))
+        QVERIFY2(height >= shown.floor, told.constData());
+    QVERIFY2(!shown.sideways, told.constData());
+    // Maximized: the title scaled up where the room allows, the lines
+    // still at the floor or above.
+    QVERIFY2(shown.maximized, told.constData());
+    QVERIFY2(maximizedInk.size() == 1, told.constData());
+    QVERIFY2(maximizedInk.first().height > ink.first().height, told.constData());
+    for (int height : qAsConst(shown.maximizedLines))
+        QVERIFY2(height >= shown.floor, told.constData());
 }
 
 JORV_TEST_MAIN(TestDuvuvSiegerehrung)
