@@ -65,6 +65,16 @@ bool JudgementsInForce::read(JorvDB* db, int WbID, int WettID)
     return true;
 }
 
+int JudgementsInForce::sheetStateOf(const WertungList& rows)
+{
+    JudgementPick pick;
+    for (const Wertung_t* row : rows.items) {
+        if (row)
+            pick.offer(row->Gericht, stampSeconds(*row), row->State);
+    }
+    return pick.sheetState();
+}
+
 void JudgementsInForce::take(const QList<ACJudgementData>& read)
 {
     *this = JudgementsInForce();

@@ -1,6 +1,7 @@
 // Which judgement of a jury is in force: the one home of that rule. The
 // results lists (printed and sent to the displays), the printed sheets, the
-// hand scoring and the receipt of the Chiefs' sheets all ask it.
+// hand scoring, the receipt of the Chiefs' sheets and what a Chief is told
+// of a sheet sent to it all ask it.
 //
 // A sheet's judgements are kept as rows that are never changed: a new
 // judgement of a jury (a Chief's sheet, a hand correction) is a new row.
@@ -88,6 +89,11 @@ public:
     // The juries that have a judgement in force, ascending.
     QList<int> juries() const;
     int sheetState() const { return pick.sheetState(); }
+    // The state of a sheet in one competition from its rows of that
+    // competition, in the order they were read: what a Chief running that
+    // competition is told of it (its absence), and whether it was judged
+    // there already.
+    static int sheetStateOf(const WertungList& rows);
     // The judgements in force in jury order.
     ACJudgementList list() const;
     // Those that count for the sheet (JudgementPick::counts()), in jury

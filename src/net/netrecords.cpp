@@ -4,6 +4,7 @@
 #include "core/reglementdb.h"
 #include "model/acjudgementdata.h"
 #include "model/athlete.h"
+#include "model/judgementinforce.h"
 #include "model/person.h"
 #include "sheets/wertungsbogen.h"
 
@@ -240,9 +241,9 @@ NetStarter_t NetStarter_t::fromWertungsbogen(Wertungsbogen& sheet, bool isOOC)
     record.Diszi = quint8(entry->Diszi);
     record.AK = quint8(entry->AK);
     record.status = isOOC ? 3 : 0;
-    // Marked absent in every competition that has a judgement of it (one
-    // mark per competition).
-    switch (absenceMarkOf(sheet.wertungen)) {
+    // The sheet's judgements are those of the competition it is sent in:
+    // its state there tells the Chief whether the starter is absent.
+    switch (JudgementsInForce::sheetStateOf(sheet.wertungen)) {
     case JudgementAbsent: record.status = 1; break;
     case JudgementAttest: record.status = 2; break;
     default:

@@ -141,7 +141,8 @@ struct NetStarter_t : NetBody<NetStarter_t>
     quint16 reglement;      // year of the rules; 2006 without rules database
     char u[30][8];
 
-    // From the sheet's entry, header texts, athletes, judgements and rules.
+    // From the sheet's entry, header texts, athletes, judgements (those of
+    // the competition it is sent in) and rules.
     static NetStarter_t fromWertungsbogen(Wertungsbogen& sheet, bool isOOC);
 
     void swapByteOrder();

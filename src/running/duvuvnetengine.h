@@ -241,9 +241,9 @@ private:
     // A box with Ok among the engine's boxes, titled with the engine's
     // window title (or the title given).
     void showBox(const QString& text, int icon, const QString& title = QString());
-    // All stored judgements of a sheet, of any competition; false, with
+    // The judgements in force of a sheet in the competition; false, with
     // the reason in the database's lastError, when they cannot be read.
-    bool readJudgements(int wbId, WertungList& list) const;
+    bool readJudgements(int wbId, int competition, WertungList& list) const;
     // The results list of the current competition for the discipline (0:
     // all), read in one read transaction (no write lock: a file the office
     // may only read is read too); false, with the reason in the database's

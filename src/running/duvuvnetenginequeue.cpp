@@ -17,6 +17,7 @@
 #include "core/usermessages.h"
 #include "duvuvsettings.h"
 #include "frame/promptqueue.h"
+#include "model/judgementinforce.h"
 #include "model/rorezarivivezedb.h"
 #include "net/veltoprotocol.h"
 #include "sheets/wertungsbogen.h"
@@ -179,14 +180,20 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
         return Failed;
     }
 
+    // The Chief runs the office's competition: the sheet's judgements there
+    // decide whether it is asked about and whether the Chief is told the
+    // starter is absent, whatever another competition over the same sheets
+    // holds.
+    int competition = 0;
     WertungList judgements;
-    if (!readJudgements(WbId, judgements)) {
+    if (!readCurrentWettkampf(competition) || !readJudgements(WbId, competition, judgements)) {
         // Unread, the sheet may have been judged: it does not go unasked.
         reason = refusalReason();
         return Failed;
     }
-    // Judged in any competition: asked before it goes.
-    if (!asked && !judgements.isEmpty() && absenceMarkOf(judgements) == 0) {
+    const int state = JudgementsInForce::sheetStateOf(judgements);
+    const bool judged = !judgements.isEmpty() && state != JudgementAttest && state != JudgementAbsent;
+    if (!asked && judged) {
         UserPrompt question;
         question.kind = UserPrompt::Question;
         question.title = sheetBoxTitle(startNr, area);
@@ -205,7 +212,7 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
 
     replyTimer.start(replyMs / replyDivisor);
     sheetView->setWertungen(judgements);
-    codec->sendStarter(*sheetView, &chief, db->isOOC(getCurrentWettkampf(), WbId));
+    codec->sendStarter(*sheetView, &chief, db->isOOC(competition, WbId));
     sheetView->setWertungen(WertungList());
     return Sent;
 }

@@ -83,12 +83,12 @@ void DuvuvNetEngine::wholeWertungReceived(Starter_t starter, WertungList& wertun
     });
 }
 
-bool DuvuvNetEngine::readJudgements(int wbId, WertungList& list) const
+bool DuvuvNetEngine::readJudgements(int wbId, int competition, WertungList& list) const
 {
     Wertung_t filter;
     std::memset(&filter, 0, sizeof(filter));
     filter.WbID = wbId;
-    filter.WettID = -1;
+    filter.WettID = competition;
     return db && db->getWertung(list, &filter);
 }
 

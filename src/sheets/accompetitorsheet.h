@@ -225,14 +225,16 @@ private:
     // empty: the set's shares).
     QVector<TextRoom>* neededRoom = nullptr;
     QVector<double> juryColumnsNow;
-    // The height of the portrait header's club row on the page being drawn
-    // where a team's clubs its field cannot hold whole are named on lines in
-    // it, the row as high as they take (at least as high as the others); 0
-    // where the field holds them.
+    // The height of the portrait header's federation and club rows on the
+    // page being drawn where a team's federations or clubs their field
+    // cannot hold whole are named on lines in it, the row as high as they
+    // take (at least as high as the others); 0 where the field holds them.
+    double federationRowNow = 0;
     double clubRowNow = 0;
-    // That height for the page's column set, a page of that width and a
-    // header of that height.
-    double clubLinesRow(QPainter* painter, double width, double headerHeight);
+    // That height of the list in the field of the columns, for the page's
+    // column set, a page of that width and a header of that height.
+    double listLinesRow(QPainter* painter, const QStringList& items, int column, int columns, double width,
+                        double headerHeight);
     // Fits the table's texts to their cells, or records what they need.
     void prepare(PrintTable& table) const;
 

@@ -16,10 +16,14 @@ namespace {
 const double headerShare = 0.176;
 const double exercisesShare = 0.634;
 // The header's rows in units of its height: a title row of one and a half,
-// a caption row and six rows of one; the club row is the third of these six.
+// a caption row and six rows of one; the federation row is the second of
+// these six, the club row the third.
 const double headerUnits = 8.5;
+const int federationRow = 1;
 const int clubRow = 2;
-// The columns of the club field in the jury column set.
+// The columns of the federation and club fields in the jury column set.
+const int federationColumn = 7;
+const int federationColumns = 5;
 const int clubColumn = 7;
 const int clubColumns = 9;
 
@@ -29,6 +33,30 @@ void faultCells(PrintTable& table, const QStringList& texts, int lineWidth)
 {
     for (int i = 0; i < 4; ++i)
         table.cell(texts.value(i), alignCentre, 1, 1, CellFrame(0, 0, i == 3 ? lineWidth : 0, lineWidth));
+}
+
+// The height of each of the exercise table's two caption rows where their
+// captions, set in the paper's smallest type, stay inside their frame
+// lines: the two-line captions over both rows, the others in one.
+double captionRowNeed(QPainter* painter, const SheetFonts& fonts, int lineWidth, bool judgementShown)
+{
+    const QFont atFloor = fonts.atFloor();
+    QStringList overBoth = { baseText(17), baseText(18), baseText(19), baseText(21), baseText(20) };
+    QStringList inOne = { baseText(22), QStringLiteral("%"), baseText(7) };
+    if (judgementShown)
+        inOne << baseText(24) << QStringLiteral("X") << QStringLiteral("~") << QStringLiteral("|")
+              << QStringLiteral("O");
+    else
+        overBoth << baseText(23);
+    double both = 0;
+    for (const QString& caption : qAsConst(overBoth))
+        both = qMax(both, heightNeeded(painter, atFloor, caption));
+    double one = 0;
+    for (const QString& caption : qAsConst(inOne))
+        one = qMax(one, heightNeeded(painter, atFloor, caption));
+    // A frame line's width above and below the ink.
+    const double frame = 2 * lineWidth;
+    return qMax((both + frame) / 2, one + frame);
 }
 
 QStringList faultTexts(const ACJudgementData* judgement, int markIndex)
@@ -50,23 +78,22 @@ void ACCompetitorSheet::prepare(PrintTable& table) const
     table.recordNeeds(neededRoom);
 }
 
-double ACCompetitorSheet::clubLinesRow(QPainter* painter, double width, double headerHeight)
+double ACCompetitorSheet::listLinesRow(QPainter* painter, const QStringList& items, int column, int columns,
+                                       double width, double headerHeight)
 {
-    const QVector<double>& columns = juryColumnsNow.isEmpty() ? juryColumnSet() : juryColumnsNow;
+    const QVector<double>& set = juryColumnsNow.isEmpty() ? juryColumnSet() : juryColumnsNow;
     double fieldWidth = 0;
-    for (int c = clubColumn; c < clubColumn + clubColumns && c < columns.size(); ++c)
-        fieldWidth += width * columns.at(c) / 100.0;
+    for (int c = column; c < column + columns && c < set.size(); ++c)
+        fieldWidth += width * set.at(c) / 100.0;
     const double u = headerHeight / headerUnits;
-    ACSheetHeader header;
-    getHeader(header);
     const SheetFonts fonts(painter, typeScale);
-    const TeamClubs clubs(blankBefore(QString()), header.clubList);
+    const TeamClubs list(blankBefore(QString()), items);
     painter->save();
     painter->setFont(fonts.normal);
     double row = 0;
-    if (!clubs.heldBy(painter, QRectF(0, 0, fieldWidth, u), alignLeft)) {
+    if (!list.heldBy(painter, QRectF(0, 0, fieldWidth, u), alignLeft)) {
         // Half a line of the floor's type above and below the lines.
-        row = qMax(u, clubs.linesHeight(painter, fonts, fieldWidth, alignLeft) + lineHeight(painter, fonts.atFloor()));
+        row = qMax(u, list.linesHeight(painter, fonts, fieldWidth, alignLeft) + lineHeight(painter, fonts.atFloor()));
     }
     painter->restore();
     return row;
@@ -95,16 +122,22 @@ void ACCompetitorSheet::printPortrait(QPainter* painter, const QRectF& content)
     painter->restore();
     neededRoom = nullptr;
     juryColumnsNow = columnsHolding(juryColumnSet(), w, needs);
-    // A club row higher than the others takes its room from the exercise
-    // table and the summary by their shares.
-    clubRowNow = clubLinesRow(painter, w, headerHeight);
-    const double grown = clubRowNow > 0 ? clubRowNow - headerHeight / headerUnits : 0;
+    // A federation or club row higher than the others takes its room from
+    // the exercise table and the summary by their shares.
+    ACSheetHeader header;
+    getHeader(header);
+    federationRowNow =
+        listLinesRow(painter, header.federationList, federationColumn, federationColumns, w, headerHeight);
+    clubRowNow = listLinesRow(painter, header.clubList, clubColumn, clubColumns, w, headerHeight);
+    const double u = headerHeight / headerUnits;
+    const double grown = (federationRowNow > 0 ? federationRowNow - u : 0) + (clubRowNow > 0 ? clubRowNow - u : 0);
     headerHeight += grown;
     exercisesHeight -= grown * exercisesShare / (1 - headerShare);
 
     painter->drawRect(content);
     blocks();
     juryColumnsNow.clear();
+    federationRowNow = 0;
     clubRowNow = 0;
     if (!judgements.isEmpty())
         judgements.removeFirst();
@@ -119,10 +152,14 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
     JorvDBList<ExpandedAthlete> athletes;
     getAthletes(athletes, 0, false);
 
-    // The club row as high as its lines take, the others sharing the rest.
+    // The federation and club rows as high as their lines take, the others
+    // sharing the rest.
+    const bool federationLines = federationRowNow > 0;
     const bool clubLines = clubRowNow > 0;
-    const double clubHeight = clubLines ? clubRowNow : block.height() / headerUnits;
-    const double u = (block.height() - clubHeight) / (headerUnits - 1);
+    const double onLines = (federationLines ? federationRowNow : 0) + (clubLines ? clubRowNow : 0);
+    const double u = (block.height() - onLines) / (headerUnits - int(federationLines) - int(clubLines));
+    const double federationHeight = federationLines ? federationRowNow : u;
+    const double clubHeight = clubLines ? clubRowNow : u;
     const CellFrame box(lw, lw, lw, lw);
     PrintTable table(painter, block, juryColumnsNow.isEmpty() ? juryColumnSet() : juryColumnsNow, CellFrame(0, lw, 0, 0));
     prepare(table);
@@ -144,9 +181,26 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
 
     const Competition& competition = header.competition;
     const int labels[6] = { 6, 10, 11, 12, 13, 14 };
+    const TeamClubs federations(blankBefore(QString()), header.federationList);
     const TeamClubs clubs(blankBefore(QString()), header.clubList);
+    // A list in its field, or on lines of their own in its higher row,
+    // their block in its middle.
+    const auto listCell = [&](const TeamClubs& list, bool onLines, int columns, const CellFrame& frame) {
+        if (!onLines) {
+            table.cell(list.inField(), alignLeft, columns, 1, frame);
+            return;
+        }
+        QRectF field;
+        table.cell(QString(), alignLeft, columns, 1, frame, QBrush(), &field);
+        if (!field.isNull() && !neededRoom) {
+            const double lines = list.linesHeight(painter, fonts, field.width(), alignLeft);
+            list.drawLines(painter, fonts,
+                           QRectF(field.x(), field.y() + (field.height() - lines) / 2, field.width(), lines),
+                           alignLeft);
+        }
+    };
     for (int row = 0; row < 6; ++row) {
-        table.newRow(row == clubRow ? clubHeight : u);
+        table.newRow(row == clubRow ? clubHeight : row == federationRow ? federationHeight : u);
         const bool last = row == 5;
         painter->setFont(fonts.normal);
         const ExpandedAthlete* athlete = row < athletes.size() ? &athletes.at(row) : nullptr;
@@ -166,30 +220,16 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
             table.cell(baseText(7) + QLatin1Char(' ') + baseText(8) + QLatin1Char(' ') + header.bestDate, alignLeft, 4);
             if (!header.startNumber.isEmpty())
                 painter->setFont(fonts.large);
-            table.cell(header.startNumber, alignCentre, 4, 2, CellFrame(lw, 0, lw, lw));
+            // Over this row and the federation row.
+            table.cellOfHeight(header.startNumber, alignCentre, 4, u + federationHeight, CellFrame(lw, 0, lw, lw));
             break;
-        case 1:
-            table.cell(FieldText::list(blankBefore(QString()), header.federationList, QStringLiteral(" / ")),
-                       alignLeft, 5);
+        case federationRow:
+            listCell(federations, federationLines, federationColumns, byDefault);
             table.cell(QString(), 0, 4, 1, noLines);
             break;
-        case clubRow: {
-            // In the field, or on lines of their own in the higher row,
-            // their block in its middle.
-            if (!clubLines) {
-                table.cell(clubs.inField(), alignLeft, clubColumns, 1, toRightEdge);
-                break;
-            }
-            QRectF field;
-            table.cell(QString(), alignLeft, clubColumns, 1, toRightEdge, QBrush(), &field);
-            if (!field.isNull() && !neededRoom) {
-                const double lines = clubs.linesHeight(painter, fonts, field.width(), alignLeft);
-                clubs.drawLines(painter, fonts,
-                                QRectF(field.x(), field.y() + (field.height() - lines) / 2, field.width(), lines),
-                                alignLeft);
-            }
+        case clubRow:
+            listCell(clubs, clubLines, clubColumns, toRightEdge);
             break;
-        }
         case 3:
             table.cell(FieldText::data(blankBefore(competition.Name)), alignLeft, 9, 1, toRightEdge);
             break;
@@ -229,13 +269,22 @@ void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, b
         neededRoom = nullptr;
         columns = columnsHolding(entryColumnSet(), block.width(), needs);
     }
-    const double v = block.height() / 33.5;
+    // Two caption rows of three quarters of a row unit each, then the 32
+    // rows of the start, the exercises and the end. Where the jury form is
+    // too low for its captions in the paper's smallest type (a small paper,
+    // a header grown by a team's lists), its rows give the captions the room
+    // they need. The entry form's rows line up with the grid of marks beside
+    // it and keep the unit.
+    const double unit = block.height() / 33.5;
+    const double captionRow =
+        entryForm ? 0.75 * unit : qMax(0.75 * unit, captionRowNeed(painter, fonts, lw, shown != nullptr));
+    const double v = (block.height() - 2 * captionRow) / 32;
     PrintTable table(painter, block, columns, CellFrame(lw, lw, lw, lw));
     prepare(table);
 
     // Captions; the one-line captions span both rows.
     painter->setFont(fonts.small);
-    table.newRow(0.75 * v);
+    table.newRow(captionRow);
     table.cell(baseText(17), alignCentre, 1, 2);
     table.cell(baseText(18), alignCentre, 1, 2);
     QRectF textCaption;
@@ -251,7 +300,7 @@ void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, b
     else
         table.cell(baseText(23), alignCentre, 4, 2);
 
-    table.newRow(0.75 * v);
+    table.newRow(captionRow);
     table.cell(QString(), 0, 10, 1, noLines);
     table.cell(QStringLiteral("%"), alignCentre);
     table.cell(baseText(7), alignCentre);

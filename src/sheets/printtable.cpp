@@ -576,6 +576,18 @@ void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const 
     drawSetting(painter, rect, alignment, setting);
 }
 
+qreal heightNeeded(QPainter* painter, const QFont& font, const QString& text)
+{
+    const QFont before = painter->font();
+    const QRectF rect(0, 0, 1e5, 1e5);
+    const Setting setting = measure(painter, font, rect, Qt::AlignCenter, text);
+    const qreal middle = painter->boundingRect(rect, Qt::AlignCenter, text).center().y();
+    painter->setFont(before);
+    if (setting.extent.isEmpty())
+        return 0;
+    return 2 * qMax(middle - setting.extent.top(), setting.extent.bottom() - middle);
+}
+
 bool holdsWhole(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text)
 {
     const QFont start = painter->font();
@@ -594,9 +606,16 @@ qreal drawFittedLines(QPainter* painter, const QRectF& rect, int alignment, cons
 {
     const QFont font = painter->font();
     const int fromTop = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-    const Setting setting = fittedOnLines(painter, rect, fromTop, text);
+    // The painter lays lines out in whole device units: from a top between
+    // two, their box reaches up to a unit further down than from a whole
+    // one, where fittedLinesHeight measures them. They are fitted as from
+    // the whole unit at or above the top, and drawn where they belong.
+    const qreal drop = rect.top() - std::floor(rect.top());
+    const QRectF fromWhole = rect.translated(0, -drop);
+    Setting setting = fittedOnLines(painter, fromWhole, fromTop, text);
+    setting.extent.translate(0, drop);
     painter->setFont(setting.font);
-    const qreal height = painter->boundingRect(rect, fromTop, setting.text).height();
+    const qreal height = painter->boundingRect(fromWhole, fromTop, setting.text).height();
     painter->setFont(font);
     drawSetting(painter, rect, fromTop, setting);
     return height;
@@ -658,11 +677,22 @@ void PrintTable::newRow(double height)
 void PrintTable::cell(const FieldText& text, int alignment, int columns, int rows, const CellFrame& frame,
                       const QBrush& brush, QRectF* output)
 {
+    place(text, alignment, columns, rows * rowHeight, frame, brush, output);
+}
+
+void PrintTable::cellOfHeight(const FieldText& text, int alignment, int columns, double height,
+                              const CellFrame& frame)
+{
+    place(text, alignment, columns, height, frame, QBrush(), nullptr);
+}
+
+void PrintTable::place(const FieldText& text, int alignment, int columns, double height, const CellFrame& frame,
+                       const QBrush& brush, QRectF* output)
+{
     const int first = currentColumn;
     double width = 0;
     for (int i = 0; i < columns && currentColumn < columnWidths.size(); ++i)
         width += columnWidths.at(currentColumn++);
-    double height = rows * rowHeight;
     const double bottom = area.y() + area.height();
     if (currentY + height > bottom)
         height = bottom - currentY;

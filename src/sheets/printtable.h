@@ -111,6 +111,11 @@ qreal leastWidthHolding(const QVector<double>& percentages, const QVector<TextRo
 // kept.
 void drawFittedText(QPainter* painter, const QRectF& rect, int alignment, const FieldText& text);
 
+// The height a text's lines and their ink take in the font, centred in its
+// field as drawFittedText sets it there: as much above their middle as
+// they reach up, as much below as they reach down.
+qreal heightNeeded(QPainter* painter, const QFont& font, const QString& text);
+
 // Whether drawFittedText draws the text whole in the rectangle, in the
 // painter's font: on one line or two, in a size down to the floor, in the
 // font's own width or its narrower cut.
@@ -165,8 +170,14 @@ public:
     // given, receives the cell's rectangle when something was drawn.
     void cell(const FieldText& text, int alignment, int columns = 1, int rows = 1, const CellFrame& frame = CellFrame(),
               const QBrush& brush = QBrush(), QRectF* output = nullptr);
+    // The same over rows of other heights than this row's: the cell
+    // reaches the height given down from the row's top.
+    void cellOfHeight(const FieldText& text, int alignment, int columns, double height,
+                      const CellFrame& frame = CellFrame());
 
 private:
+    void place(const FieldText& text, int alignment, int columns, double height, const CellFrame& frame,
+               const QBrush& brush, QRectF* output);
     void drawFrame(const QRectF& rect, const CellFrame& frame);
 
     QPainter* painter;

@@ -72,11 +72,12 @@ struct SheetFonts
     QFont normalBold;
 };
 
-// A team's clubs, as every page of the sheet names them: in their field
-// where it holds them whole (on a line or two, in the field's font or
-// smaller down to the paper's floor); else every one of them on lines of
-// their own in the floor's type, as many lines as they take at the width
-// the page gives them.
+// A team's clubs, as every page of the sheet names them, and by the same
+// rule the federations of its clubs: in their field where it holds them
+// whole (on a line or two, in the field's font or smaller down to the
+// paper's floor); else every one of them on lines of their own in the
+// floor's type, as many lines as they take at the width the page gives
+// them.
 class TeamClubs
 {
 public:

@@ -3,6 +3,7 @@
 # (unshare refused, as in a container without the right): the check fails
 # and says why, a network test run through it is skipped; and in the build
 # folder given, every test run through the launcher waits for the check.
+# Nothing is written into the build folder.
 #   netns-launcher-test.sh <launcher> <build folder>
 set -u
 launcher=$1
@@ -27,8 +28,18 @@ status=$?
 [ "$status" -eq 77 ] || fail "a test run through the launcher ended with $status, not skipped (77)"
 
 # Every test the launcher runs requires the check (CTest then runs the check
-# first, and none of them when it fails).
-cd "$build" || fail "no build folder $build"
+# first, and none of them when it fails). CTest is asked in a copy of the
+# build folder's test lists: a ctest started in the build folder itself would
+# begin its log there anew, in the middle of the run this test is part of,
+# and the output of every test logged before would be lost.
+[ -f "$build/CTestTestfile.cmake" ] || fail "no build folder $build"
+lists=$(mktemp -d) || exit 1
+trap 'rm -rf "$refusing" "$lists"' EXIT
+(cd "$build" && find . -name Testing -prune -o -name CTestTestfile.cmake -print) |
+while IFS= read -r file; do
+  mkdir -p "$lists/$(dirname "$file")" && cp "$build/$file" "$lists/$file" || exit 1
+done || fail "the test lists of $build could not be copied"
+cd "$lists" || exit 1
 ctest --show-only=json-v1 | python3 -c '
 import json, sys
 launcher = sys.argv[1]
@@ -47,4 +58,6 @@ if missing:
     sys.exit("FAIL: run through the launcher without the check: " + " ".join(missing))
 print("%d tests run through the launcher, each after the check" % len(launched))
 ' "$launcher" || exit 1
+# The ctest asked kept its log in the copy.
+[ -f "$lists/Testing/Temporary/LastTest.log" ] || fail "ctest kept no log in the copy of the test lists"
 echo "PASS"

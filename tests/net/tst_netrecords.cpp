@@ -405,47 +405,53 @@ void TestNetRecords::sheetHeader()
     QVERIFY2(log.has(kopf), qPrintable(log.messages.join(QLatin1Char('\n'))));
 }
 
+// The sheet goes with its judgements in the competition it is sent in: the
+// status byte tells the sheet's state there, from the judgement in force of
+// each jury (the newer of a jury's rows) and of the juries the highest.
 void TestNetRecords::sheetHeaderStatus_data()
 {
     QTest::addColumn<bool>("isOOC");
-    QTest::addColumn<QList<int>>("states");
+    // Jury times 10 plus state, each row newer than the one before it.
+    QTest::addColumn<QList<int>>("judgements");
     QTest::addColumn<int>("status");
 
     QTest::newRow("in competition") << false << QList<int>{} << 0;
     QTest::newRow("out of competition") << true << QList<int>{} << 3;
-    QTest::newRow("out of competition, one final judgement") << true << QList<int>{4} << 0;
-    QTest::newRow("out of competition, two judgements") << true << QList<int>{4, 4} << 3;
-    QTest::newRow("absent") << false << QList<int>{6} << 1;
-    QTest::newRow("medical certificate") << false << QList<int>{5} << 2;
-    QTest::newRow("out of competition, absent") << true << QList<int>{6} << 1;
-    QTest::newRow("absence mark among two") << false << QList<int>{6, 4} << 0;
-    // One mark per competition that marked the sheet.
-    QTest::newRow("absent in two competitions") << false << QList<int>{6, 6} << 1;
-    QTest::newRow("certificates in two competitions") << false << QList<int>{5, 5} << 2;
-    QTest::newRow("certificate in one, absent in another") << false << QList<int>{5, 6} << 1;
-    QTest::newRow("out of competition, absent in two") << true << QList<int>{6, 6} << 1;
+    QTest::newRow("out of competition, one final judgement") << true << QList<int>{14} << 0;
+    QTest::newRow("out of competition, two juries") << true << QList<int>{14, 24} << 3;
+    QTest::newRow("absent") << false << QList<int>{16} << 1;
+    QTest::newRow("medical certificate") << false << QList<int>{15} << 2;
+    QTest::newRow("out of competition, absent") << true << QList<int>{16} << 1;
+    QTest::newRow("jury 1 absent, jury 2 judged") << false << QList<int>{16, 24} << 0;
+    QTest::newRow("judged, then marked absent") << false << QList<int>{14, 16} << 1;
+    QTest::newRow("marked absent, then judged") << true << QList<int>{16, 14} << 3;
+    QTest::newRow("certificate, then absent") << false << QList<int>{15, 16} << 1;
+    QTest::newRow("absent, then certificate") << false << QList<int>{16, 15} << 2;
+    QTest::newRow("out of competition, marked absent twice") << true << QList<int>{16, 16} << 1;
 }
 
 void TestNetRecords::sheetHeaderStatus()
 {
     QFETCH(bool, isOOC);
-    QFETCH(QList<int>, states);
+    QFETCH(QList<int>, judgements);
     QFETCH(int, status);
 
     Starter_t entry = entryOf(clubs[0], {0}, "Anna Meier");
-    WertungList judgements;
-    judgements.autoDelete = true;
-    for (int state : states) {
-        auto* w = new Wertung_t(sampleWertung(0));
-        w->State = state;
-        judgements.append(w);
+    WertungList rows;
+    rows.autoDelete = true;
+    for (int i = 0; i < judgements.size(); ++i) {
+        auto* w = new Wertung_t(sampleWertung(i));
+        w->Gericht = judgements.at(i) / 10;
+        w->State = judgements.at(i) % 10;
+        w->timeStamp += 60 * i;
+        rows.append(w);
     }
     Wertungsbogen sheet(&db, &entry, &rules, nullptr);
-    sheet.setWertungen(judgements);
+    sheet.setWertungen(rows);
     DebugLog log;
     const QByteArray wire = wireOf(NetStarter_t::fromWertungsbogen(sheet, isOOC));
     QCOMPARE(int(WireBytes(wire).getU8(475)), status);
-    QCOMPARE(log.has(QStringLiteral("Attest/Fehlt = %1").arg(status)), states.size() == 1);
+    QCOMPARE(log.has(QStringLiteral("Attest/Fehlt = %1").arg(status)), judgements.size() == 1);
 }
 
 void TestNetRecords::sheetHeaderReceived()

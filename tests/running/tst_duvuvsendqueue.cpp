@@ -312,45 +312,66 @@ void TestDuvuvSendQueue::sheetsThatCannotGo()
     QCOMPARE(infos, info.isEmpty() ? QStringList() : QStringList{info});
 }
 
+// A file running two competitions over the same sheets (a qualification
+// and a final): what the Chief is told of a sheet, and whether the operator
+// is asked before it goes, follows from its judgements in the competition
+// the Chief runs, whatever the other competition holds.
 void TestDuvuvSendQueue::judgedSheetAsks_data()
 {
-    QTest::addColumn<int>("state");     // of the stored judgement
-    QTest::addColumn<int>("elsewhere"); // of one in a competition after it; 0: none
+    QTest::addColumn<int>("state");     // of the judgement in the first competition; 0: none
+    QTest::addColumn<int>("second");    // of the one in the second competition; 0: none
+    QTest::addColumn<int>("sentIn");    // the competition the office and its Chief run: 1 or 2
     QTest::addColumn<int>("answer");    // 0: no question expected
     QTest::addColumn<bool>("sent");
     QTest::addColumn<int>("status");    // of the sheet the Chief gets: 1 absent, 2 certificate
 
-    QTest::newRow("judged, send anyway") << 4 << 0 << int(QMessageBox::Yes) << true << 0;
-    QTest::newRow("judged, keep") << 4 << 0 << int(QMessageBox::No) << false << 0;
-    QTest::newRow("absent") << 6 << 0 << 0 << true << 1;
-    QTest::newRow("medical certificate") << 5 << 0 << 0 << true << 2;
-    QTest::newRow("absent, judged in another competition") << 6 << 4 << int(QMessageBox::Yes) << true << 0;
-    QTest::newRow("absent in two competitions") << 6 << 6 << 0 << true << 1;
-    QTest::newRow("certificate, absent in another competition") << 5 << 6 << 0 << true << 1;
+    QTest::newRow("judged, send anyway") << 4 << 0 << 1 << int(QMessageBox::Yes) << true << 0;
+    QTest::newRow("judged, keep") << 4 << 0 << 1 << int(QMessageBox::No) << false << 0;
+    QTest::newRow("absent") << 6 << 0 << 1 << 0 << true << 1;
+    QTest::newRow("medical certificate") << 5 << 0 << 1 << 0 << true << 2;
+    QTest::newRow("judged in the first, sent in the second") << 4 << 0 << 2 << 0 << true << 0;
+
+    QTest::newRow("final in 1, absent in 2, sent in 1") << 4 << 6 << 1 << int(QMessageBox::Yes) << true << 0;
+    QTest::newRow("final in 1, absent in 2, kept in 1") << 4 << 6 << 1 << int(QMessageBox::No) << false << 0;
+    QTest::newRow("final in 1, absent in 2, sent in 2") << 4 << 6 << 2 << 0 << true << 1;
+    QTest::newRow("absent in 1, final in 2, sent in 1") << 6 << 4 << 1 << 0 << true << 1;
+    QTest::newRow("absent in 1, final in 2, sent in 2") << 6 << 4 << 2 << int(QMessageBox::Yes) << true << 0;
+    QTest::newRow("absent in 1, final in 2, kept in 2") << 6 << 4 << 2 << int(QMessageBox::No) << false << 0;
+    QTest::newRow("absent in both, sent in 1") << 6 << 6 << 1 << 0 << true << 1;
+    QTest::newRow("absent in both, sent in 2") << 6 << 6 << 2 << 0 << true << 1;
+    QTest::newRow("certificate in 1, absent in 2, sent in 1") << 5 << 6 << 1 << 0 << true << 2;
+    QTest::newRow("certificate in 1, absent in 2, sent in 2") << 5 << 6 << 2 << 0 << true << 1;
 }
 
 void TestDuvuvSendQueue::judgedSheetAsks()
 {
     QFETCH(int, state);
-    QFETCH(int, elsewhere);
+    QFETCH(int, second);
+    QFETCH(int, sentIn);
     QFETCH(int, answer);
     QFETCH(bool, sent);
     QFETCH(int, status);
 
-    chief = std::make_unique<FakeChief>(1);
-    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
-    QVERIFY(fx->link(*chief));
-    QVERIFY(fx->office.judge(anna, 1, state, 100, 200) > 0);
-    if (elsewhere) {
-        Competition other = newCompetition(QStringLiteral("Meisterschaft"), QStringLiteral("Kassel"),
-                                           QDate(2025, 6, 1));
-        const int current = fx->office.competition;
-        fx->office.competition = fx->office.db.insertWettkampf(other);
-        QVERIFY(fx->office.competition > current);
-        const int stored = fx->office.judge(anna, 1, elsewhere, 100, 200);
-        fx->office.competition = current;
+    // The final, on the same day at the same place.
+    const int first = fx->office.competition;
+    Competition finalRound = newCompetition(QStringLiteral("Finale"), QStringLiteral("Halle"), officeFixtureDate());
+    const int finale = fx->office.db.insertWettkampf(finalRound);
+    QVERIFY(finale > first);
+    if (state)
+        QVERIFY(fx->office.judge(anna, 1, state, 100, 200) > 0);
+    if (second) {
+        fx->office.competition = finale;
+        const int stored = fx->office.judge(anna, 1, second, 100, 200);
+        fx->office.competition = first;
         QVERIFY(stored > 0);
     }
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    if (sentIn == 2) {
+        setCurrentWettkampf(finale);
+        chief->script.wettkampfName = "Finale";
+    }
+    QVERIFY(fx->link(*chief));
     if (answer)
         fx->prompts->queueAnswer(answer);
 

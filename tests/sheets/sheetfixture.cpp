@@ -84,8 +84,20 @@ SheetFixture::~SheetFixture()
     delete db;
 }
 
-ACCompetitorData SheetFixture::teamOfClubs(int count, QStringList* names)
+ACCompetitorData SheetFixture::teamOfClubs(int count, QStringList* names, int federations,
+                                           QStringList* federationNames)
 {
+    static const QStringList longFederations = { "Landesverband Schleswig-Holstein für Rad- und Kunstradsport",
+                                                 "Hessischer Verband für Saalsport",
+                                                 "Verband Nord",
+                                                 "Landesverband Mecklenburg-Vorpommern",
+                                                 "Verband Saar",
+                                                 "Württembergischer Landesverband für Saalradsport",
+                                                 "Verband Sachsen-Anhalt",
+                                                 "Landesverband Rheinland-Pfalz" };
+    const QStringList ofTeam = longFederations.mid(0, federations);
+    if (federationNames)
+        *federationNames = ofTeam;
     static const QStringList longNames = { "Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim",
                                            "Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.",
                                            "TSV Jahn Hausen",
@@ -96,8 +108,10 @@ ACCompetitorData SheetFixture::teamOfClubs(int count, QStringList* names)
                                            "Jugendradsportverein Oberkirchberg" };
     *names = longNames.mid(0, count);
     QList<int> clubIds;
-    for (const QString& name : qAsConst(*names)) {
-        Club club = newClub(name);
+    for (int i = 0; i < names->size(); ++i) {
+        Club club = newClub(names->at(i));
+        if (!ofTeam.isEmpty())
+            club.Verband = ofTeam.at(i % ofTeam.size());
         clubIds << db->insertVerein(club);
         if (clubIds.last() <= 0) {
             names->clear();

@@ -53,8 +53,12 @@ public:
     // A team entry of six regulars and two substitutes of the first count
     // (1 to 8) of the clubs of long names, the first clubs over again where
     // there are fewer, started as 101; its clubs, in order, in names (none
-    // where a club could not be stored).
-    ACCompetitorData teamOfClubs(int count, QStringList* names);
+    // where a club could not be stored). With federations (1 to count), the
+    // clubs belong to as many federations of long names, club i to
+    // federation i modulo federations; the federations, in the team's order,
+    // in federationNames.
+    ACCompetitorData teamOfClubs(int count, QStringList* names, int federations = 0,
+                                 QStringList* federationNames = nullptr);
 
     MeldeListeDB* db;
     int clubA = 0; // "RV Adler", federation "BDR"

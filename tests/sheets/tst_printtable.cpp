@@ -485,17 +485,23 @@ void TestPrintTable::fittedTexts()
 
 // A list of clubs set on the lines it takes at a width that holds its
 // longest word, in the paper's smallest type, in a rectangle as high as
-// they are said to take, with and without a blank before each line: every
-// club whole, none counted, every line's ink inside the rectangle, nothing
-// cut or crowded.
+// they are said to take, from a whole device unit or from between two,
+// with and without a blank before each line: every club whole, none
+// counted, every line's ink inside the rectangle, nothing cut or crowded.
 void TestPrintTable::linesOfAList_data()
 {
     QTest::addColumn<QString>("lead");
     QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("top");
     for (const char* lead : { "", " " }) {
         // Some of them a line whose text fills it to its last letter.
-        for (const qreal width : { 1600.0, 1800.0, 1956.0, 2030.0, 2108.0, 2398.0, 2666.0, 3100.0 })
-            QTest::addRow("%s%g", *lead ? "a blank before, " : "", width) << QString::fromLatin1(lead) << width;
+        for (const qreal width : { 1600.0, 1800.0, 1956.0, 2030.0, 2108.0, 2398.0, 2666.0, 3100.0 }) {
+            // From a whole device unit, and from between two further down
+            // the page (a block centred in a higher field).
+            for (const qreal top : { 500.0, 1668.910353 })
+                QTest::addRow("%s%g, from %g", *lead ? "a blank before, " : "", width, top)
+                    << QString::fromLatin1(lead) << width << top;
+        }
     }
 }
 
@@ -503,13 +509,14 @@ void TestPrintTable::linesOfAList()
 {
     QFETCH(QString, lead);
     QFETCH(qreal, width);
+    QFETCH(qreal, top);
     const QStringList clubs = { "Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim", "TuS Ems",
                                 "Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.", "RV Adler Tübingen",
                                 "Radsportgemeinschaft Einigkeit Brandenburg an der Havel", "TSV Jahn Hausen" };
     const FieldText list = FieldText::list(lead, clubs, QStringLiteral(" / "));
     PageRecorder printed;
     printed.setPageSize(QPageSize(QPageSize::A4));
-    QRectF rect(500, 500, width, 0);
+    QRectF rect(500, top, width, 0);
     {
         QPainter painter(&printed);
         QFont font = painter.font();

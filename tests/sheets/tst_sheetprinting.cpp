@@ -105,7 +105,8 @@ QString asRead(QString text)
 }
 
 // Prints the sheet's form on the paper: one page, no type below the
-// paper's floor, no text cut by its field or over another.
+// paper's floor, no text cut by its field or over another, and on the score
+// sheet none over a frame line.
 void printWhole(ACCompetitorSheet& sheet, int form, QPageSize::PageSizeId paper, PageRecorder& printed)
 {
     printed.setPageSize(QPageSize(paper));
@@ -113,7 +114,9 @@ void printWhole(ACCompetitorSheet& sheet, int form, QPageSize::PageSizeId paper,
     QCOMPARE(printed.pages.size(), 1);
     const QStringList small = printed.belowTypeFloor();
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
-    const QStringList faults = cutOrCrowded(printed);
+    QStringList faults = cutOrCrowded(printed);
+    if (form == 1)
+        faults += overLines(printed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 }
 
@@ -385,16 +388,19 @@ void TestSheetPrinting::formWordsWhole()
 }
 
 // The score sheet of a team of one to eight clubs of long names (six
-// regulars and two substitutes), blank and filled, on A4, A5 and A6: every
-// club is named whole, none counted; the clubs stand in their row, right of
-// their label, below the federation's row and above the competition's;
-// nothing else of the sheet is moved over or under them: every word of the
-// form, every exercise row, no text cut or over another, none below the
-// paper's floor.
+// regulars and two substitutes) of one federation or of as many federations
+// as clubs, blank and filled, on A4, A5 and A6: every club and every
+// federation is named whole, none counted; the federations stand in their
+// row, right of their label, below the best result's row and above the
+// clubs'; the clubs in theirs, below the federations' row and above the
+// competition's; nothing else of the sheet is moved over or under them:
+// every word of the form, every exercise row, no text cut, over another or
+// over a frame line, none below the paper's floor.
 void TestSheetPrinting::teamClubsNamed_data()
 {
     QTest::addColumn<QPageSize::PageSizeId>("paper");
     QTest::addColumn<int>("clubs");
+    QTest::addColumn<int>("federations");
     QTest::addColumn<Juries>("juries");
     const QList<QPair<const char*, QPageSize::PageSizeId>> papers = { { "A4", QPageSize::A4 },
                                                                       { "A5", QPageSize::A5 },
@@ -406,8 +412,13 @@ void TestSheetPrinting::teamClubsNamed_data()
         for (int clubs = 1; clubs <= 8; ++clubs) {
             if (sanitizedBuild && paper.second != QPageSize::A6 && clubs != 1 && clubs != 8)
                 continue;
-            QTest::addRow("%s, %d, blank", paper.first, clubs) << paper.second << clubs << Juries();
-            QTest::addRow("%s, %d, filled", paper.first, clubs) << paper.second << clubs << Juries{ 1 };
+            const QList<int> federationCounts = clubs == 1 ? QList<int>{ 1 } : QList<int>{ 1, clubs };
+            for (int federations : federationCounts) {
+                QTest::addRow("%s, %d of %d, blank", paper.first, clubs, federations)
+                    << paper.second << clubs << federations << Juries();
+                QTest::addRow("%s, %d of %d, filled", paper.first, clubs, federations)
+                    << paper.second << clubs << federations << Juries{ 1 };
+            }
         }
     }
 }
@@ -416,10 +427,13 @@ void TestSheetPrinting::teamClubsNamed()
 {
     QFETCH(QPageSize::PageSizeId, paper);
     QFETCH(int, clubs);
+    QFETCH(int, federations);
     QFETCH(Juries, juries);
     QStringList names;
-    const ACCompetitorData entry = bed.fixture->teamOfClubs(clubs, &names);
+    QStringList federationNames;
+    const ACCompetitorData entry = bed.fixture->teamOfClubs(clubs, &names, federations, &federationNames);
     QCOMPARE(names.size(), clubs);
+    QCOMPARE(federationNames.size(), federations);
     ACCompetitorSheet& sheet = *bed.sheet(entry, longNamedJudgements(juries));
     sheet.setWettkampf(longNamedCompetition(QStringLiteral("Radsportbezirk Mittelfranken")));
     PageRecorder printed;
@@ -432,13 +446,15 @@ void TestSheetPrinting::teamClubsNamed()
         drawn << text.text.trimmed();
     const QString page = asRead(drawn.join(QLatin1Char(' ')));
     const QString allClubs = asRead(names.join(QStringLiteral(" / ")));
+    const QString allFederations = asRead(federationNames.join(QStringLiteral(" / ")));
     QVERIFY2(page.contains(allClubs), qPrintable(page));
+    QVERIFY2(page.contains(allFederations), qPrintable(page));
     static const QRegularExpression counted(QStringLiteral(" \\+ \\d+$"));
     for (const QString& text : qAsConst(drawn))
         QVERIFY2(!counted.match(text).hasMatch(), qPrintable(text));
 
-    // The clubs' lines in their row: every text of them right of the label
-    // and between the labels of the rows above and below.
+    // The lines of each list in its row: every text of them right of the
+    // row's label and between the labels of the rows above and below.
     const QList<TextInk> inks = textInk(printed, 0);
     const auto inkOf = [&inks](const QString& text) {
         for (const TextInk& ink : inks) {
@@ -447,21 +463,27 @@ void TestSheetPrinting::teamClubsNamed()
         }
         return QRectF();
     };
+    const QRectF best = inkOf(baseText(6));
     const QRectF federation = inkOf(baseText(10));
     const QRectF label = inkOf(baseText(11));
     const QRectF competition = inkOf(baseText(12));
-    QVERIFY(!federation.isNull() && !label.isNull() && !competition.isNull());
-    int clubLines = 0;
-    for (const TextInk& ink : inks) {
-        const QString text = asRead(ink.text);
-        if (text.size() < 4 || !allClubs.contains(text) || ink.ink.isNull())
-            continue;
-        ++clubLines;
-        QVERIFY2(ink.ink.left() > label.right() && ink.ink.top() > federation.bottom()
-                     && ink.ink.bottom() < competition.top(),
-                 qPrintable(text));
-    }
-    QVERIFY(clubLines >= 1);
+    QVERIFY(!best.isNull() && !federation.isNull() && !label.isNull() && !competition.isNull());
+    const auto linesBetween = [&inks](const QString& all, const QRectF& itsLabel, const QRectF& above,
+                                      const QRectF& below) {
+        int lines = 0;
+        for (const TextInk& ink : inks) {
+            const QString text = asRead(ink.text);
+            if (text.size() < 4 || !all.contains(text) || ink.ink.isNull())
+                continue;
+            ++lines;
+            if (ink.ink.left() <= itsLabel.right() || ink.ink.top() <= above.bottom()
+                || ink.ink.bottom() >= below.top())
+                return -1;
+        }
+        return lines;
+    };
+    QVERIFY(linesBetween(allClubs, label, federation, competition) >= 1);
+    QVERIFY(linesBetween(allFederations, federation, best, label) >= 1);
 
     for (const QString& word : formWords(1, juries))
         QVERIFY2(page.contains(asRead(word)), qPrintable(word + QStringLiteral(" in: ") + page));

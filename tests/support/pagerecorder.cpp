@@ -25,6 +25,7 @@ public:
     {
         owner->pages.append(QList<Text>());
         owner->boxes.append(QList<QRectF>());
+        owner->lines.append(QList<Line>());
         return true;
     }
     bool end() override { return true; }
@@ -46,7 +47,18 @@ public:
             drawRects(&rect, 1);
         }
     }
-    void drawLines(const QLineF*, int) override {}
+    void drawLines(const QLineF* lines, int count) override
+    {
+        const QTransform combined = painter()->combinedTransform();
+        const qreal scale = std::sqrt(std::abs(combined.determinant()));
+        const QPen& pen = painter()->pen();
+        if (pen.style() == Qt::NoPen)
+            return;
+        // A cosmetic pen is a pixel wide whatever the transformation.
+        const qreal width = pen.isCosmetic() ? qMax(qreal(1), pen.widthF()) : pen.widthF() * scale;
+        for (int i = 0; i < count; ++i)
+            owner->lines.last().append({combined.map(lines[i]), width});
+    }
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
         const QTransform& transform = painter()->transform();
@@ -84,6 +96,7 @@ bool PageRecorder::newPage()
 {
     pages.append(QList<Text>());
     boxes.append(QList<QRectF>());
+    lines.append(QList<Line>());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFont>
+#include <QLineF>
 #include <QList>
 #include <QPointF>
 #include <QPrinter>
@@ -43,6 +44,14 @@ public:
     QList<QList<Text>> pages;
     // The rectangles drawn on each page, in device pixels.
     QList<QList<QRectF>> boxes;
+    // The lines drawn on each page (a table's frame lines): where they run
+    // and how wide their pen is, in device pixels.
+    struct Line
+    {
+        QLineF line;
+        qreal width = 1;
+    };
+    QList<QList<Line>> lines;
 
     QStringList texts(int page) const;
     // Whether a text drawn on the page contains the given text.

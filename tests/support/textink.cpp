@@ -212,3 +212,39 @@ QStringList cutOrCrowded(const PageRecorder& printed)
     return faults;
 }
 
+
+QStringList overLines(const PageRecorder& printed)
+{
+    QStringList faults;
+    for (int page = 0; page < printed.pages.size(); ++page) {
+        // The band each pen covers, and whether its line runs across.
+        QList<QPair<QRectF, bool>> bands;
+        for (const PageRecorder::Line& drawn : printed.lines.value(page)) {
+            const QLineF& line = drawn.line;
+            if (line.dx() != 0 && line.dy() != 0)
+                continue;
+            // Across the line, the pen's width; along it, the line's length.
+            const qreal half = drawn.width / 2;
+            const bool level = line.dy() == 0;
+            const QRectF run = QRectF(line.p1(), line.p2()).normalized();
+            bands << qMakePair(level ? run.adjusted(0, -half, 0, half) : run.adjusted(-half, 0, half, 0), level);
+        }
+        const QString where = QStringLiteral("page %1: ").arg(page + 1);
+        for (const TextInk& text : textInk(printed, page)) {
+            const QRectF seen = text.field.isNull() ? text.ink : text.ink.intersected(text.field);
+            if (seen.isEmpty())
+                continue;
+            for (const auto& band : qAsConst(bands)) {
+                const QRectF shared = seen.intersected(band.first);
+                const qreal along = band.second ? shared.width() : shared.height();
+                const qreal across = band.second ? shared.height() : shared.width();
+                const qreal pen = band.second ? band.first.height() : band.first.width();
+                if (along > 0.5 && across >= pen) {
+                    faults << where + text.text + QStringLiteral(" over a line");
+                    break;
+                }
+            }
+        }
+    }
+    return faults;
+}

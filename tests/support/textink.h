@@ -33,3 +33,10 @@ QRectF referenceInkBox(const PageRecorder::Text& text, int resolution);
 // and two texts on one line less than half a blank (of the smaller font)
 // apart.
 QStringList cutOrCrowded(const PageRecorder& printed);
+
+// The texts a reader sees a line drawn on their page run through (a frame
+// line of a table), as "page 1: Nr. over a line": the ink of the text (as
+// far as its field shows it) reaches across the whole width of the line's
+// pen, over more than half a pixel of its length. Lines neither level nor
+// upright are not looked at.
+QStringList overLines(const PageRecorder& printed);
