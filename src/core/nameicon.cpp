@@ -136,8 +136,7 @@ int NameIcon::insert(JorvDB* db)
 {
     ID = 0;
     insertStatement();
-    ID = db ? db->execInsert(statement) : -1;
-    return ID;
+    return RecordTable::insertedId(ID, db ? db->execInsert(statement) : -1);
 }
 
 bool NameIcon::update(JorvDB* db)

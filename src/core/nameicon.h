@@ -35,7 +35,8 @@ public:
     bool operator!=(const NameIcon& other) const { return !(*this == other); }
 
     QString& insertStatement();
-    // Stores a new row; the new row ID (-1 on failure) becomes the ID.
+    // Stores a new row: its ID, or -1 when the file refused it (the ID then
+    // stays 0, RecordTable::insertedId()).
     int insert(JorvDB* db);
     bool update(JorvDB* db);
     // Deletes the row and clears this object.

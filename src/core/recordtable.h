@@ -66,22 +66,35 @@ QString refusedText(std::initializer_list<TextField> fields);
 // Sets the database's error text to refused when it is not empty; true then.
 bool refuse(JorvDB* db, const QString& refused);
 
+// What an insert leaves in the record's ID, for every record an insert
+// stores. rowId is the new row's ID once the file holds the row (the
+// statement and its commit passed), 0 or less when either was refused. The
+// record takes that ID, or stays new (0): its next save inserts it again,
+// it is neither taken for stored nor updated under an ID the file does not
+// hold. The insert's result: the new ID, or -1 when the file refused it.
+//
+// A row inserted inside a transaction that the caller opened is in the
+// file only once the caller commits: such a caller inserts a copy of the
+// record and takes its ID after the commit.
+inline int insertedId(int& id, int rowId)
+{
+    id = rowId > 0 ? rowId : 0;
+    return rowId > 0 ? rowId : -1;
+}
+
 // Storing a record that keeps its statement in `sql`, its row ID in `ID`
 // and its error code in `lastError`, and names a text it cannot store by
-// refusedText(): insert writes the ID as NULL and keeps the new row ID (-1
-// on failure); update needs a stored record.
+// refusedText(): insert writes the ID as NULL and keeps the new row ID as
+// insertedId() tells; update needs a stored record.
 template <class Record>
 int insertRecord(JorvDB* db, Record& record)
 {
     record.ID = 0;
-    if (refuse(db, record.refusedText())) {
-        record.ID = -1;
+    if (refuse(db, record.refusedText()))
         return -1;
-    }
     const SqlStatement statement = record.storeStatement();
     record.sql = statement.toText();
-    record.ID = db ? db->execInsert(statement) : -1;
-    return record.ID;
+    return insertedId(record.ID, db ? db->execInsert(statement) : -1);
 }
 
 template <class Record>

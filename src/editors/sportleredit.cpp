@@ -438,11 +438,9 @@ bool SportlerEdit::saveChecked(bool valid)
         }
         mergeWithIdentical();
     }
-    bool stored = true;
-    if (edited.ID > 0)
-        stored = db->updateAthlete(edited);
-    else if (edited.ID == 0)
-        stored = db->insertSportler(edited) > 0;
+    // A person is stored once the file holds it (a positive ID); any other
+    // is inserted, also one whose insert the file refused before.
+    const bool stored = edited.ID > 0 ? db->updateAthlete(edited) : db->insertSportler(edited) > 0;
     if (!stored) {
         showEditorBox(this, db->lastError, QMessageBox::Critical);
         return false;
@@ -457,7 +455,7 @@ void SportlerEdit::mergeWithIdentical()
 {
     merging = true;
     int kept = identicalId;
-    if (edited.ID != 0)
+    if (edited.ID > 0)
         kept = db->joinSportler(identicalId, edited.ID);
     Athlete stored;
     if (db->getAthlete(stored, kept))

@@ -16,11 +16,14 @@
 // similar stored person of its club when name, birth year or club changed
 // (among the club's persons read for it, or in the look-up of an import that
 // opened the editor), offers to merge with it, then inserts or updates the
-// row. For a person being imported it asks nothing twice: what the import's
-// look-up was told and answered of the person, and what the editor itself
-// asked, holds until the next person (a merge declined refuses the save,
-// saying why, without the question); and a person whose only fault is a
-// UCI-ID that is not eleven digits is stored, as the import stores it.
+// row; the person counts as saved once the file holds it, and one whose
+// insert the file refused stays new and unsaved, so that the next save (or
+// the save chosen on closing) inserts it. For a person being imported it
+// asks nothing twice: what the import's look-up was told and answered of
+// the person, and what the editor itself asked, holds until the next
+// person (a merge declined refuses the save, saying why, without the
+// question); and a person whose only fault is a UCI-ID that is not eleven
+// digits is stored, as the import stores it.
 // Changes and removals of the person reported by the database are
 // followed. Every box goes through askUser().
 #pragma once

@@ -168,12 +168,14 @@ bool VereinEdit::save()
         }
     }
 
-    const bool stored = edited.ID == 0 ? db->insertVerein(edited) >= 1 : db->updateVerein(edited);
+    // A club is stored once the file holds it (a positive ID); any other is
+    // inserted, also one whose insert the file refused before.
+    const bool stored = edited.ID > 0 ? db->updateVerein(edited) : db->insertVerein(edited) > 0;
     if (!stored) {
         showEditorBox(this, db->lastError, QMessageBox::Critical);
         return false;
     }
-    if (unchanged.ID != 0 && unchanged.Nation != edited.Nation) {
+    if (unchanged.ID > 0 && unchanged.Nation != edited.Nation) {
         UserPrompt question;
         question.title = windowTitle();
         question.text = tr("<html>Sie haben die Nationalität geändert.<br><br>Soll auch bei allen Sportlern "
@@ -196,7 +198,7 @@ bool VereinEdit::merge(const Club* existing)
     if (!existing)
         return false;
     const int oldId = edited.ID;
-    if (oldId != 0) {
+    if (oldId > 0) {
         UserPrompt question;
         question.title = windowTitle();
         question.text = tr("<html>Es werden jetzt die beiden Vereine zusammengeführt und:<ul><li>die Sporler dem "
@@ -226,7 +228,7 @@ bool VereinEdit::merge(const Club* existing)
     unchanged = edited;
     // A refused deletion (persons or score sheets still refer to the old
     // club) keeps the old row; the user is told why.
-    if (oldId != 0 && !db->deleteVerein(oldId))
+    if (oldId > 0 && !db->deleteVerein(oldId))
         showEditorBox(this, db->lastError, QMessageBox::Warning);
     return true;
 }

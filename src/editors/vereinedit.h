@@ -9,9 +9,10 @@
 // stored club when the name changed (among the clubs read for it, or in the
 // look-up of an import that opened the editor; a confirmed match is merged
 // instead of stored twice), inserts or updates the row, and for a stored club whose
-// nation changed offers to give its persons the new nation. Changes and
-// removals of the club reported by the database are followed. Every box
-// goes through askUser().
+// nation changed offers to give its persons the new nation. A club whose
+// insert the file refused stays new and unsaved: the next save (or the save
+// chosen on closing) inserts it. Changes and removals of the club reported
+// by the database are followed. Every box goes through askUser().
 #pragma once
 
 #include "frame/jorvdialog.h"

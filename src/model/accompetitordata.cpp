@@ -454,15 +454,14 @@ QString ACCompetitorData::refusedText() const
 int ACCompetitorData::insertIntoDB(JorvDB* db)
 {
     ID = 0;
-    if (RecordTable::refuse(db, refusedText())) {
-        ID = -1;
-        return ID;
-    }
+    if (RecordTable::refuse(db, refusedText()))
+        return -1;
     const SqlStatement statement = storeStatement(storeValues());
     sql = statement.toText();
+    // With its team the entry is stored in a savepoint, whose COMMIT may be
+    // refused after the INSERT ran: the row ID is the record's only then.
     int rowId = -1;
-    ID = execStore(db, statement, team.ID > 0, &rowId) ? rowId : -1;
-    return ID;
+    return RecordTable::insertedId(ID, execStore(db, statement, team.ID > 0, &rowId) ? rowId : -1);
 }
 
 bool ACCompetitorData::updateInDB(JorvDB* db)

@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/jorvdb.h"
 #include "core/localtime.h"
+#include "core/recordtable.h"
 #include "model/acjudgementlist.h"
 #include "model/officedecisions.h"
 
@@ -481,8 +482,8 @@ int ACJudgementData::insertIntoDB(JorvDB* db, qint64 notBefore)
         // Without times, a row ID freed earlier may have left times behind.
         return storesTimes(State) ? writeTimes(db, rowId, times) : deleteTimes(db, rowId);
     });
-    ID = stored ? rowId : -1;
-    return ID;
+    // A COMMIT refused after the INSERT ran leaves no row.
+    return RecordTable::insertedId(ID, stored ? rowId : -1);
 }
 
 bool ACJudgementData::updateInDB(JorvDB* db)

@@ -101,7 +101,8 @@ public:
 
     QString sqlInsertUpdate();
     // Stores a new row stamped with the current time, or with notBefore
-    // when that is later (seconds since 1970).
+    // when that is later (seconds since 1970): its ID, or -1 when the file
+    // refused it (the ID then stays 0, RecordTable::insertedId()).
     int insertIntoDB(JorvDB* db, qint64 notBefore = 0);
     bool updateInDB(JorvDB* db);
     void dump() const;

@@ -180,14 +180,11 @@ QString ACTeamData::refusedText() const
 int ACTeamData::insertIntoDB(JorvDB& db)
 {
     ID = 0;
-    if (RecordTable::refuse(&db, refusedText())) {
-        ID = -1;
-        return ID;
-    }
+    if (RecordTable::refuse(&db, refusedText()))
+        return -1;
     const SqlStatement statement = storeStatement();
     keepText(statement);
-    ID = db.execInsert(statement);
-    return ID;
+    return RecordTable::insertedId(ID, db.execInsert(statement));
 }
 
 bool ACTeamData::updateInDB(JorvDB& db)

@@ -44,6 +44,8 @@ public:
     // character), empty when every text can; the store refuses such a team
     // with it as the database's error text.
     QString refusedText() const;
+    // Stores a new row: its ID, or -1 when the file refused it (the ID then
+    // stays 0, RecordTable::insertedId()).
     int insertIntoDB(JorvDB& db);
     bool updateInDB(JorvDB& db);
 

@@ -1,5 +1,7 @@
 #include "model/addressdb.h"
 
+#include "core/recordtable.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 
@@ -102,10 +104,10 @@ QString AddressDB::nameStatement(const JorvDBString& item)
 int AddressDB::insertName(JorvDBString& item)
 {
     item.id = 0;
-    item.id = execInsert(nameStatement(item));
-    if (item.id != -1)
-        announce([this, announced = item.id] { emit signalNameChanged(announced); });
-    return item.id;
+    const int id = RecordTable::insertedId(item.id, execInsert(nameStatement(item)));
+    if (id > 0)
+        announce([this, announced = id] { emit signalNameChanged(announced); });
+    return id;
 }
 
 bool AddressDB::updateName(const JorvDBString& item)
@@ -151,10 +153,10 @@ bool AddressDB::getNamen(QList<JorvDBString>& list)
 
 int AddressDB::insertVerein(Club& club)
 {
-    club.insertIntoDB(this);
-    if (club.ID != -1)
-        announce([this, announced = club.ID] { emit signalVereinChanged(announced); });
-    return club.ID;
+    const int id = club.insertIntoDB(this);
+    if (id > 0)
+        announce([this, announced = id] { emit signalVereinChanged(announced); });
+    return id;
 }
 
 bool AddressDB::updateVerein(Club& club)
@@ -212,10 +214,10 @@ bool AddressDB::deleteAllVereine()
 
 int AddressDB::insertSportler(Athlete& athlete)
 {
-    athlete.insertIntoDB(this);
-    if (athlete.ID != -1)
-        announce([this, announced = athlete.ID] { emit signalSportlerChanged(announced); });
-    return athlete.ID;
+    const int id = athlete.insertIntoDB(this);
+    if (id > 0)
+        announce([this, announced = id] { emit signalSportlerChanged(announced); });
+    return id;
 }
 
 bool AddressDB::updateAthlete(Athlete& athlete)
@@ -386,7 +388,7 @@ bool AddressDB::deleteWettkampf(int ID)
 int AddressDB::insertNameIcon(NameIcon& item)
 {
     const int id = item.insert(this);
-    if (id != -1)
+    if (id > 0)
         announce([this, announced = item] { emit signalNameIconChanged(announced); });
     return id;
 }

@@ -6,6 +6,11 @@
 // the statement has returned and outside the object's lock, so that a
 // receiver may read the database again at once.
 //
+// Every insert (here and in the databases built on it) gives the new row's
+// ID, which the record takes, or -1 when the file refused the row: the
+// record then stays new (ID 0, RecordTable::insertedId()), nothing is
+// announced, and its next insert stores it.
+//
 // It is the base of the entries database and of the databases built on it;
 // the five virtual operations below are overridden there.
 #pragma once

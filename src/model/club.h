@@ -80,6 +80,8 @@ public:
     // The message for a text of the club or its contact that cannot be
     // stored (it holds a NUL character), empty when every text can.
     QString refusedText() const;
+    // Stores a new row: its ID, or -1 when the file refused it (the ID then
+    // stays 0, RecordTable::insertedId()).
     int insertIntoDB(JorvDB* db);
     bool updateInDB(JorvDB* db);
 

@@ -242,9 +242,11 @@ int MeldeListeDB::insertStarter(Starter_t& starter)
     // An insert stays an insert: an ID given by a receiver would replace
     // that row.
     starter.ID = 0;
+    // With a team the entry is stored in a savepoint, whose COMMIT may be
+    // refused after the INSERT ran: the row ID is the record's only then.
     int rowId = -1;
-    starter.ID = storeStarter(starter, "insertStarter differ", &rowId, starter.PbDatum) ? rowId : -1;
-    if (starter.ID == -1)
+    const bool stored = storeStarter(starter, "insertStarter differ", &rowId, starter.PbDatum);
+    if (RecordTable::insertedId(starter.ID, stored ? rowId : -1) < 1)
         return -1;
 
     // The row is stored: the record takes the form every read gives it.
@@ -426,7 +428,7 @@ int MeldeListeDB::joinSportler(int ID1, int ID2)
 int MeldeListeDB::insertTeam(ACTeamData& team)
 {
     const int id = team.insertIntoDB(*this);
-    if (id != -1)
+    if (id > 0)
         announce([this, announced = id] { emit signalTeamChanged(announced); });
     return id;
 }

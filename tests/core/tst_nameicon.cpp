@@ -274,7 +274,7 @@ void TestNameIcon::insertAndUpdate()
 
     db->exec("DROP TABLE Nations;");
     QCOMPARE(fresh.insert(db), -1);
-    QCOMPARE(fresh.ID, -1);
+    QCOMPARE(fresh.ID, 0);
 }
 
 void TestNameIcon::deleteClearsRow()

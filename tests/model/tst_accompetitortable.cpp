@@ -178,10 +178,10 @@ void TestACCompetitorTable::insertAndUpdate()
     QVERIFY(ACCompetitorData::getACCompetitors(db, list, nullptr, 5));
     QCOMPARE(names(list), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
 
-    // A failed insert leaves -1 as ID.
+    // A failed insert leaves the entry new.
     db->writeLocked = true;
     QCOMPARE(e.insertIntoDB(db), -1);
-    QCOMPARE(e.ID, -1);
+    QCOMPARE(e.ID, 0);
     db->writeLocked = false;
 }
 

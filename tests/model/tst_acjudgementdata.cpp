@@ -457,7 +457,7 @@ void TestACJudgementData::failedTimesFailTheWholeStore()
         QVERIFY(readById(db.get(), j.ID).isEqual(stored));
     } else {
         QCOMPARE(j.insertIntoDB(db.get()), -1);
-        QCOMPARE(j.ID, -1);
+        QCOMPARE(j.ID, 0);
         QCOMPARE(db->lastError, QStringLiteral("times refused"));
     }
     QCOMPARE(db->count("wertung"), before);

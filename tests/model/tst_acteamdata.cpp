@@ -384,11 +384,11 @@ void TestACTeamData::createInsertRead()
     QVERIFY(ACTeamData::getById(*db, read, second));
     QCOMPARE(read.Email, QStringLiteral("new@x.de"));
 
-    // Without a table the insert fails and leaves -1.
+    // Without a table the insert fails and leaves the team new.
     ACTeamData broken;
     QVERIFY(db->exec("DROP TABLE Teams;"));
     QCOMPARE(broken.insertIntoDB(*db), -1);
-    QCOMPARE(broken.ID, -1);
+    QCOMPARE(broken.ID, 0);
 }
 
 void TestACTeamData::storedCodesReadBack_data()

@@ -252,7 +252,7 @@ void TestAddressDB::namesWithoutTable()
     QSignalSpy changed(db, &AddressDB::signalNameChanged);
     JorvDBString name(QStringLiteral("X"), 0);
     QCOMPARE(db->insertName(name), -1);
-    QCOMPARE(name.id, -1);
+    QCOMPARE(name.id, 0);
     QVERIFY(changed.isEmpty());
 }
 

@@ -153,7 +153,7 @@ void TestAthlete::insertWritesNullAndTakesRowId()
 
     db->exec("DROP TABLE sportler;");
     QCOMPARE(a.insertIntoDB(db), -1);
-    QCOMPARE(a.ID, -1);
+    QCOMPARE(a.ID, 0);
 }
 
 void TestAthlete::updateNeedsId()

@@ -170,7 +170,7 @@ void TestClub::insertWritesNullAndTakesRowId()
 
     db->exec("DROP TABLE vereine;");
     QCOMPARE(c.insertIntoDB(db), -1);
-    QCOMPARE(c.ID, -1);
+    QCOMPARE(c.ID, 0);
 }
 
 void TestClub::updateNeedsId()

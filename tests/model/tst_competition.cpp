@@ -84,7 +84,7 @@ void TestCompetition::insertWritesNullAndTakesRowId()
 
     db->exec("DROP TABLE wettkampf;");
     QCOMPARE(c.insertIntoDB(db), -1);
-    QCOMPARE(c.ID, -1);
+    QCOMPARE(c.ID, 0);
 }
 
 void TestCompetition::updateNeedsId()

@@ -5,6 +5,11 @@
 // afterwards, the next write is stored, and it is still there when the file
 // is read from a fresh connection after close().
 //
+// A new record whose insert the file refused (another connection reads it,
+// so that the commit after the statement is refused, or holds it) stays
+// new: nothing announced, nothing in the file, and its next insert once the
+// file is free stores it.
+//
 // Opening a file of each kind while another connection holds it: a file
 // that refuses to be read is busy, never new nor of another kind; the user
 // is asked whether to try again, nothing is written into it, and it opens
@@ -22,6 +27,7 @@
 // free again.
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
+#include "core/nameicon.h"
 #include "eventloophold.h"
 #include "core/reglementdb.h"
 #include "lockholder.h"
@@ -29,6 +35,7 @@
 #include "model/addressdb.h"
 #include "model/judgementinforce.h"
 #include "model/meldelistedb.h"
+#include "model/starter_t.h"
 #include "model/wertunglistedb.h"
 #include "officefixture.h"
 #include "ordinaryuser.h"
@@ -46,6 +53,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <memory>
 
 namespace tst_lockedfile {
 
@@ -121,6 +129,71 @@ QList<QPair<QString, FileKind>> allKinds()
                         FileKind{[] { return std::unique_ptr<JorvDB>(new ReglementDB); }, REGLEMENT_DB_MAGIC, true});
 }
 
+// The rows of the table as a connection of its own counts them; -1 when it
+// cannot.
+int rowsElsewhere(const QString& path, const QString& table)
+{
+    sqlite3* other = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    int rows = -1;
+    const QByteArray sql = "SELECT COUNT(*) FROM \"" + table.toUtf8() + "\";";
+    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(other, sql.constData(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        rows = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(other);
+    return rows;
+}
+
+// A new record of one kind, kept between its inserts: insert() runs the
+// database's insert of it and gives its result, id() is the ID the record
+// holds, table the table its row goes to.
+struct NewRecord
+{
+    QString table;
+    std::function<int()> insert;
+    std::function<int()> id;
+};
+
+template <class Record, class Insert>
+NewRecord keptRecord(const char* table, Record record, Insert insert)
+{
+    auto kept = std::make_shared<Record>(std::move(record));
+    return {QLatin1String(table), [kept, insert] { return insert(*kept); }, [kept] { return kept->ID; }};
+}
+
+// The changes the database announced, by the IDs they name (a nation or
+// federation by its row's ID).
+class Announced
+{
+public:
+    explicit Announced(RorezarivIvezeDB& db)
+    {
+        const auto take = [this](int id) { ids << id; };
+        connections = {
+            QObject::connect(&db, &AddressDB::signalNameChanged, take),
+            QObject::connect(&db, &AddressDB::signalVereinChanged, take),
+            QObject::connect(&db, &AddressDB::signalSportlerChanged, take),
+            QObject::connect(&db, &AddressDB::signalWettkampfChanged, take),
+            QObject::connect(&db, &AddressDB::signalNameIconChanged, [this](const NameIcon& item) { ids << item.ID; }),
+            QObject::connect(&db, &MeldeListeDB::signalStarterChanged, take),
+            QObject::connect(&db, &MeldeListeDB::signalTeamChanged, take),
+            QObject::connect(&db, &WertungListeDB::signalWertungChanged, take),
+        };
+    }
+    ~Announced()
+    {
+        for (const QMetaObject::Connection& connection : qAsConst(connections))
+            QObject::disconnect(connection);
+    }
+
+    QList<int> ids;
+
+private:
+    QList<QMetaObject::Connection> connections;
+};
+
 QString busyQuestion(const QString& path)
 {
     return QStringLiteral("Die Datei <b>%1</b> wird gerade von einem anderen Programm benutzt (z.B. einem zweiten "
@@ -163,8 +236,12 @@ private slots:
     void folderTakenAwayWhileOpen();
     void readsWithoutWriteLock_data();
     void readsWithoutWriteLock();
+    void refusedInsertStaysNew_data();
+    void refusedInsertStaysNew();
 
 private:
+    NewRecord newRecord(const QString& kind);
+
     std::unique_ptr<OfficeFixture> fx;
     int club = 0;
     int anna = 0;
@@ -776,6 +853,131 @@ void TestLockedFile::heldFileWaitedForOnce()
     LockHolder moment(path, LockHolder::Exclusive, JorvDB::busyTimeoutMs / 10);
     QVERIFY(moment.took());
     QVERIFY2(step(), qPrintable(db->lastError));
+}
+
+NewRecord TestLockedFile::newRecord(const QString& kind)
+{
+    RorezarivIvezeDB* db = &fx->db;
+    if (kind == QLatin1String("person")) {
+        Athlete person;
+        person.setVorname(QStringLiteral("Berta"));
+        person.setNachname(QStringLiteral("Bach"));
+        person.Verein = club;
+        person.attributes = Athlete::AthleteRole;
+        return keptRecord("sportler", person, [db](Athlete& a) { return db->insertSportler(a); });
+    }
+    if (kind == QLatin1String("club")) {
+        Club c;
+        c.setName(QStringLiteral("RV Neu"));
+        c.Nation = QStringLiteral("GER");
+        return keptRecord("vereine", c, [db](Club& r) { return db->insertVerein(r); });
+    }
+    if (kind == QLatin1String("competition")) {
+        Competition c;
+        c.Name = QStringLiteral("Herbstpokal");
+        c.Ort = QStringLiteral("Halle");
+        c.date = QDate(2030, 10, 4);
+        return keptRecord("wettkampf", c, [db](Competition& r) { return db->insertWettkampf(r); });
+    }
+    if (kind == QLatin1String("team")) {
+        ACTeamData t;
+        t.discipline = 1;
+        t.regulars = {anna};
+        t.setName(QStringLiteral("Neues Team"));
+        return keptRecord("Teams", t, [db](ACTeamData& r) { return db->insertTeam(r); });
+    }
+    if (kind == QLatin1String("entry") || kind == QLatin1String("entry of a team")) {
+        ACCompetitorData entry;
+        entry.team.discipline = 1;
+        entry.team.regulars = {anna};
+        // With its team the entry is stored in a savepoint of its own,
+        // whose COMMIT a reader refuses after the INSERT ran.
+        if (kind == QLatin1String("entry of a team"))
+            entry.team.ID = team;
+        entry.Verein = club;
+        entry.setName(QStringLiteral("Kür neu"));
+        return keptRecord("starter", entry,
+                                         [db](ACCompetitorData& r) { return db->insertStarter(r); });
+    }
+    if (kind == QLatin1String("plain entry")) {
+        ACCompetitorData entry;
+        entry.team.discipline = 1;
+        entry.team.regulars = {anna};
+        entry.Verein = club;
+        entry.setName(QStringLiteral("Kür neu"));
+        Starter_t plain;
+        entry.toStarter(plain);
+        plain.ID = 0;
+        return keptRecord("starter", plain, [db](Starter_t& r) { return db->insertStarter(r); });
+    }
+    if (kind == QLatin1String("judgement")) {
+        // Stored with its times in a savepoint of its own.
+        return keptRecord("wertung", judgement(*fx, sheet, 2, 150),
+                                         [db](ACJudgementData& r) { return db->insertJudgement(r); });
+    }
+    if (kind == QLatin1String("nation")) {
+        Nations nation;
+        nation.setName(QStringLiteral("XYZ"));
+        nation.setLongName(QStringLiteral("Xyzland"));
+        return keptRecord("Nations", nation, [db](Nations& r) { return db->insertNameIcon(r); });
+    }
+    auto name = std::make_shared<JorvDBString>(QStringLiteral("Anna Berg"), 0);
+    return {QStringLiteral("namen"), [db, name] { return db->insertName(*name); }, [name] { return name->id; }};
+}
+
+void TestLockedFile::refusedInsertStaysNew_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("lock"); // -1: the file free, else the other connection's LockHolder::Kind
+    for (const char* record : {"person", "club", "competition", "team", "entry", "entry of a team", "plain entry",
+                               "judgement", "name", "nation"}) {
+        QTest::addRow("%s, file free", record) << QString::fromLatin1(record) << -1;
+        for (LockHolder::Kind kind : {LockHolder::Shared, LockHolder::Exclusive})
+            QTest::addRow("%s, %s", record, LockHolder::name(kind)) << QString::fromLatin1(record) << int(kind);
+    }
+}
+
+void TestLockedFile::refusedInsertStaysNew()
+{
+    QFETCH(QString, record);
+    QFETCH(int, lock);
+    if (record == QLatin1String("nation"))
+        QVERIFY(Nations().ensureTable(&fx->db));
+    const NewRecord made = newRecord(record);
+    const QString path = fx->db.fileName;
+    const int before = rowsElsewhere(path, made.table);
+    QVERIFY(before >= 0);
+    Announced announced(fx->db);
+    int first = 0;
+    {
+        std::unique_ptr<LockHolder> other;
+        if (lock >= 0) {
+            other = std::make_unique<LockHolder>(path, LockHolder::Kind(lock));
+            QVERIFY(other->took());
+        }
+        first = made.insert();
+    }
+    if (lock < 0) {
+        QVERIFY2(first > 0, qPrintable(fx->db.lastError));
+        QCOMPARE(made.id(), first);
+        QCOMPARE(rowsElsewhere(path, made.table), before + 1);
+        QCOMPARE(announced.ids, QList<int>{first});
+        return;
+    }
+    QCOMPARE(first, -1);
+    QCOMPARE(fx->db.lastError, JorvDB::heldText());
+    // Not in the file: the record is new still, and nothing was announced.
+    QCOMPARE(made.id(), 0);
+    QCOMPARE(rowsElsewhere(path, made.table), before);
+    QVERIFY(announced.ids.isEmpty());
+    QVERIFY(sqlite3_get_autocommit(fx->db.handle) != 0);
+
+    // The other program is done: the next insert of the same record stores it.
+    const int second = made.insert();
+    QVERIFY2(second > 0, qPrintable(fx->db.lastError));
+    QCOMPARE(made.id(), second);
+    QCOMPARE(rowsElsewhere(path, made.table), before + 1);
+    QCOMPARE(announced.ids, QList<int>{second});
 }
 
 JORV_TEST_MAIN(TestLockedFile)

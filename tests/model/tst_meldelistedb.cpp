@@ -487,7 +487,7 @@ void TestMeldeListeDB::plainStoreWithTeamIsOneTransaction()
     Starter_t s = plainEntry(12, QStringLiteral("Nord"), 4, {21, 22, 23, 24});
     s.teamID = team.ID;
     QCOMPARE(db->insertStarter(s), -1);
-    QCOMPARE(s.ID, -1);
+    QCOMPARE(s.ID, 0);
     QVERIFY(db->lastError.contains(QStringLiteral("Teams locked")));
     QCOMPARE(db->countStarters(), 0);
 
