@@ -227,6 +227,27 @@ int teamNumberElsewhere(const QString& path, int entry)
     return team;
 }
 
+// The numbers of the teams no entry of the file names, as another
+// connection reads them.
+QList<int> teamsOfNoEntryElsewhere(const QString& path)
+{
+    QList<int> teams;
+    sqlite3* other = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(other,
+                              "SELECT ID FROM Teams WHERE ID NOT IN (SELECT teamID FROM starter WHERE teamID IS NOT "
+                              "NULL) ORDER BY ID;",
+                              -1, &stmt, nullptr)
+               == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            teams << sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+    return teams;
+}
+
 // The birth date of the person of that ID as another connection reads its
 // row (Jahrgang in seconds at noon); null when there is none.
 QDate birthDateElsewhere(const QString& path, int id)
@@ -466,6 +487,8 @@ private slots:
     void editorSaveWhileTheFileIsUsed();
     void teamOfAnEntryDeletedElsewhere_data();
     void teamOfAnEntryDeletedElsewhere();
+    void summaryOfWhatReachedTheFile_data();
+    void summaryOfWhatReachedTheFile();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -2703,6 +2726,117 @@ void TestMeldeImportDialog::teamOfAnEntryDeletedElsewhere()
                                              "</b><br><b>0 identische</b> Teams ignoriert")
                                   .arg(mail ? 1 : 0)),
              qPrintable(summary));
+}
+
+// Another program reads the file (its shared lock refuses every commit)
+// from just after Lukas's score-sheet editor saved his entry, or from when
+// Erna's editor opens, until her first save was refused; then the user
+// saves her entry again once the file is free, or closes her editor unsaved
+// while the file is still read. Her entry brings a new team of the file
+// (its e-mail address). The summary counts every entry and team the file
+// holds and names every entry of the file it does not hold; no team is left
+// that no entry names.
+void TestMeldeImportDialog::summaryOfWhatReachedTheFile_data()
+{
+    QTest::addColumn<bool>("afterLukas");  // else from when Erna's editor opens
+    QTest::addColumn<bool>("saveAgain");   // else her editor closed unsaved
+    for (const bool afterLukas : {true, false}) {
+        const QByteArray from = afterLukas ? "read from just after Lukas's save" : "read from when Erna's editor opens";
+        QTest::newRow(from + ", Erna saved again") << afterLukas << true;
+        QTest::newRow(from + ", Erna's editor closed") << afterLukas << false;
+    }
+}
+
+void TestMeldeImportDialog::summaryOfWhatReachedTheFile()
+{
+    QFETCH(bool, afterLukas);
+    QFETCH(bool, saveAgain);
+    QVERIFY(storeLukas(files->db) > 0);
+    QByteArray erna = starter("RV Adler", "Erna", "Neu");
+    erna.replace("<WBName>", "<TeamMail>erna@example.org</TeamMail><WBName>");
+    const QString path = tempFilePath(QStringLiteral("read.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(manOfAdler("Lukas", "Zimmermann",
+                                                       "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>")
+                                            + erna)));
+    const QString file = files->db->fileName;
+    const QStringList source = {"Lukas Zimmermann", "Erna Neu"};
+
+    const RealEditors real;
+    PromptRecorder recorder;
+    std::unique_ptr<LockHolder> reader;
+    bool read = false;
+    const auto readNow = [&] {
+        reader = std::make_unique<LockHolder>(file, LockHolder::Shared);
+        read = reader->took();
+    };
+    int ernaSaves = 0;
+    bool ernaRefused = false;
+    for (int i = 0; i < 4; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            auto* sheet = qobject_cast<ACSheetEdit*>(&editor);
+            if (!sheet)
+                return saveEditor(editor);
+            if (sheet->editedRecord().WbName == source.first()) {
+                const bool saved = sheet->save();
+                if (afterLukas)
+                    readNow();
+                return int(saved ? QDialog::Accepted : QDialog::Rejected);
+            }
+            if (!afterLukas)
+                readNow();
+            ++ernaSaves;
+            ernaRefused = !sheet->save();
+            if (!saveAgain)
+                return int(QDialog::Rejected);
+            // The other program is done: the user saves again.
+            reader->release();
+            return saveEditor(editor);
+        });
+    }
+    MeldeImportDialog dialog(true);
+    const bool imported = dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
+    reader.reset();
+    QVERIFY(read);
+    QCOMPARE(ernaSaves, 1);
+    QVERIFY(ernaRefused);
+
+    // What the file holds.
+    QStringList held;
+    QList<int> heldIds;
+    for (const QString& entry : entriesElsewhere(file))
+        held << entry.section(QStringLiteral(": "), 0, 0);
+    for (const QString& row : rowsElsewhere(file, "starter"))
+        heldIds << row.section(QLatin1Char('|'), 0, 0).toInt();
+    const int teams = rowsElsewhere(file, "Teams").size();
+    QCOMPARE(held, saveAgain ? source : QStringList{source.first()});
+    QCOMPARE(teams, saveAgain ? 1 : 0);
+    QCOMPARE(teamsOfNoEntryElsewhere(file), QList<int>());
+
+    // What the summary says of it.
+    QCOMPARE(recorder.prompts.last().title, QStringLiteral("Kavo - Qt"));
+    const QString summary = recorder.prompts.last().text;
+    QVERIFY2(summary.contains(QStringLiteral("<b>%1 neue</b> Wertungsbögen übernommen").arg(held.size())),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("<b>%1 neue</b> Teams übernommen").arg(teams)), qPrintable(summary));
+    QCOMPARE(dialog.importedIds, heldIds);
+    QStringList named;
+    for (const QString& entry : qAsConst(dialog.notStored))
+        named << entry.section(QStringLiteral(": "), 0, 0);
+    QStringList notHeld = source;
+    for (const QString& entry : qAsConst(held))
+        notHeld.removeAll(entry);
+    QCOMPARE(named, notHeld);
+    if (!notHeld.isEmpty()) {
+        // Named with the file's reason that refused her last save.
+        QVERIFY2(summary.contains(QStringLiteral("<b>1 nicht übernommene</b> Wertungsbögen:<ul><li>\u2068Erna "
+                                                 "Neu\u2069<br>Der Wertungsbogen <b>\u2068Erna Neu\u2069</b> wurde "
+                                                 "nicht gespeichert:<br>Die Datei wird gerade von einem anderen "
+                                                 "Programm benutzt.")),
+                 qPrintable(summary));
+    } else {
+        QVERIFY2(!summary.contains(QStringLiteral("nicht übernommene")), qPrintable(summary));
+    }
+    QVERIFY2(imported, qPrintable(dialog.errorText));
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()
