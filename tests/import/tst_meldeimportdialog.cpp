@@ -19,6 +19,7 @@
 #include "lockholder.h"
 #include "model/meldelistedb.h"
 #include "model/storedaddresses.h"
+#include "rulesfixture.h"
 #include "sqltrace.h"
 #include "core/reglementdb.h"
 #include "sheets/accompetitorsheet.h"
@@ -489,6 +490,8 @@ private slots:
     void teamOfAnEntryDeletedElsewhere();
     void summaryOfWhatReachedTheFile_data();
     void summaryOfWhatReachedTheFile();
+    void teamNumberTakenDuringTheImport_data();
+    void teamNumberTakenDuringTheImport();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -2837,6 +2840,140 @@ void TestMeldeImportDialog::summaryOfWhatReachedTheFile()
         QVERIFY2(!summary.contains(QStringLiteral("nicht übernommene")), qPrintable(summary));
     }
     QVERIFY2(imported, qPrintable(dialog.errorText));
+}
+
+// A team of four athletes of three clubs (RV Gamma, RV Delta, RV Beta) is
+// entered as the stored team of its athletes. While the import asks about
+// Lukas's entry beside a stored one of his (after the teams were looked
+// up, before the team's entry is named), another program deletes that team
+// and stores a team of RV Alpha under its number. The entry is named after
+// the clubs of its own athletes, in the name box and as stored (with the
+// score-sheet editors and without), and stored with a team of its own
+// athletes; the other program's team stays as it stored it.
+void TestMeldeImportDialog::teamNumberTakenDuringTheImport_data()
+{
+    QTest::addColumn<bool>("editors");
+    QTest::newRow("editors") << true;
+    QTest::newRow("without editors") << false;
+}
+
+void TestMeldeImportDialog::teamNumberTakenDuringTheImport()
+{
+    QFETCH(bool, editors);
+    // Teams of four with exercises of their own in the rules.
+    QVERIFY(execOnFile(files->rules->fileName,
+                       {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
+                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
+                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")}));
+    QVERIFY(JorvProps::setStartgemeinschaft(4, true));
+    const int lukas = storeLukas(files->db);
+    QVERIFY(lukas > 0);
+    ACCompetitorData earlier;
+    earlier.team.discipline = 1;
+    earlier.team.ageClass = 7;
+    earlier.team.gender = 1;
+    earlier.team.regulars = {lukas};
+    earlier.Verein = 1;
+    earlier.setName(QStringLiteral("L. Zimmermann"));
+    earlier.setFigure(0, QStringLiteral("1001a"));
+    earlier.setFigure(1, QStringLiteral("1002b"));
+    QVERIFY(files->db->insertStarter(earlier) > 0);
+
+    // The athletes, each of the club named first.
+    const QList<QPair<QByteArray, QByteArray>> four = {
+        {"RV Gamma", "Gina"}, {"RV Delta", "Dana"}, {"RV Beta", "Bea"}, {"RV Beta", "Berit"}};
+    ACTeamData team;
+    team.discipline = 4;
+    team.setName(QStringLiteral("Vierer"));
+    QMap<QByteArray, int> clubs;
+    QByteArray athletes;
+    int alpha = 0;
+    for (const auto& athlete : four + QList<QPair<QByteArray, QByteArray>>{{"RV Alpha", "Alma"}}) {
+        if (!clubs.contains(athlete.first)) {
+            Club club = sourceClub(QString::fromUtf8(athlete.first));
+            QVERIFY(files->db->insertVerein(club) > 0);
+            clubs.insert(athlete.first, club.ID);
+        }
+        Athlete person =
+            sourceAthlete(QString::fromUtf8(athlete.second), QStringLiteral("Rad"), clubs.value(athlete.first));
+        QVERIFY(files->db->insertSportler(person) > 0);
+        if (athlete.first == "RV Alpha") {
+            alpha = person.ID;
+            continue;
+        }
+        team.regulars << person.ID;
+        athletes += "<Sportler><Vorname>" + athlete.second + "</Vorname><Nachname>Rad</Nachname>" + fullAthlete
+                    + "<Verein>" + athlete.first + "</Verein></Sportler>";
+    }
+    const int teamId = files->db->insertTeam(team);
+    QVERIFY(teamId > 0);
+    const QByteArray entry = "<Starter><Kopfdaten><AK>E</AK><Geschlecht>w</Geschlecht>"
+                             "<TeamMail>vierer@example.org</TeamMail><WBName>Vierer</WBName>"
+                             "<Verein>RV Gamma</Verein>"
+                             + athletes
+                             + "</Kopfdaten><Wertungsbogen><Uebung><LaufendeNummer>1</LaufendeNummer>"
+                               "<Uebungsnummer>4001a</Uebungsnummer></Uebung><Uebung><LaufendeNummer>2"
+                               "</LaufendeNummer><Uebungsnummer>4002a</Uebungsnummer></Uebung><Aufgestellt>5,00"
+                               "</Aufgestellt></Wertungsbogen></Starter>";
+    const QString path = tempFilePath(QStringLiteral("four.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(manOfAdler("Lukas", "Zimmermann",
+                                                       "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>")
+                                            + entry)));
+
+    bool taken = false;
+    const RealEditors real;
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("Kavo-Qt Importer"), int(QMessageBox::Yes)}}, [&] {
+        if (!taken)
+            taken = execElsewhere(files->db->fileName,
+                                  QStringLiteral("DELETE FROM Teams WHERE ID = %1; INSERT INTO Teams (ID, s0, Diszi, "
+                                                 "Name, Email) VALUES (%1, %2, 4, 'Alpha 3', 'alpha@example.org');")
+                                      .arg(teamId)
+                                      .arg(alpha)
+                                      .toUtf8());
+    });
+    QString named;
+    for (int i = 0; i < 2; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            if (auto* sheet = qobject_cast<ACSheetEdit*>(&editor)) {
+                if (sheet->editedRecord().team.discipline == 4)
+                    named = sheet->editedRecord().WbName;
+            }
+            return saveEditor(editor);
+        });
+    }
+    MeldeImportDialog dialog(editors);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    QVERIFY(taken);
+    QVERIFY2(dialog.notStored.isEmpty(), qPrintable(dialog.notStored.join(QLatin1Char('\n'))));
+    QCOMPARE(dialog.importedIds.size(), 2);
+
+    const QString expected = QStringLiteral("SG: RV Gamma / RV Delta / RV Beta");
+    if (editors)
+        QCOMPARE(named, expected);
+    const QStringList boxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
+    const QStringList renamed = boxes.filter(QStringLiteral("wurde automatisch angepaßt"));
+    QCOMPARE(renamed.size(), 1);
+    QVERIFY2(renamed.first().contains(QStringLiteral("<b>4er Kunst Elite Frauen<br>\u2068%1\u2069</b>")
+                                          .arg(QStringLiteral("RV Gamma / RV Delta / RV Beta")))
+                 && renamed.first().endsWith(QStringLiteral("nach: <b>\u2068%1\u2069</b>").arg(expected)),
+             qPrintable(renamed.first()));
+    ACCompetitorData stored;
+    QVERIFY(files->db->getACCompetitorById(stored, dialog.importedIds.last()));
+    QCOMPARE(stored.WbName, expected);
+    QCOMPARE(stored.team.regulars, team.regulars);
+    // The other program's team stays its own; the entry's is a team anew of
+    // its athletes.
+    const QStringList teams = rowsElsewhere(files->db->fileName, "Teams");
+    QCOMPARE(teams.size(), 2);
+    QVERIFY(teams.first().startsWith(QStringLiteral("%1|%2|").arg(teamId).arg(alpha)));
+    const int teamNumber = teamNumberElsewhere(files->db->fileName, stored.ID);
+    QVERIFY(teamNumber > 0 && teamNumber != teamId);
+    ACTeamData anew;
+    QVERIFY(files->db->getTeamById(anew, teamNumber));
+    QCOMPARE(anew.regulars, team.regulars);
+    QVERIFY(anew.substitutes.isEmpty());
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()
