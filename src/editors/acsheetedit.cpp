@@ -131,8 +131,8 @@ void ACSheetEdit::loadImported(ACCompetitorSheet* imported)
         m_diszi->setDiszi(disci);
     }
     {
-        // The teams stored since (the import stores an entry's new team
-        // before its editor opens) are offered too.
+        // The teams stored since (by the import's earlier entries, or
+        // elsewhere) are offered too.
         const QSignalBlocker blocker(m_team);
         if (m_team->diszi() == disci)
             m_team->updateStarter();

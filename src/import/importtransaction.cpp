@@ -63,8 +63,7 @@ bool ImportTransaction::commit()
         return false;
     }
     uncommitted = 0;
-    if (committed)
-        committed();
+    runCommitted();
     return true;
 }
 
@@ -79,13 +78,32 @@ bool ImportTransaction::commitRecord(QString& why)
     const bool ok = db->commitWrite();
     uncommitted = 0;
     if (!ok) {
+        waiting.clear();
         why = db->lastError;
         qDebug("%s", qPrintable(QStringLiteral("import record not committed: ") + why));
         return false;
     }
-    if (committed)
-        committed();
+    runCommitted();
     return true;
+}
+
+void ImportTransaction::whenCommitted(std::function<void()> done)
+{
+    if (lostRecords)
+        return;
+    if (db->inTransaction())
+        waiting.push_back(std::move(done));
+    else
+        done();
+}
+
+void ImportTransaction::runCommitted()
+{
+    // Taken first: what runs may store again.
+    const std::vector<std::function<void()>> done = std::move(waiting);
+    waiting.clear();
+    for (const std::function<void()>& step : done)
+        step();
 }
 
 void ImportTransaction::markLost()
@@ -93,6 +111,7 @@ void ImportTransaction::markLost()
     reason = db->lastError;
     lostRecords = true;
     uncommitted = 0;
+    waiting.clear();
     db->rollbackWrite();
     qDebug("%s", qPrintable(QStringLiteral("import transaction lost: ") + reason));
 }

@@ -12,7 +12,8 @@
 // lost() tells, every later store() is refused, and the import ends with
 // lostText(). A record an editor saves is committed on its own
 // (commitRecord()): a refused commit undoes it alone, and its editor says
-// why. GUI thread only.
+// why. What the import reports stored is what whenCommitted() was told of:
+// the records of the commits that succeeded. GUI thread only.
 #pragma once
 
 #include "core/jorvdb.h"
@@ -21,6 +22,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class ImportTransaction
 {
@@ -53,8 +55,11 @@ public:
     bool lost() const { return lostRecords; }
     // The message of a lost transaction for the user.
     QString lostText() const;
-    // Called after every commit, between two records.
-    std::function<void()> committed;
+    // Runs done once the record stored last is in the file: at once when it
+    // is (it was stored without the import's transaction), else after the
+    // commit that carries it. Never when that commit is refused or the
+    // transaction lost: the record is not in the file then.
+    void whenCommitted(std::function<void()> done);
     // How many boxes, questions, dialogs and editors have run so far (in
     // whose event loops other parts of the program may have written).
     int eventLoops() const { return loops; }
@@ -68,6 +73,8 @@ private:
     bool prepareStore();
     bool finishStore(bool ok);
     void markLost();
+    // Runs what waited for the commit that succeeded.
+    void runCommitted();
 
     JorvDB* db;
     bool storing = false;
@@ -75,6 +82,8 @@ private:
     QString reason;
     // Records stored since the last commit.
     int uncommitted = 0;
+    // What waits for the next commit (whenCommitted()).
+    std::vector<std::function<void()>> waiting;
     int loops = 0;
     UserPromptHandler previousPrompts;
     DialogRunner previousDialogs;

@@ -121,8 +121,6 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     followSystemTimeZone();
     ImportTransaction run(db);
     transaction = &run;
-    committedIds = 0;
-    run.committed = [this] { committedIds = importedIds.size(); };
     const bool ok = importRun(importer, db, reglement, keepName, askStartNumbers, quiet);
     // An import that ended early keeps the clubs and persons it stored.
     run.commit();
@@ -200,6 +198,7 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         // name (an empty reason: stored, or the same as a stored one).
         QVector<QString> reasons(starter.size());
         QVector<QString> names(starter.size());
+        inFile = QVector<EntryInFile>(starter.size());
         int reached = 0;
         for (int i = 0; i < starter.size(); ++i, reached = i) {
             ACCompetitorData& entry = starter[i];
@@ -235,12 +234,8 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                     invalidSheet(&sheet);
                 }
                 entry = sheet.competitor;
-                if (entry.ID > 0) {
-                    importedIds.append(entry.ID);
-                    countTeam(plan, edited.team);
-                } else {
+                if (entry.ID <= 0)
                     reasons[i] = edited.refused.isEmpty() ? failed : edited.refused;
-                }
                 continue;
             }
             if (!askStartNumbers) {
@@ -262,9 +257,7 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                 editEntry(sheet, i, plan, refusal);
             } else {
                 ACCompetitorData stored = sheet.competitor;
-                TeamWritten team;
-                if (storeEntry(db, stored, i, &plan, refusal, &team)) {
-                    countTeam(plan, team);
+                if (storeEntry(db, stored, i, &plan, refusal)) {
                     sheet.competitor = stored;
                     if (entryIndex)
                         entryIndex->add(sheet.competitor);
@@ -276,9 +269,7 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                 }
             }
             entry = sheet.competitor;
-            if (entry.ID > 0)
-                importedIds.append(entry.ID);
-            else
+            if (entry.ID <= 0)
                 reasons[i] = Qt::mightBeRichText(refusal) ? refusal : refusal.toHtmlEscaped();
             if (transaction->lost())
                 break;
@@ -287,17 +278,21 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         entryIndex = nullptr;
         transaction->commit();
         if (!stillStoring()) {
-            // The entries of the lost records are not stored, nor those not
-            // reached.
-            const QSet<int> lost(importedIds.begin() + std::min(committedIds, int(importedIds.size())),
-                                 importedIds.end());
+            // The entries stored in the lost records are not in the file,
+            // nor those not reached.
             for (int i = 0; i < starter.size(); ++i) {
-                if (i >= reached || lost.contains(starter.at(i).ID))
+                const int id = starter.at(i).ID;
+                if (i >= reached || (id > 0 && !inFile.at(i).ids.contains(id)))
                     reasons[i] = transaction->lostText();
             }
-            importedIds = importedIds.mid(0, committedIds);
             accepted = false;
         }
+        // What the file holds, as the commits that succeeded told it.
+        for (int i = 0; i < inFile.size(); ++i) {
+            importedIds += inFile.at(i).ids;
+            countTeam(teamPlans.at(i), inFile.at(i).team);
+        }
+        inFile.clear();
         reportTeams();
         report += tr("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b> Wertungsbögen ignoriert<br>")
                       .arg(importedIds.size())
@@ -441,7 +436,9 @@ bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
 bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan* plan, QString& refusal,
                                   TeamWritten& written)
 {
-    if (plan && plan->storeNew) {
+    // The plan's new team, unless the entry names a stored team now (its
+    // editor chose one).
+    if (plan && plan->storeNew && entry.team.ID <= 0) {
         written.added = writeTeam(db, entry, *plan, refusal);
         return written.added;
     }
@@ -516,6 +513,17 @@ bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, in
     entry = stored;
     if (written)
         *written = team;
+    // Counted once the file holds it.
+    transaction->whenCommitted([this, index, id = stored.ID, team] {
+        if (index >= inFile.size())
+            return;
+        EntryInFile& held = inFile[index];
+        if (!held.ids.contains(id))
+            held.ids << id;
+        held.team.added = held.team.added || team.added;
+        held.team.updated = held.team.updated || team.updated;
+        held.team.gone = held.team.gone || team.gone;
+    });
     return true;
 }
 
@@ -528,19 +536,6 @@ void MeldeImportEngine::countTeam(const TeamPlan& plan, const TeamWritten& writt
     // A team counted as found is one no more.
     if (written.gone && plan.identical)
         --teamsIdentical;
-}
-
-bool MeldeImportEngine::storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal)
-{
-    refusal.clear();
-    if (transaction->store("import_team", [&] { return writeTeam(db, entry, plan, refusal); }))
-        return true;
-    if (!transaction->lost())
-        showMessage(refusal.isEmpty() ? db->lastError : refusal, QMessageBox::Critical);
-    // Left as rich text.
-    if (refusal.isEmpty())
-        refusal = transaction->lost() ? transaction->lostText() : db->lastError.toHtmlEscaped();
-    return false;
 }
 
 MeldeImportEngine::EntryStore MeldeImportEngine::entryStore(MeldeListeDB* db, int index, EditedEntry& edited)
@@ -578,9 +573,6 @@ MeldeImportEngine::EntryStore MeldeImportEngine::entryStore(MeldeListeDB* db, in
             edited.plan.storeNew = false;
             edited.plan.found = stored.team;
         }
-        edited.team.added = edited.team.added || team.added;
-        edited.team.updated = edited.team.updated || team.updated;
-        edited.team.gone = edited.team.gone || team.gone;
         return true;
     };
 }
@@ -588,39 +580,20 @@ MeldeImportEngine::EntryStore MeldeImportEngine::entryStore(MeldeListeDB* db, in
 void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, int index, TeamPlan& plan, QString& refusal)
 {
     MeldeListeDB* db = sheet.meldeDB;
-    int newTeam = 0;
+    // The editor stores the entry as the import stores every entry: a new
+    // team of the plan in the entry's own savepoint, so that the file holds
+    // both or neither.
     EditedEntry edited;
     edited.plan = plan;
-    if (plan.storeNew) {
-        ACCompetitorData entry = sheet.competitor;
-        if (!storeTeam(db, entry, plan, refusal))
-            return;
-        newTeam = entry.team.ID;
-        sheet.setCompetitor(entry);
-        // Stored: the editor's store finds it as any stored team.
-        edited.plan.storeNew = false;
-        edited.plan.found = plan.team;
-        edited.plan.found.ID = newTeam;
-    }
-    // The editor stores the entry as the import stores every entry; its
-    // new team is stored already.
     const QScopedValueRollback<EntryStore> storing(editedEntryStore, entryStore(db, index, edited));
     editSheet(&sheet);
-    if (sheet.competitor.ID <= 0) {
-        // Closed without saving: the team made for the entry goes again.
-        if (newTeam > 0)
-            transaction->store("import_team", [&] { return db->deleteTeam(newTeam); });
-        // Why: its last save refused, or its athletes gone meanwhile (which
-        // the editor's own checks refuse first).
-        refusal = edited.refused.isEmpty() ? athletesGone(db, index, sheet.competitor, nullptr) : edited.refused;
-        if (refusal.isEmpty())
-            refusal = tr("Der Wertungsbogen wurde im Editor nicht gespeichert.").toHtmlEscaped();
-        sheet.competitor.team.ID = 0;
+    if (sheet.competitor.ID > 0)
         return;
-    }
-    // The team made for it counts once, also when it was stored anew.
-    edited.team.added = edited.team.added || newTeam > 0;
-    countTeam(plan, edited.team);
+    // Why: its last save refused, or its athletes gone meanwhile (which the
+    // editor's own checks refuse first).
+    refusal = edited.refused.isEmpty() ? athletesGone(db, index, sheet.competitor, nullptr) : edited.refused;
+    if (refusal.isEmpty())
+        refusal = tr("Der Wertungsbogen wurde im Editor nicht gespeichert.").toHtmlEscaped();
 }
 
 void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
@@ -677,7 +650,9 @@ void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
             if (!team.Email.isEmpty() || !team.substitutes.isEmpty()) {
                 plan.storeNew = true;
                 plan.team = team;
-                // The sheet sees the team as it will be stored.
+                // The sheet sees the team as it will be stored, without a
+                // number until it is.
+                entry.team.ID = 0;
                 entry.team.setName(team.Name);
             }
             teamPlans.append(plan);

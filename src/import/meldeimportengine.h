@@ -21,9 +21,11 @@
 // every question and editor (their event loops let other parts of the
 // program write to the same database); what was committed stays stored when
 // a later step refuses. A new team is stored together with the entry that
-// needs it, after that entry's checks: an entry that is refused leaves
-// no team behind, and a team that cannot be stored refuses its entry. GUI
-// thread only.
+// needs it, in the entry's savepoint, after that entry's checks: an entry
+// that is refused, or whose commit the file refuses, leaves no team behind,
+// and a team that cannot be stored refuses its entry. The summary counts
+// the entries and teams of the commits that succeeded, and names every
+// other entry. GUI thread only.
 #pragma once
 
 #include "import/addressimportengine.h"
@@ -128,6 +130,8 @@ protected:
     // entry, inserted or (with an ID) updated. False, with the message for
     // the user in refusal, when anything was refused; the entry becomes the
     // one stored, and written (when given) tells what became of its team.
+    // The entry and its team count as stored once the commit that carries
+    // them succeeded.
     bool storeEntry(MeldeListeDB* db, ACCompetitorData& entry, int index, TeamPlan* plan, QString& refusal,
                     TeamWritten* written = nullptr);
     // Counts what storing an entry of that plan did with its team.
@@ -138,14 +142,12 @@ protected:
     EntryStore editedEntryStore;
     // What the saves of an entry's editor did: the plan of its team still
     // to be carried out (a new team, a stored team's best result, once; then
-    // the team its entry names, checked as a stored one), why its last
-    // save was refused (empty once one succeeded), and what became of its
-    // team.
+    // the team its entry names, checked as a stored one), and why its last
+    // save was refused (empty once one succeeded).
     struct EditedEntry
     {
         TeamPlan plan;
         QString refused;
-        TeamWritten team;
     };
     // How an editor stores the entry at position index: what was stored
     // before is committed, then storeEntry() with the plan of edited, and
@@ -164,23 +166,18 @@ protected:
     StoredEntryIndex* entryIndex = nullptr;
 
 private:
-    // An interactive import: the plan's new team is stored before the
-    // editor opens (the editor stores the entry with it, through
-    // editedEntryStore, which brings a stored team's best result up to
-    // date) and removed again when the entry was not stored; refusal: why
-    // it was not, as rich text (why its last save was refused, when one
-    // was).
+    // An interactive import: the entry's editor stores it with its team as
+    // the plan says, through editedEntryStore; refusal: why it was not
+    // stored, as rich text (why its last save was refused, when one was).
     void editEntry(ACCompetitorSheet& sheet, int index, TeamPlan& plan, QString& refusal);
     // The stored entries that match the filter, as the entries database
     // gives them: from the index while the import keeps one.
     QList<StoredEntryIndex::Match> storedMatches(MeldeListeDB* db, const ACCompetitorData& filter);
     // Writes the plan's team; the entry takes the new team's ID.
     bool writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
-    // The same as a record of its own; a refusal is shown (and left in
-    // refusal).
-    bool storeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
     // The entry's team as its savepoint stores it: the plan's new team is
-    // written; a stored team the entry names is read from the file first.
+    // written (unless the entry names a stored team, one its editor chose);
+    // a stored team the entry names is read from the file first.
     // Gone (another program deleted it, or gave its number to another team:
     // the team the plan found holds other athletes now), it is handled as
     // the look-up handles a team it finds none for: stored anew from the
@@ -210,8 +207,16 @@ private:
     bool importRun(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement, bool keepName,
                    bool askStartNumbers, bool quiet);
 
-    // The number of importedIds that were committed.
-    int committedIds = 0;
+    // What the file holds of each entry (same positions as the engine's
+    // entries) while they are imported, as the commits that succeeded tell
+    // it: the IDs of the entry stored, and what storing it did with its
+    // team.
+    struct EntryInFile
+    {
+        QList<int> ids;
+        TeamWritten team;
+    };
+    QVector<EntryInFile> inFile;
     int teamsAdded = 0;
     int teamsUpdated = 0;
     int teamsIdentical = 0;

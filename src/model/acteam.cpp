@@ -423,7 +423,7 @@ bool ACTeam::setCompetitor(const ACCompetitorData& entry)
 {
     const bool result = setTeam(entry.team);
     ACTeamData stored;
-    if (ownTeam.ID > 0 && meldeDb && ACTeamData::getById(*meldeDb, stored, ownTeam.ID)) {
+    if (ownTeam.ID > 0 && meldeDb && ACTeamData::getById(*meldeDb, stored, ownTeam.ID) && isEntrysTeam(stored)) {
         QList<int> remaining = stored.regulars + stored.substitutes;
         const QList<int> mine = ownTeam.regulars + ownTeam.substitutes;
         for (int id : mine) {
@@ -449,6 +449,24 @@ bool ACTeam::setCompetitor(const ACCompetitorData& entry)
     if (ownTeam.Name.isEmpty())
         ownTeam.setName(entry.WbName);
     return result;
+}
+
+bool ACTeam::isEntrysTeam(const ACTeamData& stored) const
+{
+    bool named = false;
+    for (const QList<int>* athletes : {&ownTeam.regulars, &ownTeam.substitutes}) {
+        for (int id : *athletes) {
+            if (id <= 0)
+                continue;
+            if (stored.contains(id))
+                return true;
+            named = true;
+        }
+    }
+    if (named)
+        qDebug("ACTeam (ACCompetitorData) team=%d holds none of the entry's athletes: another team's number",
+               ownTeam.ID);
+    return !named;
 }
 
 void ACTeam::disciplineName(QString& out)

@@ -114,7 +114,10 @@ public:
     // one was found.
     bool loadTeam(int id);
     // Takes over an entry's team and reconciles it with the stored team of
-    // the same ID; the check of the entry's team.
+    // the same ID; the check of the entry's team. A stored team that holds
+    // none of the athletes the entry names is another team that was given
+    // the number (the entry's was deleted): the entry's team stays as it
+    // is.
     bool setCompetitor(const ACCompetitorData& entry);
     void disciplineName(QString& out);
 
@@ -147,4 +150,8 @@ public:
 
 private:
     ACTeam(AddressDB* db, ReglementDB* reglementDb);
+    // Whether the stored team of the entry's number is the entry's team:
+    // it holds one of the athletes the entry names, or the entry names
+    // none.
+    bool isEntrysTeam(const ACTeamData& stored) const;
 };

@@ -9,6 +9,7 @@
 #include "importfixture.h"
 #include "lockholder.h"
 #include "model/meldelistedb.h"
+#include "sheets/accompetitorsheet.h"
 #include "testsupport.h"
 
 #include <QInputDialog>
@@ -18,6 +19,8 @@
 #include "testmain.h"
 
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace tst_importtransaction {
 
@@ -50,6 +53,47 @@ void twoSingles(SourceReader& reader)
     reader.rulesYear = 2022;
 }
 
+// An engine whose editor of an entry that fails its checks corrects its
+// first exercise and saves it; then another program reads the file (its
+// shared lock refuses every commit) until the engine goes.
+class CorrectedThenRead : public MeldeImportEngine
+{
+public:
+    QString figure;
+    QString path;
+    std::unique_ptr<LockHolder> reader;
+    QStringList refused;
+    void invalidSheet(ACCompetitorSheet* sheet) override
+    {
+        ACCompetitorData entry = sheet->competitor;
+        entry.setFigure(0, figure);
+        QString why;
+        if (editedEntryStore(entry, why))
+            sheet->competitor = entry;
+        else
+            refused << why;
+        reader = std::make_unique<LockHolder>(path, LockHolder::Shared);
+    }
+};
+
+// The IDs of the rows of a table as another connection sees them.
+QList<int> committedIds(const QString& path, const char* table)
+{
+    sqlite3* raw = nullptr;
+    QList<int> ids;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(raw, (QByteArray("SELECT ID FROM ") + table + " ORDER BY ID;").constData(), -1, &stmt,
+                              nullptr)
+               == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            ids << sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    return ids;
+}
+
 // What the file held for another connection when a box or dialog opened.
 struct Seen
 {
@@ -72,6 +116,8 @@ private slots:
     void committedInBatches();
     void refusedCommitStoresNothing_data();
     void refusedCommitStoresNothing();
+    void summaryOfWhatWasCommitted_data();
+    void summaryOfWhatWasCommitted();
 
 private:
     Seen seen();
@@ -236,6 +282,68 @@ void TestImportTransaction::refusedCommitStoresNothing()
     QCOMPARE(engine.importedIds.size(), entries);
     QCOMPARE(committedRows(files->db->fileName, "sportler"), 2);
     QCOMPARE(committedRows(files->db->fileName, "starter"), entries);
+}
+
+// Anna's entry fails its checks; its editor corrects it and saves it,
+// which commits it on its own. From then on another program reads the
+// file: the commit of Berta's entry, stored quietly, is refused and the
+// import ends. The summary counts Anna's entry, and her new team when she
+// has one, as the file holds them, and names Berta's entry alone as lost;
+// no team is left that no entry names.
+void TestImportTransaction::summaryOfWhatWasCommitted_data()
+{
+    QTest::addColumn<bool>("annasTeam");   // Anna's entry brings a new team
+    QTest::addColumn<bool>("bertasTeam");  // and Berta's
+    for (const bool annasTeam : {false, true}) {
+        for (const bool bertasTeam : {false, true}) {
+            QTest::addRow("Anna %s a new team, Berta %s", annasTeam ? "with" : "without",
+                          bertasTeam ? "with one" : "without")
+                << annasTeam << bertasTeam;
+        }
+    }
+}
+
+void TestImportTransaction::summaryOfWhatWasCommitted()
+{
+    QFETCH(bool, annasTeam);
+    QFETCH(bool, bertasTeam);
+    SourceReader reader;
+    twoSingles(reader);
+    if (annasTeam)
+        reader.entries.first().team.Email = QStringLiteral("anna@example.org");
+    if (bertasTeam)
+        reader.entries.last().team.Email = QStringLiteral("berta@example.org");
+    CorrectedThenRead engine;
+    engine.figure = reader.entries.first().figure(0);
+    engine.path = files->db->fileName;
+    reader.entries.first().setFigure(0, QStringLiteral("9999z"));
+    PromptRecorder recorder;
+    const bool ok = engine.importMeldung(&reader, files->db, files->rules, false, false, true);
+    QVERIFY(engine.reader && engine.reader->took());
+    engine.reader.reset();
+    QVERIFY2(engine.refused.isEmpty(), qPrintable(engine.refused.join(QLatin1Char('\n'))));
+    QVERIFY(!files->db->inTransaction());
+
+    // Anna's entry, with her team, is in the file; Berta's is not.
+    const QList<int> entries = committedIds(files->db->fileName, "starter");
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(committedRows(files->db->fileName, "Teams"), annasTeam ? 1 : 0);
+    QVERIFY2(engine.report.contains(QStringLiteral("<b>1 neue</b> Wertungsbögen übernommen")),
+             qPrintable(engine.report));
+    QVERIFY2(engine.report.contains(QStringLiteral("<b>%1 neue</b> Teams übernommen").arg(annasTeam ? 1 : 0)),
+             qPrintable(engine.report));
+    QCOMPARE(engine.importedIds, entries);
+    QCOMPARE(engine.notStored.size(), 1);
+    QVERIFY2(engine.notStored.first().startsWith(QStringLiteral("Berta Bach: Die zuletzt übernommenen Datensätze")),
+             qPrintable(engine.notStored.first()));
+    ACCompetitorData anna;
+    QVERIFY(files->db->getACCompetitorById(anna, entries.first()));
+    QCOMPARE(anna.WbName, QStringLiteral("Anna Berger"));
+    if (annasTeam)
+        QCOMPARE(committedIds(files->db->fileName, "Teams"), QList<int>{anna.team.ID});
+    // The import ends saying why.
+    QVERIFY(!ok);
+    QVERIFY2(engine.errorText.contains(JorvDB::heldText()), qPrintable(engine.errorText));
 }
 
 JORV_TEST_MAIN(TestImportTransaction)

@@ -19,6 +19,7 @@
 #include "lockholder.h"
 #include "model/meldelistedb.h"
 #include "model/storedaddresses.h"
+#include "rulesfixture.h"
 #include "sqltrace.h"
 #include "core/reglementdb.h"
 #include "sheets/accompetitorsheet.h"
@@ -225,6 +226,27 @@ int teamNumberElsewhere(const QString& path, int entry)
     sqlite3_finalize(stmt);
     sqlite3_close(other);
     return team;
+}
+
+// The numbers of the teams no entry of the file names, as another
+// connection reads them.
+QList<int> teamsOfNoEntryElsewhere(const QString& path)
+{
+    QList<int> teams;
+    sqlite3* other = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(other,
+                              "SELECT ID FROM Teams WHERE ID NOT IN (SELECT teamID FROM starter WHERE teamID IS NOT "
+                              "NULL) ORDER BY ID;",
+                              -1, &stmt, nullptr)
+               == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            teams << sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+    return teams;
 }
 
 // The birth date of the person of that ID as another connection reads its
@@ -466,6 +488,10 @@ private slots:
     void editorSaveWhileTheFileIsUsed();
     void teamOfAnEntryDeletedElsewhere_data();
     void teamOfAnEntryDeletedElsewhere();
+    void summaryOfWhatReachedTheFile_data();
+    void summaryOfWhatReachedTheFile();
+    void teamNumberTakenDuringTheImport_data();
+    void teamNumberTakenDuringTheImport();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -2703,6 +2729,251 @@ void TestMeldeImportDialog::teamOfAnEntryDeletedElsewhere()
                                              "</b><br><b>0 identische</b> Teams ignoriert")
                                   .arg(mail ? 1 : 0)),
              qPrintable(summary));
+}
+
+// Another program reads the file (its shared lock refuses every commit)
+// from just after Lukas's score-sheet editor saved his entry, or from when
+// Erna's editor opens, until her first save was refused; then the user
+// saves her entry again once the file is free, or closes her editor unsaved
+// while the file is still read. Her entry brings a new team of the file
+// (its e-mail address). The summary counts every entry and team the file
+// holds and names every entry of the file it does not hold; no team is left
+// that no entry names.
+void TestMeldeImportDialog::summaryOfWhatReachedTheFile_data()
+{
+    QTest::addColumn<bool>("afterLukas");  // else from when Erna's editor opens
+    QTest::addColumn<bool>("saveAgain");   // else her editor closed unsaved
+    for (const bool afterLukas : {true, false}) {
+        const QByteArray from = afterLukas ? "read from just after Lukas's save" : "read from when Erna's editor opens";
+        QTest::newRow(from + ", Erna saved again") << afterLukas << true;
+        QTest::newRow(from + ", Erna's editor closed") << afterLukas << false;
+    }
+}
+
+void TestMeldeImportDialog::summaryOfWhatReachedTheFile()
+{
+    QFETCH(bool, afterLukas);
+    QFETCH(bool, saveAgain);
+    QVERIFY(storeLukas(files->db) > 0);
+    QByteArray erna = starter("RV Adler", "Erna", "Neu");
+    erna.replace("<WBName>", "<TeamMail>erna@example.org</TeamMail><WBName>");
+    const QString path = tempFilePath(QStringLiteral("read.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(manOfAdler("Lukas", "Zimmermann",
+                                                       "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>")
+                                            + erna)));
+    const QString file = files->db->fileName;
+    const QStringList source = {"Lukas Zimmermann", "Erna Neu"};
+
+    const RealEditors real;
+    PromptRecorder recorder;
+    std::unique_ptr<LockHolder> reader;
+    bool read = false;
+    const auto readNow = [&] {
+        reader = std::make_unique<LockHolder>(file, LockHolder::Shared);
+        read = reader->took();
+    };
+    int ernaSaves = 0;
+    bool ernaRefused = false;
+    for (int i = 0; i < 4; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            auto* sheet = qobject_cast<ACSheetEdit*>(&editor);
+            if (!sheet)
+                return saveEditor(editor);
+            if (sheet->editedRecord().WbName == source.first()) {
+                const bool saved = sheet->save();
+                if (afterLukas)
+                    readNow();
+                return int(saved ? QDialog::Accepted : QDialog::Rejected);
+            }
+            if (!afterLukas)
+                readNow();
+            ++ernaSaves;
+            ernaRefused = !sheet->save();
+            if (!saveAgain)
+                return int(QDialog::Rejected);
+            // The other program is done: the user saves again.
+            reader->release();
+            return saveEditor(editor);
+        });
+    }
+    MeldeImportDialog dialog(true);
+    const bool imported = dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
+    reader.reset();
+    QVERIFY(read);
+    QCOMPARE(ernaSaves, 1);
+    QVERIFY(ernaRefused);
+
+    // What the file holds.
+    QStringList held;
+    QList<int> heldIds;
+    for (const QString& entry : entriesElsewhere(file))
+        held << entry.section(QStringLiteral(": "), 0, 0);
+    for (const QString& row : rowsElsewhere(file, "starter"))
+        heldIds << row.section(QLatin1Char('|'), 0, 0).toInt();
+    const int teams = rowsElsewhere(file, "Teams").size();
+    QCOMPARE(held, saveAgain ? source : QStringList{source.first()});
+    QCOMPARE(teams, saveAgain ? 1 : 0);
+    QCOMPARE(teamsOfNoEntryElsewhere(file), QList<int>());
+
+    // What the summary says of it.
+    QCOMPARE(recorder.prompts.last().title, QStringLiteral("Kavo - Qt"));
+    const QString summary = recorder.prompts.last().text;
+    QVERIFY2(summary.contains(QStringLiteral("<b>%1 neue</b> Wertungsbögen übernommen").arg(held.size())),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("<b>%1 neue</b> Teams übernommen").arg(teams)), qPrintable(summary));
+    QCOMPARE(dialog.importedIds, heldIds);
+    QStringList named;
+    for (const QString& entry : qAsConst(dialog.notStored))
+        named << entry.section(QStringLiteral(": "), 0, 0);
+    QStringList notHeld = source;
+    for (const QString& entry : qAsConst(held))
+        notHeld.removeAll(entry);
+    QCOMPARE(named, notHeld);
+    if (!notHeld.isEmpty()) {
+        // Named with the file's reason that refused her last save.
+        QVERIFY2(summary.contains(QStringLiteral("<b>1 nicht übernommene</b> Wertungsbögen:<ul><li>\u2068Erna "
+                                                 "Neu\u2069<br>Der Wertungsbogen <b>\u2068Erna Neu\u2069</b> wurde "
+                                                 "nicht gespeichert:<br>Die Datei wird gerade von einem anderen "
+                                                 "Programm benutzt.")),
+                 qPrintable(summary));
+    } else {
+        QVERIFY2(!summary.contains(QStringLiteral("nicht übernommene")), qPrintable(summary));
+    }
+    QVERIFY2(imported, qPrintable(dialog.errorText));
+}
+
+// A team of four athletes of three clubs (RV Gamma, RV Delta, RV Beta) is
+// entered as the stored team of its athletes. While the import asks about
+// Lukas's entry beside a stored one of his (after the teams were looked
+// up, before the team's entry is named), another program deletes that team
+// and stores a team of RV Alpha under its number. The entry is named after
+// the clubs of its own athletes, in the name box and as stored (with the
+// score-sheet editors and without), and stored with a team of its own
+// athletes; the other program's team stays as it stored it.
+void TestMeldeImportDialog::teamNumberTakenDuringTheImport_data()
+{
+    QTest::addColumn<bool>("editors");
+    QTest::newRow("editors") << true;
+    QTest::newRow("without editors") << false;
+}
+
+void TestMeldeImportDialog::teamNumberTakenDuringTheImport()
+{
+    QFETCH(bool, editors);
+    // Teams of four with exercises of their own in the rules.
+    QVERIFY(execOnFile(files->rules->fileName,
+                       {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
+                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
+                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")}));
+    QVERIFY(JorvProps::setStartgemeinschaft(4, true));
+    const int lukas = storeLukas(files->db);
+    QVERIFY(lukas > 0);
+    ACCompetitorData earlier;
+    earlier.team.discipline = 1;
+    earlier.team.ageClass = 7;
+    earlier.team.gender = 1;
+    earlier.team.regulars = {lukas};
+    earlier.Verein = 1;
+    earlier.setName(QStringLiteral("L. Zimmermann"));
+    earlier.setFigure(0, QStringLiteral("1001a"));
+    earlier.setFigure(1, QStringLiteral("1002b"));
+    QVERIFY(files->db->insertStarter(earlier) > 0);
+
+    // The athletes, each of the club named first.
+    const QList<QPair<QByteArray, QByteArray>> four = {
+        {"RV Gamma", "Gina"}, {"RV Delta", "Dana"}, {"RV Beta", "Bea"}, {"RV Beta", "Berit"}};
+    ACTeamData team;
+    team.discipline = 4;
+    team.setName(QStringLiteral("Vierer"));
+    QMap<QByteArray, int> clubs;
+    QByteArray athletes;
+    int alpha = 0;
+    for (const auto& athlete : four + QList<QPair<QByteArray, QByteArray>>{{"RV Alpha", "Alma"}}) {
+        if (!clubs.contains(athlete.first)) {
+            Club club = sourceClub(QString::fromUtf8(athlete.first));
+            QVERIFY(files->db->insertVerein(club) > 0);
+            clubs.insert(athlete.first, club.ID);
+        }
+        Athlete person =
+            sourceAthlete(QString::fromUtf8(athlete.second), QStringLiteral("Rad"), clubs.value(athlete.first));
+        QVERIFY(files->db->insertSportler(person) > 0);
+        if (athlete.first == "RV Alpha") {
+            alpha = person.ID;
+            continue;
+        }
+        team.regulars << person.ID;
+        athletes += "<Sportler><Vorname>" + athlete.second + "</Vorname><Nachname>Rad</Nachname>" + fullAthlete
+                    + "<Verein>" + athlete.first + "</Verein></Sportler>";
+    }
+    const int teamId = files->db->insertTeam(team);
+    QVERIFY(teamId > 0);
+    const QByteArray entry = "<Starter><Kopfdaten><AK>E</AK><Geschlecht>w</Geschlecht>"
+                             "<TeamMail>vierer@example.org</TeamMail><WBName>Vierer</WBName>"
+                             "<Verein>RV Gamma</Verein>"
+                             + athletes
+                             + "</Kopfdaten><Wertungsbogen><Uebung><LaufendeNummer>1</LaufendeNummer>"
+                               "<Uebungsnummer>4001a</Uebungsnummer></Uebung><Uebung><LaufendeNummer>2"
+                               "</LaufendeNummer><Uebungsnummer>4002a</Uebungsnummer></Uebung><Aufgestellt>5,00"
+                               "</Aufgestellt></Wertungsbogen></Starter>";
+    const QString path = tempFilePath(QStringLiteral("four.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(manOfAdler("Lukas", "Zimmermann",
+                                                       "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>")
+                                            + entry)));
+
+    bool taken = false;
+    const RealEditors real;
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("Kavo-Qt Importer"), int(QMessageBox::Yes)}}, [&] {
+        if (!taken)
+            taken = execElsewhere(files->db->fileName,
+                                  QStringLiteral("DELETE FROM Teams WHERE ID = %1; INSERT INTO Teams (ID, s0, Diszi, "
+                                                 "Name, Email) VALUES (%1, %2, 4, 'Alpha 3', 'alpha@example.org');")
+                                      .arg(teamId)
+                                      .arg(alpha)
+                                      .toUtf8());
+    });
+    QString named;
+    for (int i = 0; i < 2; ++i) {
+        recorder.queueDialog([&](QDialog& editor) {
+            if (auto* sheet = qobject_cast<ACSheetEdit*>(&editor)) {
+                if (sheet->editedRecord().team.discipline == 4)
+                    named = sheet->editedRecord().WbName;
+            }
+            return saveEditor(editor);
+        });
+    }
+    MeldeImportDialog dialog(editors);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    QVERIFY(taken);
+    QVERIFY2(dialog.notStored.isEmpty(), qPrintable(dialog.notStored.join(QLatin1Char('\n'))));
+    QCOMPARE(dialog.importedIds.size(), 2);
+
+    const QString expected = QStringLiteral("SG: RV Gamma / RV Delta / RV Beta");
+    if (editors)
+        QCOMPARE(named, expected);
+    const QStringList boxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
+    const QStringList renamed = boxes.filter(QStringLiteral("wurde automatisch angepaßt"));
+    QCOMPARE(renamed.size(), 1);
+    QVERIFY2(renamed.first().contains(QStringLiteral("<b>4er Kunst Elite Frauen<br>\u2068%1\u2069</b>")
+                                          .arg(QStringLiteral("RV Gamma / RV Delta / RV Beta")))
+                 && renamed.first().endsWith(QStringLiteral("nach: <b>\u2068%1\u2069</b>").arg(expected)),
+             qPrintable(renamed.first()));
+    ACCompetitorData stored;
+    QVERIFY(files->db->getACCompetitorById(stored, dialog.importedIds.last()));
+    QCOMPARE(stored.WbName, expected);
+    QCOMPARE(stored.team.regulars, team.regulars);
+    // The other program's team stays its own; the entry's is a team anew of
+    // its athletes.
+    const QStringList teams = rowsElsewhere(files->db->fileName, "Teams");
+    QCOMPARE(teams.size(), 2);
+    QVERIFY(teams.first().startsWith(QStringLiteral("%1|%2|").arg(teamId).arg(alpha)));
+    const int teamNumber = teamNumberElsewhere(files->db->fileName, stored.ID);
+    QVERIFY(teamNumber > 0 && teamNumber != teamId);
+    ACTeamData anew;
+    QVERIFY(files->db->getTeamById(anew, teamNumber));
+    QCOMPARE(anew.regulars, team.regulars);
+    QVERIFY(anew.substitutes.isEmpty());
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()

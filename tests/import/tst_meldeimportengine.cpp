@@ -43,13 +43,15 @@ public:
 
 // The engine with an editor for an entry that fails its checks: the user
 // corrects its first exercise, then saves (saves times); meanwhile() runs
-// before the first save.
+// before the first save, and the stored team of chosenTeam (when set then)
+// is chosen for the entry as the editor's team selector takes one.
 class CorrectingEngine : public MeldeImportEngine
 {
 public:
     QString figure;
     int saves = 1;
     std::function<void()> meanwhile;
+    int chosenTeam = 0;
     QStringList refused;
     void invalidSheet(ACCompetitorSheet* sheet) override
     {
@@ -57,6 +59,8 @@ public:
         entry.setFigure(0, figure);
         if (meanwhile)
             meanwhile();
+        if (chosenTeam > 0 && !sheet->meldeDB->getTeamById(entry.team, chosenTeam))
+            refused << QStringLiteral("no team %1").arg(chosenTeam);
         for (int i = 0; i < saves; ++i) {
             QString why;
             if (editedEntryStore(entry, why))
@@ -896,12 +900,15 @@ void TestMeldeImportEngine::teams()
 // team of the file with its e-mail address, once; a stored team's older
 // best result brought up to date). A stored team it was matched to whose
 // number another program gave to a team of its own while the editor was
-// open is not named by the entry.
+// open is not named by the entry. A stored team chosen in the editor in
+// place of the file's new team is the entry's, and the new team is not
+// stored.
 void TestMeldeImportEngine::teamsOfEntriesSavedInTheirEditor_data()
 {
-    QTest::addColumn<QString>("team");  // "new", "newer best" or "number taken"
+    QTest::addColumn<QString>("team");  // "new", "another chosen", "newer best" or "number taken"
     QTest::addColumn<int>("saves");
-    for (const QString& team : {QStringLiteral("new"), QStringLiteral("newer best"), QStringLiteral("number taken")}) {
+    for (const QString& team : {QStringLiteral("new"), QStringLiteral("another chosen"), QStringLiteral("newer best"),
+                                QStringLiteral("number taken")}) {
         for (int saves = 1; saves <= 2; ++saves) {
             const QByteArray row = team.toUtf8() + (saves == 1 ? ", saved once" : ", saved twice");
             QTest::newRow(row.constData()) << team << saves;
@@ -925,7 +932,8 @@ void TestMeldeImportEngine::teamsOfEntriesSavedInTheirEditor()
     reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
     reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1)};
     ACCompetitorData entry = sourceSingle(QStringLiteral("Anna"), -1, -1);
-    if (team == QLatin1String("new")) {
+    const bool anew = team == QLatin1String("new") || team == QLatin1String("another chosen");
+    if (anew) {
         // Another one than the stored team: one of two.
         QVERIFY(files->db->exec(QStringLiteral("DELETE FROM Teams;")));
         entry.team.Email = QStringLiteral("anna@example.org");
@@ -940,6 +948,14 @@ void TestMeldeImportEngine::teamsOfEntriesSavedInTheirEditor()
     entry.setFigure(0, QStringLiteral("9999z"));
     reader.entries = {entry};
     reader.rulesYear = 2022;
+    int chosen = 0;
+    if (team == QLatin1String("another chosen")) {
+        // Stored by another window while the editor is open.
+        engine.meanwhile = [&] {
+            chosen = storeSingleTeam(files->db, annaId, QStringLiteral("Annas Wahl"), QDate(2021, 5, 1), 4000);
+            engine.chosenTeam = chosen;
+        };
+    }
     if (team == QLatin1String("number taken")) {
         engine.meanwhile = [&] {
             QVERIFY(files->db->exec(QStringLiteral("DELETE FROM Teams WHERE ID = %1; INSERT INTO Teams (ID, s0, Diszi, "
@@ -957,7 +973,14 @@ void TestMeldeImportEngine::teamsOfEntriesSavedInTheirEditor()
 
     JorvDBList<ACTeamData> teams;
     QVERIFY(files->db->getTeams(teams, nullptr));
-    if (team == QLatin1String("new")) {
+    if (team == QLatin1String("another chosen")) {
+        QVERIFY(chosen > 0);
+        QCOMPARE(teams.size(), 1);
+        QCOMPARE(stored.team.ID, chosen);
+        QCOMPARE(teams.first().ID, chosen);
+        QVERIFY(teams.first().Email.isEmpty());
+        QVERIFY(engine.report.contains(teamSummary(0, 0, 0)));
+    } else if (team == QLatin1String("new")) {
         QCOMPARE(teams.size(), 1);
         QVERIFY(stored.team.ID > 0);
         QCOMPARE(teams.first().ID, stored.team.ID);

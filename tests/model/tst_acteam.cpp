@@ -84,6 +84,8 @@ private slots:
     void preferredLanguage();
     void loadTeam();
     void competitorTakesStoredSubstitute();
+    void competitorOfAnotherTeamsNumber_data();
+    void competitorOfAnotherTeamsNumber();
 
     void displayNameNumber_data();
     void displayNameNumber();
@@ -324,6 +326,68 @@ void TestACTeam::competitorTakesStoredSubstitute()
     QVERIFY(!team.setCompetitor(entry)); // the check of the unnamed team
     QCOMPARE(team.ownTeam.Name, QStringLiteral("Blatt"));
     QVERIFY(team.ownTeam.substitutes.isEmpty());
+}
+
+// The stored team under an entry's team number is the entry's team while
+// it holds one of the athletes the entry names: its other riders are the
+// entry's substitutes, and its name the team's. A team that holds none of
+// them is another team that was given the number (another program deleted
+// the entry's team, and SQLite gives the number to the next team stored):
+// the entry's own athletes and name answer, its clubs alone name it.
+void TestACTeam::competitorOfAnotherTeamsNumber_data()
+{
+    // Riders a and c of RV Musterstadt, b, x and y of SV Beispiel.
+    QTest::addColumn<QString>("entered");      // the entry's riders
+    QTest::addColumn<QString>("stored");       // the stored team's riders
+    QTest::addColumn<QString>("substitutes");  // the view's substitutes
+    QTest::addColumn<QString>("name");         // the view's team name
+    QTest::addColumn<QStringList>("clubs");    // the view's clubs
+
+    const QString muster = QStringLiteral("RV Musterstadt 1920");
+    const QString beispiel = QStringLiteral("SV Beispiel");
+    QTest::newRow("its team with a rider more") << "ac" << "acb" << "b" << "Gespeichert 2"
+                                                << QStringList{muster, beispiel};
+    QTest::newRow("its team with a rider replaced") << "ac" << "ax" << "x" << "Gespeichert 2"
+                                                    << QStringList{muster, beispiel};
+    QTest::newRow("another team under its number") << "ac" << "xy" << "" << "Eigenes" << QStringList{muster};
+    QTest::newRow("another team of its club under its number") << "ab" << "xy" << "" << "Eigenes"
+                                                               << QStringList{muster, beispiel};
+    QTest::newRow("an entry without riders") << "" << "ac" << "ac" << "Gespeichert 2" << QStringList{muster};
+}
+
+void TestACTeam::competitorOfAnotherTeamsNumber()
+{
+    QFETCH(QString, entered);
+    QFETCH(QString, stored);
+    QFETCH(QString, substitutes);
+    QFETCH(QString, name);
+    QFETCH(QStringList, clubs);
+    QHash<QChar, int> riders;
+    for (const QChar letter : QStringLiteral("abcxy")) {
+        const int club = letter == QLatin1Char('a') || letter == QLatin1Char('c') ? clubMuster : clubBeispiel;
+        riders.insert(letter, athlete(QString(letter), QStringLiteral("Rad"), 17, 2, club));
+        QVERIFY(riders.value(letter) > 0);
+    }
+    const auto ids = [&riders](const QString& letters) {
+        QList<int> out;
+        for (const QChar letter : letters)
+            out << riders.value(letter);
+        return out;
+    };
+    ACTeamData team = teamOf(4, ids(stored), {}, QStringLiteral("Gespeichert 2"));
+    QVERIFY(team.insertIntoDB(*db) > 0);
+    ACCompetitorData entry;
+    entry.team = teamOf(4, ids(entered), {}, QStringLiteral("Eigenes"));
+    entry.team.ID = team.ID;
+    entry.WbName = QStringLiteral("Blatt");
+
+    ACTeam view(db, rules, entry);
+    QCOMPARE(view.ownTeam.ID, team.ID);
+    QCOMPARE(view.ownTeam.regulars, ids(entered));
+    QCOMPARE(view.ownTeam.substitutes, ids(substitutes));
+    QCOMPARE(view.ownTeam.Name, name);
+    QCOMPARE(view.clubNames(2), clubs);
+    QCOMPARE(view.isStartgemeinschaft(), clubs.size() > 1);
 }
 
 void TestACTeam::displayNameNumber_data()
