@@ -35,6 +35,23 @@ bool readDecisionColumns(JorvDB* db, DecisionColumns& columns)
     });
 }
 
+// A name of the table (alias h) that carries no stamp: the previous
+// version names its rows by ID, sheet and jury only and leaves the columns
+// it does not know at their default (NULL; an empty text or 0 hold no stamp
+// either).
+QString unstamped(const char* h)
+{
+    return QStringLiteral("(%1.Stempel IS NULL OR %1.Stempel IN (0, ''))").arg(QLatin1String(h));
+}
+
+// The row of wertung (alias w) that a name (alias h) names by ID, sheet and
+// jury.
+QString namedRow(const char* w, const char* h)
+{
+    return QStringLiteral("%1.ID = %2.ID AND %1.WbID = %2.WbID AND %1.Gericht = %2.Gericht")
+        .arg(QLatin1String(w), QLatin1String(h));
+}
+
 bool sameMark(const WertungMark_t& a, const WertungMark_t& b)
 {
     return a.X == b.X && a.W == b.W && a.S == b.S && a.O == b.O && a.P == b.P;
@@ -113,25 +130,37 @@ bool OfficeDecisions::createTable(JorvDB* db)
     DecisionColumns columns;
     if (!readDecisionColumns(db, columns))
         return false;
-    if (columns.whole())
+    const QString table = QLatin1String(decisionTable);
+    if (!columns.whole()
+        && !db->inSavepoint("decision_table", [&] {
+               if (!columns.table)
+                   return db->exec(QStringLiteral("CREATE TABLE %1 ( ID INTEGER PRIMARY KEY, WbID INTEGER, Gericht "
+                                                  "INTEGER, Stempel INTEGER, Chief BLOB );")
+                                       .arg(table));
+               // A table of an older file: its names get their stamps below.
+               const QString add = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;");
+               return (columns.stamp || db->exec(add.arg(table, QLatin1String("Stempel INTEGER"))))
+                      && (columns.chief || db->exec(add.arg(table, QLatin1String("Chief BLOB"))));
+           }))
+        return false;
+    // Names without a stamp: those of an older file, or ones the previous
+    // version wrote since. Looked for first, so that a file without any is
+    // not written.
+    int waiting = 0;
+    const QByteArray look =
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 h WHERE %2);").arg(table, unstamped("h")).toUtf8();
+    if (!db->queryRows(look.constData(), [&waiting](const JorvDBRow& row) { waiting = row.integer(0); }))
+        return false;
+    if (!waiting)
         return true;
-    return db->inSavepoint("decision_table", [&] {
-        if (!columns.table)
-            return db->exec(QStringLiteral("CREATE TABLE %1 ( ID INTEGER PRIMARY KEY, WbID INTEGER, Gericht INTEGER, "
-                                           "Stempel INTEGER, Chief BLOB );")
-                                .arg(QLatin1String(decisionTable)));
-        // A table of an older file: each name takes the stamp of the row
-        // it names, as far as that row is still the one of its sheet and
-        // jury; the names of rows gone are dropped.
-        if (!columns.stamp
-            && (!db->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN Stempel INTEGER;").arg(QLatin1String(decisionTable)))
-                || !db->exec(QStringLiteral("UPDATE %1 SET Stempel = (SELECT timeStamp FROM wertung WHERE wertung.ID = "
-                                            "%1.ID AND wertung.WbID = %1.WbID AND wertung.Gericht = %1.Gericht);")
-                                 .arg(QLatin1String(decisionTable)))
-                || !db->exec(QStringLiteral("DELETE FROM %1 WHERE Stempel IS NULL;").arg(QLatin1String(decisionTable)))))
-            return false;
-        return columns.chief
-               || db->exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN Chief BLOB;").arg(QLatin1String(decisionTable)));
+    // Each takes the stamp of the row it names, as far as that row is still
+    // the one of its sheet and jury; the names of rows gone are dropped.
+    return db->inSavepoint("stamp_decisions", [&] {
+        return db->exec(QStringLiteral("DELETE FROM %1 WHERE %2 AND NOT EXISTS (SELECT 1 FROM wertung w WHERE %3);")
+                            .arg(table, unstamped(decisionTable), namedRow("w", decisionTable)))
+               && db->exec(QStringLiteral("UPDATE %1 SET Stempel = (SELECT w.timeStamp FROM wertung w WHERE %3) "
+                                          "WHERE %2;")
+                               .arg(table, unstamped(decisionTable), namedRow("w", decisionTable)));
     });
 }
 
@@ -195,10 +224,11 @@ bool OfficeDecisions::read(JorvDB* db, int WbID, int WettID)
             sql += QStringLiteral(", h.Chief IS NULL, length(h.Chief), CASE WHEN length(h.Chief) = %1 THEN "
                                   "hex(h.Chief) END")
                        .arg(size);
-        sql += QStringLiteral(" FROM %1 h JOIN wertung w ON w.ID = h.ID AND w.WbID = h.WbID AND w.Gericht = h.Gericht")
-                   .arg(QLatin1String(decisionTable));
+        sql += QStringLiteral(" FROM %1 h JOIN wertung w ON %2").arg(QLatin1String(decisionTable), namedRow("w", "h"));
+        // A name without a stamp (the previous version's) names its row by
+        // ID, sheet and jury.
         if (columns.stamp)
-            sql += QStringLiteral(" AND w.timeStamp IS h.Stempel");
+            sql += QStringLiteral(" AND (%1 OR w.timeStamp IS h.Stempel)").arg(unstamped("h"));
         sql += QStringLiteral(" WHERE h.WbID = %1;").arg(WbID);
         const QByteArray text = sql.toUtf8();
         if (!db->queryRows(text.constData(), [&](const JorvDBRow& row) {

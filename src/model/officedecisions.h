@@ -31,12 +31,18 @@
 // stood against until the answer. The juries the office did not decide are
 // the Chief's.
 //
-// The suite's other programs neither read nor write the table. A file made
-// before the names held stamps and judgements gets the columns when it is
-// opened for writing (each name stamped from its row, names of rows gone
-// dropped, and the answers its held copies kept taken over, see
-// RorezarivIvezeDB); a file the program may only read is read as it is,
-// its names by row ID, sheet and jury.
+// The suite's other programs neither read nor write the table; the previous
+// version of the office writes its names by row ID, sheet and jury only,
+// also into a file this version brought up to date (the columns it does not
+// know left at their default: no stamp, what the decision stands against
+// not known). A name without a stamp counts for the row of its ID while
+// that row's sheet and jury match. A file made before the names held stamps
+// and judgements gets the columns when it is opened for writing; there and
+// before every write of the office's decisions each name without a stamp
+// is stamped from its row, names of rows gone are dropped, and the answers
+// the older version kept with its held copies are taken over (see
+// RorezarivIvezeDB::takeOverOlderDecisions()). A file the program may only
+// read is read as it is.
 #pragma once
 
 #include "model/judgementinforce.h"
@@ -88,7 +94,9 @@ public:
     // Two copies hold the same judgement of a jury, or neither holds one.
     static bool sameOfJury(const Wertung_t* a, const Wertung_t* b);
 
-    // The table made, or brought up to date where it lacks a column.
+    // The table made, or brought up to date: a column it lacks added, and
+    // each name without a stamp stamped from its row, or dropped when its
+    // row is gone. Writes nothing to a table that is up to date.
     static bool createTable(JorvDB* db);
     // The statements that forget the decisions of a sheet's rows (WbID 0:
     // of all rows), or of one row; empty when the file has no such table.

@@ -59,7 +59,12 @@ bool RorezarivIvezeDB::createTables()
         exec(QString::asprintf("CREATE INDEX IF NOT EXISTS starterliste_WbId ON %s (WbId);", startlistTable));
         exec(QString::asprintf("CREATE INDEX IF NOT EXISTS starterliste_StartNr ON %s (StartNr);", startlistTable));
     }
-    return createHeldTable() && OfficeDecisions::createTable(this) && takeOverAnswers() && result;
+    return createHeldTable() && takeOverOlderDecisions() && result;
+}
+
+bool RorezarivIvezeDB::takeOverOlderDecisions()
+{
+    return OfficeDecisions::createTable(this) && takeOverAnswers();
 }
 
 bool RorezarivIvezeDB::createHeldTable()
@@ -85,27 +90,31 @@ bool RorezarivIvezeDB::takeOverAnswers()
     QList<HeldCopy> copies;
     if (!readHeld(QStringLiteral("WHERE Kampfgerichte = '' OR Beibehalten <> '' "), copies))
         return false;
-    for (const HeldCopy& copy : qAsConst(copies)) {
-        int wbId = 0;
-        OfficeDecisions decisions;
-        if (!findWbIdByStartNr(copy.startNr, wbId) || (wbId > 0 && !decisions.read(this, wbId, -1)))
-            return false;
-        // What the copy holds is what the decisions stand against: all of
-        // them for a copy without a question, those an answer kept else;
-        // a decision that knows what it stands against keeps it.
-        QList<int> juries;
-        for (int jury : decisions.decidedJuries()) {
-            if (decisions.standsAgainst(jury).kind == OfficeDecisions::ChiefSide::Unknown
-                && (copy.asked.isEmpty() || copy.kept.contains(jury)))
-                juries << jury;
+    if (copies.isEmpty())
+        return true;
+    return inSavepoint("take_over_answers", [&] {
+        for (const HeldCopy& copy : qAsConst(copies)) {
+            int wbId = 0;
+            OfficeDecisions decisions;
+            if (!findWbIdByStartNr(copy.startNr, wbId) || (wbId > 0 && !decisions.read(this, wbId, -1)))
+                return false;
+            // What the copy holds is what the decisions stand against: all of
+            // them for a copy without a question, those an answer kept else;
+            // a decision that knows what it stands against keeps it.
+            QList<int> juries;
+            for (int jury : decisions.decidedJuries()) {
+                if (decisions.standsAgainst(jury).kind == OfficeDecisions::ChiefSide::Unknown
+                    && (copy.asked.isEmpty() || copy.kept.contains(jury)))
+                    juries << jury;
+            }
+            HeldCopy question = copy;
+            question.kept.clear();
+            if (!decisions.standAgainst(this, copy.judgements, juries)
+                || !(copy.asked.isEmpty() ? dropHeldCopy(copy.startNr) : keepHeldCopy(question)))
+                return false;
         }
-        HeldCopy question = copy;
-        question.kept.clear();
-        if (!decisions.standAgainst(this, copy.judgements, juries)
-            || !(copy.asked.isEmpty() ? dropHeldCopy(copy.startNr) : keepHeldCopy(question)))
-            return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool RorezarivIvezeDB::deleteStarter(int WbId)
@@ -330,7 +339,7 @@ bool RorezarivIvezeDB::storeHandJudgements(int WbId, int competition, QList<ACJu
     const bool ok = inSavepoint("hand_judgements", [&] {
         OfficeDecisions before;
         int startNr = 0;
-        if (!before.read(this, WbId, -1)
+        if (!takeOverOlderDecisions() || !before.read(this, WbId, -1)
             || !lookUp(QString::asprintf("SELECT StartNr FROM %s WHERE WbId = %d;", startlistTable, WbId), startNr))
             return false;
         HeldCopy held;

@@ -61,13 +61,23 @@ public:
     bool keepHeldCopy(const HeldCopy& copy);
     bool dropHeldCopy(int startNr);
 
+    // What an older version of the office decided, in this version's form:
+    // the names of its decisions given their rows' stamps
+    // (OfficeDecisions::createTable()) and the answers it kept with the held
+    // copies taken over (takeOverAnswers()). Part of setting up a file
+    // opened for writing, and the first step of every write of the office's
+    // decisions, in its transaction: the previous version may have written
+    // into the file since.
+    bool takeOverOlderDecisions();
+
     // The judgements the office's hand scoring stores for the sheet, in one
-    // savepoint: its absence marks in the competition cleared (when
-    // clearAbsence), the judgements as new rows (insertJudgements), each
-    // the office's decision standing against the Chief's judgement of its
-    // jury (OfficeDecisions::decide(): the copy held for a question of its
-    // start number tells it too). On failure nothing is stored and
-    // lastError tells why.
+    // savepoint: what an older version decided taken over first
+    // (takeOverOlderDecisions()), its absence marks in the competition
+    // cleared (when clearAbsence), the judgements as new rows
+    // (insertJudgements), each the office's decision standing against the
+    // Chief's judgement of its jury (OfficeDecisions::decide(): the copy
+    // held for a question of its start number tells it too). On failure
+    // nothing is stored and lastError tells why.
     bool storeHandJudgements(int WbId, int competition, QList<ACJudgementData>& judgements, bool clearAbsence);
 
     // Start-list template.

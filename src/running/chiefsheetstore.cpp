@@ -87,9 +87,10 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
     step.outcome = Step::Refused;
     Starter_t stored;
     const bool committed = db->inSavepoint("receive_sheet", [&]() -> bool {
+        // What an older version of the office decided counts as this one's.
         HeldCopy held;
         bool found = false;
-        if (!db->findHeldCopy(startNr, held, found))
+        if (!db->takeOverOlderDecisions() || !db->findHeldCopy(startNr, held, found))
             return false;
         if (answering) {
             // The question has gone from the file ("Neu", the start
@@ -285,7 +286,7 @@ ChiefSheetStore::Step ChiefSheetStore::decline(int startNr, const QList<int>& na
     const bool committed = db->inSavepoint("keep_decisions", [&]() -> bool {
         HeldCopy held;
         bool found = false;
-        if (!db->findHeldCopy(startNr, held, found))
+        if (!db->takeOverOlderDecisions() || !db->findHeldCopy(startNr, held, found))
             return false;
         // The question has gone from the file: the answer keeps nothing.
         if (!found || held.asked.isEmpty()) {

@@ -13,12 +13,14 @@
 // the lock: a busy file is never taken for a missing starter or a wrong
 // Chief.
 //
-// Juries the office decided stay its decisions, as OfficeDecisions'
-// verdict on the copy says (written again as the office's decisions, new
-// rows in the same transaction, when the Chief's other juries are stored
-// beside them); those the copy would change are asked about, the copy held
-// for the question in the competition file (HeldCopy). The Chief's other
-// juries are stored at once, unasked.
+// What an older version of the office decided is taken over first, in the
+// same transaction (RorezarivIvezeDB::takeOverOlderDecisions()), so that it
+// counts as this version's decision. Juries the office decided stay its
+// decisions, as OfficeDecisions' verdict on the copy says (written again as
+// the office's decisions, new rows in the same transaction, when the
+// Chief's other juries are stored beside them); those the copy would change
+// are asked about, the copy held for the question in the competition file
+// (HeldCopy). The Chief's other juries are stored at once, unasked.
 //
 // The step says nothing to anyone: what follows it is the receipt's. GUI
 // thread only.

@@ -186,6 +186,8 @@ private slots:
     void decisionThroughTheChiefsCopies();
     void decisionRowTakenByAnotherRow_data();
     void decisionRowTakenByAnotherRow();
+    void previousVersionsDecision_data();
+    void previousVersionsDecision();
     void answerReachesTheDisplays_data();
     void answerReachesTheDisplays();
     void heldCopyCheckedWhenItsTurnComes_data();
@@ -836,6 +838,95 @@ void TestDuvuvCorrections::decisionRowTakenByAnotherRow()
     const ACStartResult* entry = listed(list, 101);
     QVERIFY(entry);
     QCOMPARE(entry->avgExecution, 320);
+    QCOMPARE(displayedInFile(file.db, fx->office.competition, 101), entry->result);
+}
+
+void TestDuvuvCorrections::previousVersionsDecision_data()
+{
+    QTest::addColumn<bool>("previous");   // the decision written by the previous version
+    QTest::addColumn<bool>("changed");    // the Chief's next copy changes the decided jury
+    for (const bool previous : {false, true}) {
+        for (const bool changed : {false, true}) {
+            QTest::addRow("%s, %s", previous ? "the previous version's decision" : "this version's decision",
+                          changed ? "a changed copy" : "the same copy")
+                << previous << changed;
+        }
+    }
+}
+
+// The Chief sent jury 1 aborted; the office stores it again as final, its
+// decision: this version through the hand scoring, or the previous version
+// of the office into the file this version opened, as that version writes
+// it (from a connection of its own): the row, its name by ID, sheet and
+// jury only, and the Chief's copy the decision was made over, kept with the
+// held copies. Either way the decision is the office's: the Chief's same
+// copy asks nothing, a changed one asks about jury 1, and "Nein" keeps the
+// decision. The file then holds the decision, named with its row's stamp
+// and standing against the Chief's last copy, no copy kept beside it, and
+// its results list and its displays' list agree.
+void TestDuvuvCorrections::previousVersionsDecision()
+{
+    QFETCH(bool, previous);
+    QFETCH(bool, changed);
+
+    setJuryCount(1);
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    const FakeChief::Sheet sent = annaAs(QStringLiteral("300a"), {});
+    QVERIFY(fx->delivered(chief, chief.sendSheet(sent)));
+    JudgementsInForce chiefs;
+    QVERIFY(chiefs.read(&fx->office.db, anna, fx->office.competition));
+    QVERIFY(chiefs.holds(1));
+    const QString path = fx->office.db.fileName;
+    if (previous) {
+        HeldCopy madeOver = heldCopy(sent, {});
+        QCOMPARE(madeOver.startNr, 101);
+        madeOver.judgements = {chiefs.judgement(1).toWertung()};
+        QVERIFY(execOnFile(
+            path, {QStringLiteral("CREATE TEMP TABLE saved AS SELECT * FROM wertung WHERE ID = %1;")
+                       .arg(chiefs.judgement(1).ID),
+                   QStringLiteral("UPDATE saved SET ID = NULL, State = %1, timeStamp = max(timeStamp + 1, "
+                                  "CAST(strftime('%s', 'now') AS INTEGER));")
+                       .arg(int(JudgementFinal)),
+                   QStringLiteral("INSERT INTO wertung SELECT * FROM saved;"),
+                   QStringLiteral("INSERT OR REPLACE INTO handwertung (ID, WbID, Gericht) VALUES ((SELECT MAX(ID) "
+                                  "FROM wertung), %1, 1);")
+                       .arg(anna),
+                   QStringLiteral("INSERT OR REPLACE INTO chiefkopie (StartNr, Flaeche, Eingang, Kampfgerichte, "
+                                  "Bogen, Beibehalten) VALUES (101, 1, 1, '', X'%1', '');")
+                       .arg(QString::fromLatin1(madeOver.bytes().toHex()))}));
+    } else {
+        QList<ACJudgementData> again{chiefs.judgement(1)};
+        again.first().State = JudgementFinal;
+        QVERIFY(fx->office.db.storeHandJudgements(anna, fx->office.competition, again, false));
+    }
+
+    const FakeChief::Sheet next = annaAs(changed ? QStringLiteral("350") : QStringLiteral("300a"), {});
+    const QStringList asked = deliverAnswering(chief, next, QMessageBox::No);
+    QCOMPARE(asked.size(), changed ? 1 : 0);
+    const QString question = QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für Starter <b>101</b>");
+    if (changed)
+        QVERIFY2(asked.first().startsWith(question), qPrintable(asked.first()));
+    QVERIFY(chiefBelief(chief).value(101));
+
+    FileView file(path);
+    QVERIFY(file.opened);
+    OfficeDecisions decisions;
+    QVERIFY(decisions.read(&file.db, anna, fx->office.competition));
+    QCOMPARE(decisions.decidedJuries(), QList<int>{1});
+    QCOMPARE(decisions.inForce().state(1), int(JudgementFinal));
+    QCOMPARE(decisions.inForce().judgement(1).AbzugAusf, 300);
+    QVERIFY(decisions.standsAgainst(1).holds(&next.judgements.first()));
+    QCOMPARE(file.db.count("handwertung", "WHERE Stempel = (SELECT timeStamp FROM wertung WHERE wertung.ID = "
+                                          "handwertung.ID)"),
+             1);
+    QCOMPARE(file.db.count("handwertung"), 1);
+    QCOMPARE(file.db.count("chiefkopie"), 0);
+    const ACStartResultlist list(&file.db, nullptr, fx->office.competition, -1);
+    const ACStartResult* entry = listed(list, 101);
+    QVERIFY(entry);
+    QCOMPARE(entry->state, int(JudgementFinal));
+    QCOMPARE(entry->avgExecution, 300);
     QCOMPARE(displayedInFile(file.db, fx->office.competition, 101), entry->result);
 }
 

@@ -102,6 +102,8 @@ private slots:
     void decisionNamesItsRow();
     void olderDecisionTable_data();
     void olderDecisionTable();
+    void previousVersionsName_data();
+    void previousVersionsName();
     void decisionsUnreadAreAFailure();
     void readersAgree();
 };
@@ -363,6 +365,117 @@ void TestJudgementInForce::olderDecisionTable()
                                        "w.ID = h.ID;"),
                         names));
     QCOMPARE(names.rows, (QList<QStringList>{{QString::number(named), QStringLiteral("1")}}));
+}
+
+void TestJudgementInForce::previousVersionsName_data()
+{
+    QTest::addColumn<QString>("stamp");       // the name's stamp as written ("": the column left at its default)
+    QTest::addColumn<QString>("meanwhile");   // what another program did to the named row then
+    QTest::addColumn<QString>("then");        // "read" (opened read-only), "opened" (for writing), "saved", "failed"
+    QTest::addColumn<bool>("decided");
+    QTest::addColumn<QString>("name");        // afterwards: "as written" (the file untouched), "stamped", "gone"
+
+    const QString otherJury = QStringLiteral("UPDATE wertung SET Gericht = 2 WHERE ID = %1;");
+    const QString otherSheet =
+        QStringLiteral("DELETE FROM wertung WHERE ID = %1; INSERT INTO wertung (ID, WbID, WettID, timeStamp, State, "
+                       "Gericht, AbzugAusf) SELECT %1, WbID + 1, WettID, timeStamp, 4, 1, 250 FROM wertung WHERE ID = "
+                       "%2;");
+    QTest::newRow("opened read-only") << "" << "" << "read" << true << "as written";
+    QTest::newRow("opened for writing") << "" << "" << "opened" << true << "stamped";
+    QTest::newRow("a hand save while open") << "" << "" << "saved" << true << "stamped";
+    QTest::newRow("a hand save that fails") << "" << "" << "failed" << true << "as written";
+    QTest::newRow("stamp as empty text, opened for writing") << "''" << "" << "opened" << true << "stamped";
+    QTest::newRow("stamp 0, opened for writing") << "0" << "" << "opened" << true << "stamped";
+    QTest::newRow("stamp as empty text, a hand save") << "''" << "" << "saved" << true << "stamped";
+    QTest::newRow("the row's stamp changed since, a hand save")
+        << "" << "UPDATE wertung SET timeStamp = timeStamp + 60 WHERE ID = %1;" << "saved" << true << "stamped";
+    QTest::newRow("its row given to another jury, read-only") << "" << otherJury << "read" << false << "as written";
+    QTest::newRow("its row given to another jury, opened for writing") << "" << otherJury << "opened" << false
+                                                                       << "gone";
+    QTest::newRow("its ID given to a row of another sheet, read-only") << "" << otherSheet << "read" << false
+                                                                       << "as written";
+    QTest::newRow("its ID given to a row of another sheet, a hand save") << "" << otherSheet << "saved" << false
+                                                                         << "gone";
+    QTest::newRow("stamp 0, its row given to another jury, a hand save") << "0" << otherJury << "saved" << false
+                                                                         << "gone";
+}
+
+// A file this version brought up to date (its names hold stamps), into
+// which the previous version names a row of jury 1 the office's decision as
+// it does: by ID, sheet and jury, the columns it does not know left at
+// their default (or holding an empty text or 0). The name counts while its
+// row's ID, sheet and jury match; the file's next write of the office's
+// decisions (a hand save, or opening the file for writing) gives it the
+// row's stamp in its own transaction, or drops it when its row is gone. A
+// file opened read-only is read so and left as it is, and so is one whose
+// save failed.
+void TestJudgementInForce::previousVersionsName()
+{
+    QFETCH(QString, stamp);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, then);
+    QFETCH(bool, decided);
+    QFETCH(QString, name);
+
+    OfficeFixture o;
+    const int sheet = annaOf(o, QStringLiteral("previous.ldb"));
+    QVERIFY(sheet > 0);
+    Row chiefs;
+    chiefs.jury = 2;
+    const int other = storeRow(o, sheet, chiefs, 100);
+    Row office;
+    office.minute = 1;
+    const int id = storeRow(o, sheet, office, 200);
+    QVERIFY(other > 0 && id > other);
+    const QString path = o.db.fileName;
+    QStringList statements;
+    if (stamp.isEmpty())
+        statements << QStringLiteral("INSERT OR REPLACE INTO handwertung (ID, WbID, Gericht) VALUES (%1, %2, 1);")
+                          .arg(id)
+                          .arg(sheet);
+    else
+        statements << QStringLiteral("INSERT OR REPLACE INTO handwertung (ID, WbID, Gericht, Stempel) VALUES (%1, %2, "
+                                     "1, %3);")
+                          .arg(id)
+                          .arg(sheet)
+                          .arg(stamp);
+    statements += meanwhile.arg(id).arg(other).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QVERIFY(execOnFile(path, statements));
+    const QStringList before = freshView(path);
+
+    if (then == QLatin1String("read") || then == QLatin1String("opened")) {
+        o.db.close();
+        QVERIFY(o.db.open(path, then == QLatin1String("read")));
+    } else {
+        // Jury 3 scored by hand; a judgement of no sheet fails the save.
+        ACJudgementData hand;
+        hand.WbID = then == QLatin1String("saved") ? sheet : 0;
+        hand.WettID = o.competition;
+        hand.Gericht = 3;
+        hand.State = JudgementFinal;
+        hand.setPercentForm();
+        hand.setPercentMarks({qMakePair(100, 1.5)});
+        QList<ACJudgementData> stored{hand};
+        QCOMPARE(o.db.storeHandJudgements(sheet, o.competition, stored, false), then == QLatin1String("saved"));
+    }
+    OfficeDecisions decisions;
+    QVERIFY2(decisions.read(&o.db, sheet, o.competition), qPrintable(o.db.lastError));
+    QCOMPARE(decisions.decided(1), decided);
+    QVERIFY(!decisions.decided(2));
+    o.db.close();
+
+    if (name == QLatin1String("as written")) {
+        QCOMPARE(freshView(path), before);
+        return;
+    }
+    JorvDB file;
+    QVERIFY(file.open(path, true));
+    QueryResult names;
+    QVERIFY(file.query(QStringLiteral("SELECT h.Stempel = w.timeStamp FROM handwertung h LEFT JOIN wertung w ON w.ID = "
+                                      "h.ID WHERE h.Gericht = 1;"),
+                       names));
+    QCOMPARE(names.rows, name == QLatin1String("stamped") ? QList<QStringList>{{QStringLiteral("1")}}
+                                                          : QList<QStringList>());
 }
 
 // A file another program holds: the decisions cannot be read, which is a
