@@ -41,6 +41,7 @@
 #include "office/duvuvsheetlisting.h"
 #include "office/duvuvstartfenster.h"
 #include "office/installofficeservices.h"
+#include "openwindows.h"
 #include "office/vorbereitungfenster.h"
 #include "printdialogstandin.h"
 #include "running/doppelstarttable.h"
@@ -100,25 +101,6 @@ struct Sheet
     QStringList codes;
     int id = 0;
 };
-
-template <class T>
-T* topLevel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<T*>(widget))
-            return found;
-    }
-    return nullptr;
-}
-
-QPushButton* buttonWithText(const QWidget* parent, const QString& text)
-{
-    for (QPushButton* button : parent->findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
 
 bool isWarning(const UserPrompt& prompt)
 {

@@ -31,6 +31,7 @@
 #include "office/duvuvsheetlisting.h"
 #include "office/duvuvwettkampfedit.h"
 #include "office/installofficeservices.h"
+#include "openwindows.h"
 #include "running/duvuvsettings.h"
 #include "records/duvuvcustomerrecords.h"
 #include "running/officeservices.h"
@@ -54,25 +55,6 @@
 namespace tst_newrecordsaved {
 
 namespace {
-
-template <class T>
-T* topLevel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<T*>(widget))
-            return found;
-    }
-    return nullptr;
-}
-
-QPushButton* buttonWithText(const QWidget* parent, const QString& text)
-{
-    for (QPushButton* button : parent->findChildren<QPushButton*>()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
 
 // The number a query of one count gives, read through a connection of its
 // own; -1 when it cannot read.

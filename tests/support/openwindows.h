@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QPushButton>
 #include <QWidget>
 
 template <class Window>
@@ -16,4 +17,26 @@ QList<Window*> openWindows()
             found.append(window);
     }
     return found;
+}
+
+// The first top-level window of that kind, or null.
+template <class Window>
+Window* topLevel()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(w))
+            return window;
+    }
+    return nullptr;
+}
+
+// The push button of parent (or of its children) with exactly this text, or
+// null.
+inline QPushButton* buttonWithText(const QWidget* parent, const QString& text)
+{
+    for (QPushButton* button : parent->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
 }
