@@ -274,6 +274,23 @@ int storeLukas(MeldeListeDB* db)
     return db->insertSportler(lukas) > 0 ? lukas.ID : 0;
 }
 
+// Lukas's entry of the sheet's two exercises stored under another name and
+// without a team, so that an import of his entry asks whether to import it
+// as well; whether it was stored.
+bool storeEarlierEntryOfLukas(MeldeListeDB* db, int lukas)
+{
+    ACCompetitorData earlier;
+    earlier.team.discipline = 1;
+    earlier.team.ageClass = 7;
+    earlier.team.gender = 1;
+    earlier.team.regulars = {lukas};
+    earlier.Verein = 1;
+    earlier.setName(QStringLiteral("L. Zimmermann"));
+    earlier.setFigure(0, QStringLiteral("1001a"));
+    earlier.setFigure(1, QStringLiteral("1002b"));
+    return db->insertStarter(earlier) > 0;
+}
+
 // A starter of a man of "RV Adler" (licence and nation as stored); born:
 // his birth date elements; exercises: the two of the sheet.
 QByteArray manOfAdler(const QByteArray& first, const QByteArray& last, const QByteArray& born,
@@ -2639,16 +2656,7 @@ void TestMeldeImportDialog::teamOfAnEntryDeletedElsewhere()
     QVERIFY(teamId > 0);
     // His entry of the same exercises stored under another name, without a
     // team: the import asks whether to import the file's one as well.
-    ACCompetitorData earlier;
-    earlier.team.discipline = 1;
-    earlier.team.ageClass = 7;
-    earlier.team.gender = 1;
-    earlier.team.regulars = {lukas};
-    earlier.Verein = 1;
-    earlier.setName(QStringLiteral("L. Zimmermann"));
-    earlier.setFigure(0, QStringLiteral("1001a"));
-    earlier.setFigure(1, QStringLiteral("1002b"));
-    QVERIFY(files->db->insertStarter(earlier) > 0);
+    QVERIFY(storeEarlierEntryOfLukas(files->db, lukas));
 
     QByteArray entry = manOfAdler("Lukas", "Zimmermann", "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>");
     QByteArray extra = "<Bestleistung><Punkte>40,00</Punkte><Datum>"
@@ -2868,16 +2876,7 @@ void TestMeldeImportDialog::teamNumberTakenDuringTheImport()
     QVERIFY(JorvProps::setStartgemeinschaft(4, true));
     const int lukas = storeLukas(files->db);
     QVERIFY(lukas > 0);
-    ACCompetitorData earlier;
-    earlier.team.discipline = 1;
-    earlier.team.ageClass = 7;
-    earlier.team.gender = 1;
-    earlier.team.regulars = {lukas};
-    earlier.Verein = 1;
-    earlier.setName(QStringLiteral("L. Zimmermann"));
-    earlier.setFigure(0, QStringLiteral("1001a"));
-    earlier.setFigure(1, QStringLiteral("1002b"));
-    QVERIFY(files->db->insertStarter(earlier) > 0);
+    QVERIFY(storeEarlierEntryOfLukas(files->db, lukas));
 
     // The athletes, each of the club named first.
     const QList<QPair<QByteArray, QByteArray>> four = {
