@@ -88,6 +88,24 @@ int annaOf(OfficeFixture& o, const QString& file)
     return sheet;
 }
 
+// Anna's sheet in a file of its own (its ID in sheet) with a row of jury 2
+// (other) and, a minute later, a row of jury 1 (id), that one marked as the
+// office's decision when decided; whether all were stored.
+bool storeChiefsAndOfficesRow(OfficeFixture& o, const QString& file, bool decided, int& sheet, int& other, int& id)
+{
+    sheet = annaOf(o, file);
+    if (sheet <= 0)
+        return false;
+    Row chiefs;
+    chiefs.jury = 2;
+    other = storeRow(o, sheet, chiefs, 100);
+    Row office;
+    office.minute = 1;
+    office.decided = decided;
+    id = storeRow(o, sheet, office, 200);
+    return other > 0 && id > other;
+}
+
 } // namespace
 
 class TestJudgementInForce : public QObject
@@ -252,16 +270,8 @@ void TestJudgementInForce::decisionNamesItsRow()
     QFETCH(bool, decided);
 
     OfficeFixture o;
-    const int sheet = annaOf(o, QStringLiteral("names.ldb"));
-    QVERIFY(sheet > 0);
-    Row chiefs;
-    chiefs.jury = 2;
-    const int other = storeRow(o, sheet, chiefs, 100);
-    Row office;
-    office.minute = 1;
-    office.decided = true;
-    const int id = storeRow(o, sheet, office, 200);
-    QVERIFY(other > 0 && id > other);
+    int sheet = 0, other = 0, id = 0;
+    QVERIFY(storeChiefsAndOfficesRow(o, QStringLiteral("names.ldb"), true, sheet, other, id));
     if (!meanwhile.isEmpty())
         QVERIFY(execOnFile(o.db.fileName, meanwhile.arg(id).arg(other).split(QLatin1Char(';'), Qt::SkipEmptyParts)));
 
@@ -418,15 +428,8 @@ void TestJudgementInForce::previousVersionsName()
     QFETCH(QString, name);
 
     OfficeFixture o;
-    const int sheet = annaOf(o, QStringLiteral("previous.ldb"));
-    QVERIFY(sheet > 0);
-    Row chiefs;
-    chiefs.jury = 2;
-    const int other = storeRow(o, sheet, chiefs, 100);
-    Row office;
-    office.minute = 1;
-    const int id = storeRow(o, sheet, office, 200);
-    QVERIFY(other > 0 && id > other);
+    int sheet = 0, other = 0, id = 0;
+    QVERIFY(storeChiefsAndOfficesRow(o, QStringLiteral("previous.ldb"), false, sheet, other, id));
     const QString path = o.db.fileName;
     QStringList statements;
     if (stamp.isEmpty())
