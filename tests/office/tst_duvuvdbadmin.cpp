@@ -128,6 +128,8 @@ private slots:
     void importAndExportButtons();
     void listsOfAHeldFile_data();
     void listsOfAHeldFile();
+    void numberOfAHeldFile_data();
+    void numberOfAHeldFile();
 
 private:
     std::unique_ptr<AdminBed> bed;
@@ -734,6 +736,53 @@ void TestDuvuvDBAdmin::listsOfAHeldFile()
     QVERIFY(sheetRow(sheets, clara)->flags() & Qt::ItemIsEnabled);
     QVERIFY(!sheetRow(sheets, clara)->font(0).strikeOut());
     QCOMPARE(prompts.prompts.size(), 0);
+}
+
+void TestDuvuvDBAdmin::numberOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("number");
+    QTest::newRow("letzte Änderungen, a stored number") << true << 101;
+    QTest::newRow("letzte Änderungen, a number not stored") << true << 102;
+    QTest::newRow("Starter bearbeiten, a stored number") << false << 101;
+    QTest::newRow("Starter bearbeiten, a number not stored") << false << 102;
+}
+
+// A start number looked up while another program holds the file is
+// neither taken for one that does not exist nor given a new entry: the box
+// says that it cannot be looked up, in the program's words. Once the file
+// is free, the number opens its sheet or is handled as before.
+void TestDuvuvDBAdmin::numberOfAHeldFile()
+{
+    QFETCH(bool, running);
+    QFETCH(int, number);
+    const int sheet = bed->sheet(QStringLiteral("Anna Adler"));
+    bed->office.start(sheet, 101);
+    EditorOpenRecorder editors;
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, running);
+    auto* input = admin.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    PromptRecorder user;
+    {
+        LockHolder other(bed->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        input->setText(QString::number(number));
+        admin.openWbByNr();
+        QCOMPARE(user.prompts.size(), 1);
+        QCOMPARE(user.prompts.first().text,
+                 QStringLiteral("Die Startnummer <b>%1</b> kann nicht gesucht werden:<br>").arg(number)
+                     + JorvDB::heldText().toHtmlEscaped());
+        QVERIFY(editors.opened.isEmpty());
+    }
+    QCOMPARE(bed->office.db.count("starter"), 1);
+    user.prompts.clear();
+    admin.openWbByNr();
+    if (number == 101 || running) {
+        QCOMPARE(editors.opened.size(), 1);
+        QCOMPARE(editors.opened.first().id == sheet, number == 101);
+    } else {
+        QCOMPARE(user.prompts.size(), 1);
+        QCOMPARE(user.prompts.first().text, QStringLiteral("Startnummer <b>102</b> existiert <b>nicht</b>!"));
+    }
 }
 
 JORV_TEST_MAIN(TestDuvuvDBAdmin)
