@@ -665,7 +665,8 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
         // of: no entry would find its stored team.
         const FileRead read = db->read([&] { return db->getTeams(teams, nullptr); });
         if (!read.read()) {
-            errorText += tr("Die gespeicherten Teams können nicht gelesen werden:<br>%1").arg(read.reason.toHtmlEscaped());
+            errorText += tr("Die gespeicherten Teams können nicht gelesen werden:<br>%1")
+                             .arg(read.reason.toHtmlEscaped());
             return false;
         }
     }

@@ -4,9 +4,9 @@
 // the score sheets: No stores the clubs and persons alone); then the address
 // part runs, the importer's entries are linked to the stored clubs, persons
 // and teams (stored teams the file would not give end the import before
-// any entry is stored, saying why), and every entry is named, checked against the rules, compared
-// with the stored score sheets and stored through the entries database (and
-// its veto hook). However an entry is stored, quietly or by its editor, it
+// any entry is stored, saying why), and every entry is named, checked
+// against the rules, compared with the stored score sheets and stored
+// through the entries database (and its veto hook). However an entry is stored, quietly or by its editor, it
 // is stored one way (storeEntry()): in its savepoint the persons its
 // athletes were mapped to are checked to be still there, still the persons
 // meant (another program may have deleted them, given their IDs to others,

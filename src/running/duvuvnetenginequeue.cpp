@@ -164,12 +164,14 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
 {
     std::memset(&inFlight, 0, sizeof(inFlight));
     bool found = false;
-    const FileRead read = db ? db->read([&] {
-        found = db->getStarterById(inFlight, WbId);
-        return true;
-    })
-                             : FileRead();
-    if (!db || !read.read() || !found) {
+    FileRead read;
+    if (db) {
+        read = db->read([&] {
+            found = db->getStarterById(inFlight, WbId);
+            return true;
+        });
+    }
+    if (!read.read() || !found) {
         std::memset(&inFlight, 0, sizeof(inFlight));
         if (read.held())
             return Held;
