@@ -79,9 +79,41 @@ QString JorvDB::sqliteVersion()
 QString JorvDB::sqliteMessage(WriteAccessState::Kind kind, const char* message)
 {
     const QString text = access.failure(handle, kind, message);
-    if (!access.failedByLock())
+    if (access.failedByLock())
+        ++refusals.byLock;
+    else
         lastFailure = text;
+    noteRefusal(text);
     return text;
+}
+
+void JorvDB::noteRefusal(const QString& reason)
+{
+    ++refusals.refused;
+    lastRefusal = reason;
+}
+
+JorvDB::ReadMark JorvDB::readMark()
+{
+    QMutexLocker locker(&mutex);
+    return refusals;
+}
+
+FileRead JorvDB::readSince(const ReadMark& mark, bool ok)
+{
+    QMutexLocker locker(&mutex);
+    FileRead outcome;
+    if (refusals.byLock != mark.byLock) {
+        outcome.state = FileRead::Held;
+        outcome.reason = heldText();
+    } else if (refusals.refused != mark.refused) {
+        outcome.state = FileRead::Failed;
+        outcome.reason = lastRefusal;
+    } else if (!ok) {
+        outcome.state = FileRead::Failed;
+        outcome.reason = lastError;
+    }
+    return outcome;
 }
 
 void JorvDB::heldFound()
@@ -280,12 +312,9 @@ void JorvDB::close()
 
 bool JorvDB::mayRead()
 {
-    if (!handle) {
-        setErrorCode(1);
-        return false;
-    }
-    if (readLocked) {
-        setErrorCode(3);
+    if (!handle || readLocked) {
+        setErrorCode(handle ? 3 : 1);
+        noteRefusal(lastError);
         return false;
     }
     return true;
@@ -293,12 +322,9 @@ bool JorvDB::mayRead()
 
 bool JorvDB::mayExec()
 {
-    if (!handle) {
-        setErrorCode(1);
-        return false;
-    }
-    if (readLocked || writeLocked) {
-        setErrorCode(2);
+    if (!handle || readLocked || writeLocked) {
+        setErrorCode(handle ? 2 : 1);
+        noteRefusal(lastError);
         return false;
     }
     return true;
@@ -868,9 +894,11 @@ QStringList JorvDB::schemaNames(const char* statement)
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         names.append(fromText(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-    sqlite3_finalize(stmt);
     if (rc == SQLITE_DONE)
         access.ran();
+    else
+        lastError = sqliteMessage(WriteAccessState::Kind::Read);
+    sqlite3_finalize(stmt);
     return names;
 }
 

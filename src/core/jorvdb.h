@@ -43,6 +43,23 @@ struct QueryResult
     QList<QStringList> rows;
 };
 
+// What came of a read of the file (JorvDB::read()): read whole, or not,
+// because another program holds the file (Held: it can be read again once
+// the file is free, which JorvDB::freeAgain() tells) or for another reason
+// (Failed). A read that was not made says nothing of what the file holds:
+// it is neither "none" nor "empty".
+struct FileRead
+{
+    enum State { Read, Held, Failed };
+    State state = Read;
+    // Why it was not read: for Held the program's words (JorvDB::heldText()),
+    // else the database's message; empty when it was read.
+    QString reason;
+
+    bool read() const { return state == Read; }
+    bool held() const { return state == Held; }
+};
+
 // The current row of JorvDB::queryRows, read column by column without the
 // text copy of every value: numbers as intFromText reads a value's text,
 // texts as query() gives them.
@@ -212,6 +229,21 @@ public:
         return ok;
     }
 
+    // The one way for a window or a reader to read the file and tell a read
+    // the file refused from one that found nothing: runs steps (reads) as
+    // inReadTransaction() runs them, as one state of the file, and tells
+    // what came of them. Held when another program's lock refused any
+    // statement of them, whatever the steps made of it; Failed when any
+    // other statement failed or a step said so (false, the reason in
+    // lastError); otherwise Read. Not inside a QueryBatch.
+    template <class Steps>
+    FileRead read(Steps steps)
+    {
+        const ReadMark mark = readMark();
+        const bool ok = inReadTransaction(steps);
+        return readSince(mark, ok);
+    }
+
     // Now: looks at the file; Known: answers from what the connection found
     // last, without a statement.
     enum class Look { Now, Known };
@@ -310,6 +342,20 @@ private:
     void heldFound();
     void freeFound();
     void lookAgain();
+    // How many statements were refused so far, and how many of them by
+    // another connection's lock (read()).
+    struct ReadMark
+    {
+        quint64 refused = 0;
+        quint64 byLock = 0;
+    };
+    ReadMark readMark();
+    // What came of a read that began at mark; ok: what its steps said.
+    FileRead readSince(const ReadMark& mark, bool ok);
+    // A statement was refused (or could not run), for the reason given.
+    void noteRefusal(const QString& reason);
+    ReadMark refusals;
+    QString lastRefusal;
     // The read transaction of inReadTransaction(): begun, and ended
     // (committed when ok, else rolled back).
     bool beginRead();

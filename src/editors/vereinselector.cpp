@@ -22,6 +22,10 @@ VereinSelector::VereinSelector(QWidget* parent, AddressDB* db, bool withEmptyEnt
     if (db) {
         connect(db, &AddressDB::signalVereinChanged, this, &VereinSelector::initSelection);
         connect(db, &AddressDB::signalVereinRemoved, this, &VereinSelector::initSelection);
+        connect(db, &JorvDB::freeAgain, this, [this] {
+            if (unread)
+                initSelection();
+        });
     }
     entries.autoDelete = true;
     initSelection();
@@ -34,10 +38,11 @@ void VereinSelector::initSelection()
         entries.append(new JorvDBString(QString(), 0));
     clubs.clear();
     // The logos play no part in the choice.
-    if (db && db->getVereineWithoutLogo(clubs, nullptr, 1)) {
-        for (const Club& club : qAsConst(clubs))
-            entries.append(new JorvDBString(club.Name, club.ID));
-    }
+    unread = db && !db->read([this] { return db->getVereineWithoutLogo(clubs, nullptr, 1); }).read();
+    if (unread)
+        clubs.clear();
+    for (const Club& club : qAsConst(clubs))
+        entries.append(new JorvDBString(club.Name, club.ID));
     setEntryList(&entries);
 }
 

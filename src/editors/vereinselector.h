@@ -2,7 +2,8 @@
 // with its id, optionally after an empty entry (id 0). It refills itself
 // whenever a club of the database changes or goes, and announces the
 // chosen club's id. Its box is as wide as its place allows (at least 20
-// characters), not as wide as the longest name.
+// characters), not as wide as the longest name. Clubs the file would not
+// give (another program holds it) are read again once it is free.
 #pragma once
 
 #include "core/jorvdblist.h"
@@ -37,4 +38,6 @@ private:
     JorvDBList<Club> clubs;
     PointerList<JorvDBString> entries;
     bool withEmptyEntry;
+    // The file refused the last read of the clubs.
+    bool unread = false;
 };

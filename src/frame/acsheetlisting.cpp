@@ -87,26 +87,31 @@ void ACSheetListing::fill()
     tree->setHeaderLabels(labels);
     tree->clear();
     exercises.clear();
-    // What every row reads again is read once for all of them: the
-    // athletes of all sheets, the decimal mark, the favourites and the age
-    // classes of each discipline.
-    JorvDBList<ACCompetitorData> records;
-    AthleteSnapshot athletes;
     if (db) {
-        entries()->getACCompetitors(records, nullptr, 0);
-        QList<int> ids;
-        for (const ACCompetitorData& record : qAsConst(records))
-            ids += record.team.regulars + record.team.substitutes;
-        athletes.read(entries(), ids);
+        // One state of the file for every row. What every row reads again
+        // is read once for all of them: the athletes of all sheets, the
+        // decimal mark, the favourites and the age classes of each
+        // discipline.
+        listRead(db->read([this] {
+            JorvDBList<ACCompetitorData> records;
+            if (!entries()->getACCompetitors(records, nullptr, 0))
+                return false;
+            QList<int> ids;
+            for (const ACCompetitorData& record : qAsConst(records))
+                ids += record.team.regulars + record.team.substitutes;
+            AthleteSnapshot athletes;
+            athletes.read(entries(), ids);
+            JorvProps::ReadScope settings;
+            ReglementDB::ReadScope ageClasses(reglement);
+            if (withFavourites)
+                settings.preload(favouriteKeyPrefix);
+            sheet.team.snapshot = &athletes;
+            for (const ACCompetitorData& record : qAsConst(records))
+                createItem(record);
+            sheet.team.snapshot = nullptr;
+            return true;
+        }));
     }
-    JorvProps::ReadScope settings;
-    ReglementDB::ReadScope ageClasses(reglement);
-    if (withFavourites)
-        settings.preload(favouriteKeyPrefix);
-    sheet.team.snapshot = &athletes;
-    for (const ACCompetitorData& record : qAsConst(records))
-        createItem(record);
-    sheet.team.snapshot = nullptr;
     JorvDBListing::fill();
 }
 
@@ -169,11 +174,19 @@ void ACSheetListing::updateItem(int ID)
         fill();
         return;
     }
+    // An unread list is filled whole once the file is free.
+    if (!db || isUnread())
+        return;
     QTreeWidgetItem* old = findItem(ID);
-    ACCompetitorData record;
     QTreeWidgetItem* row = nullptr;
-    if (db && entries()->getACCompetitorById(record, ID))
-        row = createItem(record);
+    const FileRead read = db->read([&] {
+        ACCompetitorData record;
+        if (entries()->getACCompetitorById(record, ID))
+            row = createItem(record);
+        return true;
+    });
+    if (!rowRead(read))
+        return;
     if (row && old) {
         row->setCheckState(0, old->checkState(0));
     } else if (row) {

@@ -81,6 +81,13 @@ JorvDBListing::JorvDBListing(QWidget* parent, AddressDB* database)
     layout->setSpacing(5);
     layout->setContentsMargins(5, 5, 5, 5);
 
+    readNotice = new QLabel(this);
+    readNotice->setObjectName(QStringLiteral("readNotice"));
+    readNotice->setTextFormat(Qt::PlainText);
+    readNotice->setWordWrap(true);
+    readNotice->hide();
+    layout->addWidget(readNotice);
+
     tree = new QTreeWidget(this);
     tree->setObjectName(QStringLiteral("tree"));
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -126,6 +133,8 @@ JorvDBListing::JorvDBListing(QWidget* parent, AddressDB* database)
     connect(tree, &QTreeWidget::itemDoubleClicked, this,
             qOverload<QTreeWidgetItem*, int>(&JorvDBListing::itemDoubleClicked));
     connect(tree, &QTreeWidget::itemClicked, this, &JorvDBListing::itemClicked);
+    if (db)
+        connect(db, &JorvDB::freeAgain, this, &JorvDBListing::readAgain);
 
     JorvDBListing::fill();
 }
@@ -170,6 +179,37 @@ void JorvDBListing::warnRefused(const QString& intro)
     warning.defaultButton = QMessageBox::Ok;
     warning.parent = this;
     askUser(warning);
+}
+
+bool JorvDBListing::listRead(const FileRead& read)
+{
+    unread = !read.read();
+    if (!unread) {
+        readNotice->hide();
+        readNotice->clear();
+        return true;
+    }
+    tree->clear();
+    // Another program holding the file in the program's words; the list is
+    // read again by itself.
+    readNotice->setText(read.held() ? tr("Die Liste kann gerade nicht gelesen werden: %1").arg(JorvDB::busyText())
+                                          + QLatin1Char('\n')
+                                          + tr("Sie wird wieder gelesen, sobald die Datei frei ist.")
+                                    : tr("Die Liste kann nicht gelesen werden: %1").arg(read.reason));
+    readNotice->show();
+    itemClicked();
+    return false;
+}
+
+bool JorvDBListing::rowRead(const FileRead& read)
+{
+    return read.read() || listRead(read);
+}
+
+void JorvDBListing::readAgain()
+{
+    if (unread)
+        fill();
 }
 
 void JorvDBListing::fitColumns(int stretched)

@@ -11,6 +11,11 @@
 // failures itself. The commands on "the selected entries" act on the ticked
 // rows, or, when none is ticked, on the current row. Deleting asks first
 // through askUser(). A language change rebuilds the list through fill().
+//
+// A list the file would not give (another program holds it) is no empty
+// list: the subclass hands what came of its reads to listRead() or
+// rowRead(); a list not read shows no rows, a notice above them says why,
+// and it is filled again once the file is free (JorvDB::freeAgain).
 #pragma once
 
 #include <QFrame>
@@ -21,6 +26,7 @@
 
 class AddressDB;
 class JorvDialog;
+struct FileRead;
 class QDate;
 class QLabel;
 class QLineEdit;
@@ -72,6 +78,9 @@ public:
     int currentId();
     // The top-level row of entry id; null when there is none.
     QTreeWidgetItem* findItem(int id);
+    // The file refused the list's last read: it shows no rows until it is
+    // filled again.
+    bool isUnread() const { return unread; }
 
 public slots:
     // Opens the row's entry.
@@ -106,6 +115,15 @@ protected:
     // The warning after the database refused a change: intro followed by
     // the database's last error text, titled with the window title.
     void warnRefused(const QString& intro);
+    // What came of the read of the whole list (fill()): read, the notice
+    // goes; not read, the rows go, the notice says why and, when another
+    // program held the file, the list is filled again once it is free.
+    // True when it was read.
+    bool listRead(const FileRead& read);
+    // What came of a read of one entry's row (after a change the database
+    // told): one the file refused leaves the list unread as listRead()
+    // does; true when it was read.
+    bool rowRead(const FileRead& read);
     // The header stops stretching its last section, column stretched takes
     // the free width and every other column fits its contents.
     void fitColumns(int stretched);
@@ -120,8 +138,13 @@ protected:
     QLabel* countLabel;
     QLabel* allLabel;
     QLineEdit* searchField;
+    // Why the list could not be read; hidden while it is read.
+    QLabel* readNotice;
 
 private:
     void search(bool up);
+    // Fills an unread list again (the file is free again).
+    void readAgain();
+    bool unread = false;
     bool confirmDeletion(const QString& question);
 };

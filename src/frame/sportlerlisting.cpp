@@ -68,11 +68,16 @@ void SportlerListing::fill()
 void SportlerListing::loadPersons()
 {
     tree->clear();
-    JorvDBList<Athlete> persons;
-    if (db)
-        db->getPersons(persons, nullptr, 0);
-    for (const Athlete& person : qAsConst(persons))
-        createItem(person);
+    if (!db)
+        return;
+    listRead(db->read([this] {
+        JorvDBList<Athlete> persons;
+        if (!db->getPersons(persons, nullptr, 0))
+            return false;
+        for (const Athlete& person : qAsConst(persons))
+            createItem(person);
+        return true;
+    }));
 }
 
 QTreeWidgetItem* SportlerListing::createItem(const Athlete& person)
@@ -109,22 +114,30 @@ void SportlerListing::setSingleVerein(int ID)
 
 void SportlerListing::updateItem(int ID)
 {
-    Athlete person;
-    const bool read = db && db->getAthlete(person, ID);
-    const bool shown = read && (clubFilter == 0 || clubFilter == person.Verein);
+    // An unread list is filled whole once the file is free.
+    if (!db || isUnread())
+        return;
     QTreeWidgetItem* old = findItem(ID);
-    if (shown) {
-        QTreeWidgetItem* row = createItem(person);
-        if (old)
-            row->setCheckState(0, old->checkState(0));
-    }
+    QTreeWidgetItem* row = nullptr;
+    const FileRead read = db->read([&] {
+        Athlete person;
+        if (db->getAthlete(person, ID) && (clubFilter == 0 || clubFilter == person.Verein))
+            row = createItem(person);
+        return true;
+    });
+    if (!rowRead(read))
+        return;
+    if (row && old)
+        row->setCheckState(0, old->checkState(0));
     delete old;
 }
 
 void SportlerListing::vereinChanged(int ID)
 {
+    if (!db || isUnread())
+        return;
     JorvDBList<Athlete> persons;
-    if (!db || !db->getPersons(persons, nullptr, 0))
+    if (!rowRead(db->read([&] { return db->getPersons(persons, nullptr, 0); })))
         return;
     for (const Athlete& person : qAsConst(persons)) {
         if (person.Verein == ID)

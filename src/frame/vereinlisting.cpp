@@ -50,9 +50,11 @@ void VereinListing::fill()
 void VereinListing::loadClubs()
 {
     tree->clear();
+    if (!db)
+        return;
     JorvDBList<Club> clubs;
-    if (db)
-        db->getVereine(clubs, nullptr, 0);
+    if (!listRead(db->read([&] { return db->getVereine(clubs, nullptr, 0); })))
+        return;
     for (const Club& club : qAsConst(clubs))
         createItem(club);
 }
@@ -81,9 +83,18 @@ void VereinListing::updateItem(int ID)
         fill();
         return;
     }
+    // An unread list is filled whole once the file is free.
+    if (!db || isUnread())
+        return;
     Club club;
+    bool found = false;
+    if (!rowRead(db->read([&] {
+            found = db->getVerein(club, ID, true);
+            return true;
+        })))
+        return;
     QTreeWidgetItem* old = findItem(ID);
-    if (db && db->getVerein(club, ID, true)) {
+    if (found) {
         QTreeWidgetItem* row = createItem(club);
         const QVariant state = old ? old->data(0, Qt::CheckStateRole) : QVariant();
         if (row && state.isValid() && row->data(0, Qt::CheckStateRole).isValid())

@@ -164,9 +164,15 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
     // A Yes to the rules question: every entry opens its editor.
     if (rules == RulesAnswer::Yes)
         interactive = true;
-    importTeams(importer, db);
+    const bool teamsRead = importTeams(importer, db);
     if (starter.isEmpty()) {
         errorText = noEntriesText(importer);
+        qDebug().noquote() << errorText;
+        return false;
+    }
+    if (!teamsRead) {
+        // The clubs and persons stay stored; no score sheet is stored
+        // without knowing the stored teams.
         qDebug().noquote() << errorText;
         return false;
     }
@@ -596,7 +602,7 @@ void MeldeImportEngine::editEntry(ACCompetitorSheet& sheet, int index, TeamPlan&
         refusal = tr("Der Wertungsbogen wurde im Editor nicht gespeichert.").toHtmlEscaped();
 }
 
-void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
+bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
 {
     starter = importer->starter;
 
@@ -627,7 +633,16 @@ void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
     }
 
     JorvDBList<ACTeamData> teams;
-    db->getTeams(teams, nullptr);
+    if (!starter.isEmpty()) {
+        // Teams the file would not give are no teams the look-up finds none
+        // of: no entry would find its stored team.
+        const FileRead read = db->read([&] { return db->getTeams(teams, nullptr); });
+        if (!read.read()) {
+            errorText += tr("Die gespeicherten Teams können nicht gelesen werden:<br>%1")
+                             .arg(read.reason.toHtmlEscaped());
+            return false;
+        }
+    }
     teamsAdded = 0;
     teamsUpdated = 0;
     teamsIdentical = 0;
@@ -678,6 +693,7 @@ void MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
         }
         teamPlans.append(plan);
     }
+    return true;
 }
 
 void MeldeImportEngine::reportTeams()

@@ -3,9 +3,10 @@
 // tells why in its error text; the question about other rules decides only
 // the score sheets: No stores the clubs and persons alone); then the address
 // part runs, the importer's entries are linked to the stored clubs, persons
-// and teams, and every entry is named, checked against the rules, compared
-// with the stored score sheets and stored through the entries database (and
-// its veto hook). However an entry is stored, quietly or by its editor, it
+// and teams (stored teams the file would not give end the import before
+// any entry is stored, saying why), and every entry is named, checked
+// against the rules, compared with the stored score sheets and stored
+// through the entries database (and its veto hook). However an entry is stored, quietly or by its editor, it
 // is stored one way (storeEntry()): in its savepoint the persons its
 // athletes were mapped to are checked to be still there, still the persons
 // meant (another program may have deleted them, given their IDs to others,
@@ -85,8 +86,10 @@ protected:
     static QString noEntriesText(const MeldeImporter* importer);
     // Copies the importer's entries, links them to the database IDs of the
     // engine's clubs and persons and to the stored teams, and plans what
-    // becomes of each entry's team when the entry is stored.
-    void importTeams(MeldeImporter* importer, MeldeListeDB* db);
+    // becomes of each entry's team when the entry is stored. False, with
+    // why in the error text, when the stored teams could not be read (the
+    // file refused it): no entry is linked to them then.
+    bool importTeams(MeldeImporter* importer, MeldeListeDB* db);
     // Appends the summary block of the teams stored and found.
     void reportTeams();
     // What the rules of year allow with the rules database given: Refused

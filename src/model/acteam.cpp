@@ -58,16 +58,17 @@ QString idList(const QList<int>& ids)
 // ---------------------------------------------------------------------------
 // AthleteSnapshot
 
-void AthleteSnapshot::read(AddressDB* db, const QList<int>& ids)
+bool AthleteSnapshot::read(AddressDB* db, const QList<int>& ids)
 {
     QHash<int, ExpandedAthlete> more;
     if (!db || !db->getExpandedAthletes(more, ids))
-        return;
+        return false;
     for (int id : ids) {
         if (id > 0)
             asked.insert(id);
     }
     found.insert(more);
+    return true;
 }
 
 void AthleteSnapshot::clear()
@@ -117,8 +118,13 @@ void ACTeamAthletes::reload()
             unread.append(id);
     }
     AthleteSnapshot own;
-    if (!unread.isEmpty())
-        own.read(addressDb, unread);
+    if (!unread.isEmpty() && addressDb) {
+        const FileRead read = addressDb->read([&] { return own.read(addressDb, unread); });
+        if (!read.read()) {
+            resolveErrors = tr("Die Sportler können nicht gelesen werden: %1").arg(read.reason) + QLatin1Char('\n');
+            return;
+        }
+    }
     for (int p = 0; p < ids.size(); ++p) {
         const int id = ids.at(p);
         if (id <= 0)

@@ -30,8 +30,8 @@ class AthleteSnapshot
 {
 public:
     // Reads the persons of the IDs beside those read before; IDs of a read
-    // that failed stay unknown.
-    void read(AddressDB* db, const QList<int>& ids);
+    // that failed stay unknown (false).
+    bool read(AddressDB* db, const QList<int>& ids);
     void clear();
     // Whether a read asked for the ID.
     bool holds(int id) const { return asked.contains(id); }
@@ -56,7 +56,10 @@ public:
     // Forgets the resolved athletes; the next list resolves again.
     void invalidate();
     // Reads the athletes of the team unless they are resolved already for
-    // its ID.
+    // its ID. An athlete not in the file is named in resolveErrors; athletes
+    // the file would not give (another program holds it) are none missing:
+    // resolveErrors says that they cannot be read, and why, and the next
+    // list reads them again.
     void reload();
 
     // One copy per listed ID that was found (an ID listed twice gives two).

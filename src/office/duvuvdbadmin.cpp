@@ -211,8 +211,15 @@ void DuvuvDBAdmin::openWbByNr()
     int number = startNr->text().toInt(&isNumber, 10);
     if (!isNumber)
         number = 0;
-    int sheetId = database->getWbIdByStartNr(number);
+    int sheetId = 0;
+    const FileRead read = database->read([&] { return database->findWbIdByStartNr(number, sheetId); });
     qDebug("openWbByNr StartNr=%d WbId=%d", number, sheetId);
+    if (!read.read()) {
+        // A start list the file would not give says nothing of the number.
+        inform(tr("Die Startnummer <b>%1</b> kann nicht gesucht werden:").arg(number) + QStringLiteral("<br>")
+               + read.reason.toHtmlEscaped());
+        return;
+    }
     if (sheetId < 1) {
         if (number < 100 || number > getAreaCount() * 100 + 99) {
             inform(tr("<b>%1</b> ist keine gültige Startnummer!").arg(number));

@@ -44,7 +44,8 @@ public:
 public slots:
     // Opens the sheet of the number in the start-number input; in run mode
     // an unknown valid number gets a new, empty entry of discipline 1
-    // (newLateEntry()).
+    // (newLateEntry()). A start list the file would not give (another
+    // program holds it) is told, and nothing is opened or made.
     void openWbByNr();
     void openSelected();
     void openNew();

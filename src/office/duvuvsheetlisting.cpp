@@ -16,10 +16,16 @@ DuvuvSheetListing::DuvuvSheetListing(QWidget* parent, WertungListeDB* database, 
 {
     // The base filled the list with its own rows; the sheets that need more
     // are built again: those out of competition, then every judged sheet.
+    // A list the file refused is filled whole once the file is free, then
+    // with these rows' own builder.
+    if (isUnread())
+        return;
     QList<int> ids;
-    wertungen->getOOC(getCurrentWettkampf(), ids);
-    PointerList<Starter_t> starters;
-    if (wertungen->getStarter(starters, nullptr, 0)) {
+    const FileRead read = wertungen->read([&] {
+        wertungen->getOOC(getCurrentWettkampf(), ids);
+        PointerList<Starter_t> starters;
+        if (!wertungen->getStarter(starters, nullptr, 0))
+            return false;
         for (const Starter_t* starter : qAsConst(starters.items)) {
             if (ids.contains(starter->ID))
                 continue;
@@ -28,10 +34,15 @@ DuvuvSheetListing::DuvuvSheetListing(QWidget* parent, WertungListeDB* database, 
             filter.WbID = starter->ID;
             filter.WettID = -1;
             WertungList judgements;
-            if (wertungen->getWertung(judgements, &filter) && !judgements.isEmpty())
+            if (!wertungen->getWertung(judgements, &filter))
+                return false;
+            if (!judgements.isEmpty())
                 ids.append(starter->ID);
         }
-    }
+        return true;
+    });
+    if (!rowRead(read))
+        return;
     for (int id : qAsConst(ids))
         updateItem(id);
 }
@@ -43,6 +54,8 @@ QTreeWidgetItem* DuvuvSheetListing::createItem(const ACCompetitorData& record)
         return nullptr;
     qDebug("DuvuvSheetListing::createItem (StartNr=%d)", int(record.StartNr));
 
+    // Read in the read of the list or of the row (a judgement that cannot
+    // be read leaves the list unread).
     Wertung_t filter;
     std::memset(&filter, 0, sizeof filter);
     filter.WbID = record.ID;
@@ -66,8 +79,15 @@ QTreeWidgetItem* DuvuvSheetListing::createItem(const ACCompetitorData& record)
 
 void DuvuvSheetListing::updateWertung(int WertungID)
 {
+    if (isUnread())
+        return;
     Wertung_t judgement;
-    if (wertungen->getWertungById(judgement, WertungID))
+    bool found = false;
+    const FileRead read = wertungen->read([&] {
+        found = wertungen->getWertungById(judgement, WertungID);
+        return true;
+    });
+    if (rowRead(read) && found)
         updateItem(judgement.WbID);
 }
 

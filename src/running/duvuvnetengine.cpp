@@ -120,8 +120,18 @@ DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget
     connect(codec, &VeltoProtocol::WettkampfReceived, this, &DuvuvNetEngine::WettkampfReceived);
     connect(codec, &VeltoProtocol::ErgebnisListReceived, this, &DuvuvNetEngine::ErgebnisListReceived);
 
-    if (db)
+    if (db) {
         connect(db, &MeldeListeDB::signalStarterChanged, this, &DuvuvNetEngine::sendStarter);
+        // Sheets that waited for the file go on.
+        connect(db, &JorvDB::freeAgain, this, [this] {
+            if (!queueHeld)
+                return;
+            queueHeld = false;
+            if (currentMessage() == heldQueueText())
+                clearMessage();
+            queueStarter(-1);
+        });
+    }
     connect(codec, &VeltoProtocol::StarterRequestReceived, this, &DuvuvNetEngine::StarterRequest);
 
     // The box queue opens the warning from the event loop.

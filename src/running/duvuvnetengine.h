@@ -224,20 +224,30 @@ private:
 
     // The send queue of score sheets to the Chiefs: appends a sheet ID
     // above 0, then sends the next sheet unless one is waiting for its
-    // receipt or is being worked on.
+    // receipt or is being worked on, or the file is held. A sheet the file
+    // would not give (another program holds it) is no sheet that is not
+    // there: it stays first in the queue, the status line says why, and the
+    // queue goes on once the file is free (JorvDB::freeAgain).
     void queueStarter(int WbId);
     // Reports the sheet in flight as not sent, then sends the next one.
     void wbTxFailed(QString reason);
     // The part of queueStarter after a sheet was taken off the queue, with
     // the question whether a sheet already judged is sent after all (Asked:
     // it was answered Yes). Failed with reason, Passed over quietly, Sent,
-    // or Asking (the answer goes on with it).
-    enum SendStep { Failed, Passed, Sent, Asking };
+    // Asking (the answer goes on with it), or Held (the file would not give
+    // the sheet: it waits).
+    enum SendStep { Failed, Passed, Sent, Asking, Held };
     SendStep sendTaken(int WbId, QString& reason, bool asked);
     // The answer about a sheet already judged.
     void sendAfterQuestion(int WbId, bool yes);
     // The engine ends: no sheet of it is in flight any more.
     void endQueue();
+    // The sheet could not be read because another program holds the file:
+    // it goes back to the front of the queue, which waits until the file is
+    // free.
+    void waitForFile(int WbId);
+    // What the status line says while the queue waits for the file.
+    static QString heldQueueText();
     // A box with Ok among the engine's boxes, titled with the engine's
     // window title (or the title given).
     void showBox(const QString& text, int icon, const QString& title = QString());
@@ -296,6 +306,8 @@ private:
     int tick = 0;
     QTimer stateTimer;
     QList<int> sendQueue;
+    // The queue waits until the file is free again.
+    bool queueHeld = false;
     QTimer replyTimer;
     Starter_t inFlight;
     std::unique_ptr<Wertungsbogen> sheetView;

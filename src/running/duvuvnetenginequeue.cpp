@@ -10,7 +10,9 @@
 // keeps a sheet changed while its question waits from being sent beside the
 // one being worked on. The question whether a sheet already judged is sent
 // after all takes its turn among the engine's boxes; its answer goes on
-// with the sheet, checked again as it then stands.
+// with the sheet, checked again as it then stands. A sheet the file would
+// not give because another program holds it waits, first in the queue,
+// until the file is free.
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
@@ -106,7 +108,7 @@ void DuvuvNetEngine::queueStarter(int WbId)
     if (WbId > 0)
         sendQueue.append(WbId);
     for (;;) {
-        if (sendQueue.isEmpty() || replyTimer.isActive() || sheetInFlight) {
+        if (sendQueue.isEmpty() || replyTimer.isActive() || sheetInFlight || queueHeld) {
             unlockQueue(__LINE__);
             return;
         }
@@ -120,7 +122,9 @@ void DuvuvNetEngine::queueStarter(int WbId)
         if (step == Asking)
             return;   // in flight until the answer
         sheetInFlight = false;
-        if (step == Sent)
+        if (step == Held)
+            waitForFile(id);
+        if (step == Sent || step == Held)
             return;
         if (step == Failed)
             emit warningToShow(notSent(inFlight, reason));
@@ -133,19 +137,46 @@ void DuvuvNetEngine::sendAfterQuestion(int WbId, bool yes)
     QString reason;
     const SendStep step = yes ? sendTaken(WbId, reason, true) : Passed;
     sheetInFlight = false;
-    if (step == Sent)
+    if (step == Held)
+        waitForFile(WbId);
+    if (step == Sent || step == Held)
         return;
     if (step == Failed)
         emit warningToShow(notSent(inFlight, reason));
     queueStarter(-1);
 }
 
+void DuvuvNetEngine::waitForFile(int WbId)
+{
+    lockQueue(__LINE__);
+    sendQueue.prepend(WbId);
+    queueHeld = true;
+    unlockQueue(__LINE__);
+    showMessage(heldQueueText());
+}
+
+QString DuvuvNetEngine::heldQueueText()
+{
+    return tr("Die Wertungsbögen für die Chiefs warten: %1 Sie werden gesendet, sobald die Datei frei ist.")
+        .arg(JorvDB::busyText());
+}
+
 DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bool asked)
 {
     std::memset(&inFlight, 0, sizeof(inFlight));
-    if (!db || !db->getStarterById(inFlight, WbId)) {
+    bool found = false;
+    FileRead read;
+    if (db) {
+        read = db->read([&] {
+            found = db->getStarterById(inFlight, WbId);
+            return true;
+        });
+    }
+    if (!read.read() || !found) {
         std::memset(&inFlight, 0, sizeof(inFlight));
-        reason = tr("Wertungsbogen nicht gefunden!");
+        if (read.held())
+            return Held;
+        reason = read.read() ? tr("Wertungsbogen nicht gefunden!") : read.reason;
         return Failed;
     }
     const int startNr = inFlight.StartNr;
@@ -186,7 +217,11 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
     // holds.
     int competition = 0;
     WertungList judgements;
-    if (!readCurrentWettkampf(competition) || !readJudgements(WbId, competition, judgements)) {
+    const FileRead judgedRead = db->read(
+        [&] { return readCurrentWettkampf(competition) && readJudgements(WbId, competition, judgements); });
+    if (judgedRead.held())
+        return Held;
+    if (!judgedRead.read()) {
         // Unread, the sheet may have been judged: it does not go unasked.
         reason = refusalReason();
         return Failed;

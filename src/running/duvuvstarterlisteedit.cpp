@@ -60,6 +60,12 @@ DuvuvStarterlisteEdit::DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* 
     const int n = getAreaCount();
 
     auto* mainLayout = new QVBoxLayout(this);
+    m_readNotice = new QLabel(this);
+    m_readNotice->setObjectName(QStringLiteral("readNotice"));
+    m_readNotice->setTextFormat(Qt::PlainText);
+    m_readNotice->setWordWrap(true);
+    m_readNotice->hide();
+    mainLayout->addWidget(m_readNotice);
     auto* upper = new QGridLayout;
     mainLayout->addLayout(upper, 10);
     upper->addWidget(new QLabel(this), 0, 0);
@@ -122,7 +128,14 @@ DuvuvStarterlisteEdit::DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* 
 
     createButtons(this, mainLayout, TestButton | SaveButton | HelpButton);
 
-    if ((isForceDisziAdapt() && isAutoDisziAdapt()) || isForceStrictAk()) {
+    // Settings the file would not give ask for no adaptation: it waits for
+    // the next opening.
+    bool adapt = false;
+    const FileRead settings = m_db->read([&adapt] {
+        adapt = (isForceDisziAdapt() && isAutoDisziAdapt()) || isForceStrictAk();
+        return true;
+    });
+    if (settings.read() && adapt) {
         tell(tr("Update Disziplinen"),
              tr("Es werden jetzt die Altersklassen aller Starter an die ausgewählten Disziplinen angepaßt.<br><b<>Je "
                 "nach Anzahl der Starter kann dies etwas dauern..."),
@@ -133,6 +146,11 @@ DuvuvStarterlisteEdit::DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* 
 
     readStartlist();
     switchSorting(isSortByClub());
+    // Lists the file refused are read once it is free.
+    connect(m_db, &JorvDB::freeAgain, this, [this] {
+        if (m_unread)
+            readStartlist();
+    });
 }
 
 DuvuvStarterlisteEdit::~DuvuvStarterlisteEdit() = default;
@@ -235,7 +253,7 @@ StartErgebnisList_t* DuvuvStarterlisteEdit::entryRecord(Starter_t& starter, int 
     return entry;
 }
 
-void DuvuvStarterlisteEdit::readStartlist()
+bool DuvuvStarterlisteEdit::readStartlist()
 {
     const int n = areaCount();
     const bool byClub = m_clubBox->isChecked();
@@ -244,47 +262,73 @@ void DuvuvStarterlisteEdit::readStartlist()
     working.autoDelete = true;
     QString report;
     m_disziTexts.clear();
+    PointerList<Vorlage_t> rows;
+    rows.autoDelete = true;
 
-    for (int d = 1; d <= 7; ++d) {
-        for (int a = 1; a <= 7; ++a) {
-            for (int g = 1; g <= 2; ++g) {
-                const int id = makeCombinedID(d, g, a);
-                PointerList<Starter_t> entries;
-                entries.autoDelete = true;
-                if (!m_db->getStarter(entries, id, 3) || entries.isEmpty())
-                    continue;
-                if (isDisziIncluded(id)) {
-                    for (Starter_t* starter : qAsConst(entries.items))
-                        working.append(entryRecord(*starter, byClub ? -10 - starter->Verein : id));
-                    continue;
-                }
-                if (report.isEmpty())
-                    report = tr("Für die folgenden Disziplinen liegen Meldungen vor, aber sie sind nicht im "
-                                "Wettkampf erlaubt.")
-                             + QStringLiteral("<br>");
-                PointerList<Altersklasse_t> classes;
-                classes.autoDelete = true;
-                if (m_rules)
-                    m_rules->getAltersklassenList(classes, d, a);
-                if (!classes.isEmpty()) {
-                    report += QStringLiteral("<br><b>");
-                    for (const JorvDBString& discipline : disciplines) {
-                        if (discipline.id == d) {
-                            report += discipline.text.toHtmlEscaped() + QLatin1Char(' ');
-                            break;
-                        }
+    // The entries and the stored start list as one state of the file; the
+    // box about entries of disciplines not allowed after the read.
+    const FileRead read = m_db->read([&] {
+        for (int d = 1; d <= 7; ++d) {
+            for (int a = 1; a <= 7; ++a) {
+                for (int g = 1; g <= 2; ++g) {
+                    const int id = makeCombinedID(d, g, a);
+                    PointerList<Starter_t> entries;
+                    entries.autoDelete = true;
+                    if (!m_db->getStarter(entries, id, 3))
+                        return false;
+                    if (entries.isEmpty())
+                        continue;
+                    if (isDisziIncluded(id)) {
+                        for (Starter_t* starter : qAsConst(entries.items))
+                            working.append(entryRecord(*starter, byClub ? -10 - starter->Verein : id));
+                        continue;
                     }
-                    const Altersklasse_t* first = classes.at(0);
-                    report += fromText(g == 1 ? first->nameM : first->nameW, 32).toHtmlEscaped();
-                    report += QStringLiteral("</b> ") + tr("(%1 Starter)").arg(entries.size())
-                              + QStringLiteral("<br>");
+                    if (report.isEmpty())
+                        report = tr("Für die folgenden Disziplinen liegen Meldungen vor, aber sie sind nicht im "
+                                    "Wettkampf erlaubt.")
+                                 + QStringLiteral("<br>");
+                    PointerList<Altersklasse_t> classes;
+                    classes.autoDelete = true;
+                    if (m_rules)
+                        m_rules->getAltersklassenList(classes, d, a);
+                    if (!classes.isEmpty()) {
+                        report += QStringLiteral("<br><b>");
+                        for (const JorvDBString& discipline : disciplines) {
+                            if (discipline.id == d) {
+                                report += discipline.text.toHtmlEscaped() + QLatin1Char(' ');
+                                break;
+                            }
+                        }
+                        const Altersklasse_t* first = classes.at(0);
+                        report += fromText(g == 1 ? first->nameM : first->nameW, 32).toHtmlEscaped();
+                        report += QStringLiteral("</b> ") + tr("(%1 Starter)").arg(entries.size())
+                                  + QStringLiteral("<br>");
+                    }
+                    for (const Starter_t* starter : qAsConst(entries.items))
+                        report += isolatedNameHtml(fromText(starter->WbName, int(sizeof(starter->WbName))))
+                                  + QStringLiteral(", ");
                 }
-                for (const Starter_t* starter : qAsConst(entries.items))
-                    report += isolatedNameHtml(fromText(starter->WbName, int(sizeof(starter->WbName))))
-                              + QStringLiteral(", ");
             }
         }
+        return m_db->getStartlistTemplate(rows);
+    });
+    m_unread = !read.read();
+    if (m_unread) {
+        // Nothing of lists the file did not give whole.
+        for (DuvuvStartlistTree* tree : qAsConst(m_trees)) {
+            tree->clear();
+            tree->updateToplevel();
+            tree->m_modified = false;
+        }
+        m_readNotice->setText(read.held() ? tr("Die Starterliste kann gerade nicht gelesen werden: %1")
+                                                    .arg(JorvDB::busyText())
+                                                + QLatin1Char('\n')
+                                                + tr("Sie wird wieder gelesen, sobald die Datei frei ist.")
+                                          : tr("Die Starterliste kann nicht gelesen werden: %1").arg(read.reason));
+        m_readNotice->show();
+        return false;
     }
+    m_readNotice->hide();
     if (!report.isEmpty()) {
         report += QStringLiteral("<br><br>");
         report += isAutoDisziAdapt() ? tr("Diese Starter konnten nicht automatisch angepasst werden oder wurden "
@@ -312,10 +356,6 @@ void DuvuvStarterlisteEdit::readStartlist()
         StartErgebnisList::sortByStartNr(working);
     }
 
-    PointerList<Vorlage_t> rows;
-    rows.autoDelete = true;
-    if (!m_db->getStartlistTemplate(rows))
-        rows.clear();
     bool lone = false;
     for (int area = 1; area <= n; ++area) {
         QList<QTreeWidgetItem*> built;
@@ -379,6 +419,7 @@ void DuvuvStarterlisteEdit::readStartlist()
 
     if (lone)
         m_expertBox->setChecked(true);
+    return true;
 }
 
 void DuvuvStarterlisteEdit::verteilen()
@@ -517,6 +558,14 @@ bool DuvuvStarterlisteEdit::keyFollows(int area, int position, int key)
 
 bool DuvuvStarterlisteEdit::save()
 {
+    if (m_unread) {
+        // Empty lists stored would take every start number away.
+        tell(tr("Starterliste"),
+             tr("Die Starterliste wurde nicht gespeichert: sie konnte nicht gelesen werden.") + QStringLiteral("<br>")
+                 + m_readNotice->text().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")),
+             QMessageBox::Critical);
+        return false;
+    }
     const int n = areaCount();
     for (int area = 1; area <= n; ++area) {
         const int count = starterCount(m_trees.at(area));
@@ -533,6 +582,9 @@ bool DuvuvStarterlisteEdit::save()
     }
 
     testDoppelStarts(true);
+    // A test that could not read said so: nothing is stored unchecked.
+    if (!m_testRead)
+        return false;
     if (!m_testOk) {
         const QString text = tr("Die Starterliste enthält <b>Doppel- bzw. Mehrfachstarts</b>.<br><br>Wollen Sie "
                                 "trotzdem speichern?");

@@ -17,7 +17,13 @@
 // runs; with findings the user is asked first.
 //
 // Nothing else reaches the database, except the deletion of an entry from a
-// list's context menu, which happens at once. Every box goes through
+// list's context menu, which happens at once.
+//
+// Entries the file would not give (another program holds it) are no empty
+// competition: the lists stay empty, a notice above them says why, they
+// are read again once the file is free (JorvDB::freeAgain), and lists not
+// read are never saved. A double-start test that cannot read the file says
+// so instead of finding nothing. Every box goes through
 // askUser(), the times page through runDialog(). GUI thread only.
 #pragma once
 
@@ -35,6 +41,7 @@ class QCheckBox;
 class QLabel;
 class QTreeWidgetItem;
 class RorezarivIvezeDB;
+struct FileRead;
 struct Starter_t;
 
 class DuvuvStarterlisteEdit : public JorvDialog
@@ -47,8 +54,10 @@ public:
     // True while any list holds changes not saved.
     bool modified() override;
 
-    // Fills the lists from the entries and the stored start list.
-    void readStartlist();
+    // Fills the lists from the entries and the stored start list; false,
+    // with the lists empty and the notice saying why, when the file would
+    // not give them.
+    bool readStartlist();
     // A block or pause item for an entry record without sheet id, else a
     // starter item (the child of parent when one is given).
     QTreeWidgetItem* createItem(const StartErgebnisList_t* entry, QTreeWidgetItem* parent);
@@ -68,6 +77,10 @@ public:
     QButtonGroup* m_pauseButtons = nullptr;
     DoppelStartTable* m_doppelTable = nullptr;
     bool m_testOk = false;
+    // The last double-start test could read what it checks.
+    bool m_testRead = false;
+    // Why the lists could not be read; hidden while they are read.
+    QLabel* m_readNotice = nullptr;
 
 public slots:
     void test() override;
@@ -94,4 +107,8 @@ private:
     ReglementDB* m_rules;
     // Discipline-and-age-class texts by combined id while reading.
     QHash<int, QString> m_disziTexts;
+    // The file refused the last read of the lists.
+    bool m_unread = false;
+    // Tells that the test could not read what it checks, and why.
+    void tellTestUnread(const FileRead& read);
 };

@@ -86,31 +86,42 @@ void DuvuvStarterlisteEdit::testDoppelStarts(bool silent)
     };
     const QString line(54, QLatin1Char('-'));
 
-    for (int area = 1; area <= qMin(getAreaCount(), m_trees.size() - 1); ++area) {
-        const DuvuvStartlistTree* tree = m_trees.at(area);
-        int minute = 0;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = tree->topLevelItem(i);
-            const int key = startlistValue(item, 1);
-            if (isStartlistPause(item)) {
-                qDebug("Pause");
-                minute += int(startlistValue(item, 2) + 0.9);
-                continue;
-            }
-            const int perStarter = int(getRidingTime(key) + 0.9);
-            if (isStartlistBlock(item)) {
-                for (int k = 0; k < item->childCount(); ++k) {
-                    run.check(item->child(k), minute, title(key), area);
-                    minute += perStarter;
+    // The starters as one state of the file; the boxes after the read.
+    const FileRead read = m_db->read([&] {
+        for (int area = 1; area <= qMin(getAreaCount(), m_trees.size() - 1); ++area) {
+            const DuvuvStartlistTree* tree = m_trees.at(area);
+            int minute = 0;
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = tree->topLevelItem(i);
+                const int key = startlistValue(item, 1);
+                if (isStartlistPause(item)) {
+                    qDebug("Pause");
+                    minute += int(startlistValue(item, 2) + 0.9);
+                    continue;
                 }
-                continue;
+                const int perStarter = int(getRidingTime(key) + 0.9);
+                if (isStartlistBlock(item)) {
+                    for (int k = 0; k < item->childCount(); ++k) {
+                        run.check(item->child(k), minute, title(key), area);
+                        minute += perStarter;
+                    }
+                    continue;
+                }
+                qDebug().noquote() << line;
+                qDebug("       Einzelstarter");
+                run.check(item, minute, title(key), area);
+                qDebug().noquote() << line;
+                minute += perStarter;
             }
-            qDebug().noquote() << line;
-            qDebug("       Einzelstarter");
-            run.check(item, minute, title(key), area);
-            qDebug().noquote() << line;
-            minute += perStarter;
         }
+        return true;
+    });
+    m_testRead = read.read();
+    if (!m_testRead) {
+        m_doppelTable->setRowCount(0);
+        m_testOk = false;
+        tellTestUnread(read);
+        return;
     }
 
     if (run.found) {
@@ -125,11 +136,16 @@ void DuvuvStarterlisteEdit::testDoppelStarts(bool silent)
     testMehrfachStarts();
 }
 
+void DuvuvStarterlisteEdit::tellTestUnread(const FileRead& read)
+{
+    tell(tr("Doppelstarts"), tr("Die Starterliste kann nicht geprüft werden: %1").arg(read.reason.toHtmlEscaped()),
+         QMessageBox::Critical);
+}
+
 void DuvuvStarterlisteEdit::testMehrfachStarts()
 {
     PointerList<Starter_t> entries;
     entries.autoDelete = true;
-    m_db->getStarter(entries, nullptr, 0);
 
     const auto header = [this](Starter_t* entry) {
         WertungsbogenHeader texts;
@@ -144,42 +160,54 @@ void DuvuvStarterlisteEdit::testMehrfachStarts()
 
     QString report = tr("Folgende Sportler starten <b>mehrfach in der gleichen Disziplin</b>:") + QStringLiteral("<br>");
     bool found = false;
-    for (int i = 0; i < entries.size(); ++i) {
-        Starter_t* first = entries.at(i);
-        for (int k = 0; k < 6; ++k) {
-            const int athlete = first->s[k];
-            if (athlete <= 0)
-                continue;
-            bool matched = false;
-            for (int j = i + 1; j < entries.size(); ++j) {
-                Starter_t* other = entries.at(j);
-                if (other->Diszi != first->Diszi)
+    // The entries as one state of the file; the box after the read.
+    const FileRead read = m_db->read([&] {
+        if (!m_db->getStarter(entries, nullptr, 0))
+            return false;
+        for (int i = 0; i < entries.size(); ++i) {
+            Starter_t* first = entries.at(i);
+            for (int k = 0; k < 6; ++k) {
+                const int athlete = first->s[k];
+                if (athlete <= 0)
                     continue;
-                int slot = 0;
-                while (slot < 6 && other->s[slot] != athlete)
-                    ++slot;
-                if (slot == 6)
-                    continue;
-                if (!matched) {
-                    matched = true;
-                    const WertungsbogenHeader texts = header(first);
-                    QList<ExpandedAthlete> athletes;
-                    Wertungsbogen sheet(m_db, first, m_rules, nullptr);
-                    sheet.getAthletes(athletes, false, true);
-                    report += QStringLiteral("<br><b>");
-                    if (k < athletes.size())
-                        report += isolatedNameHtml(athletes.at(k).displayName());
-                    report += QStringLiteral("</b> &nbsp;&nbsp;&nbsp; ") + isolatedNameHtml(texts.vereine)
-                              + QStringLiteral("<ul>") + line(texts);
+                bool matched = false;
+                for (int j = i + 1; j < entries.size(); ++j) {
+                    Starter_t* other = entries.at(j);
+                    if (other->Diszi != first->Diszi)
+                        continue;
+                    int slot = 0;
+                    while (slot < 6 && other->s[slot] != athlete)
+                        ++slot;
+                    if (slot == 6)
+                        continue;
+                    if (!matched) {
+                        matched = true;
+                        const WertungsbogenHeader texts = header(first);
+                        QList<ExpandedAthlete> athletes;
+                        Wertungsbogen sheet(m_db, first, m_rules, nullptr);
+                        sheet.getAthletes(athletes, false, true);
+                        report += QStringLiteral("<br><b>");
+                        if (k < athletes.size())
+                            report += isolatedNameHtml(athletes.at(k).displayName());
+                        report += QStringLiteral("</b> &nbsp;&nbsp;&nbsp; ") + isolatedNameHtml(texts.vereine)
+                                  + QStringLiteral("<ul>") + line(texts);
+                    }
+                    report += line(header(other));
+                    other->s[slot] = 0;
                 }
-                report += line(header(other));
-                other->s[slot] = 0;
-            }
-            if (matched) {
-                report += QStringLiteral("</ul>");
-                found = true;
+                if (matched) {
+                    report += QStringLiteral("</ul>");
+                    found = true;
+                }
             }
         }
+        return true;
+    });
+    m_testRead = read.read();
+    if (!m_testRead) {
+        m_testOk = false;
+        tellTestUnread(read);
+        return;
     }
     if (!found)
         return;

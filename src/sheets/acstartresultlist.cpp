@@ -288,12 +288,14 @@ struct SheetReading
 };
 
 // The sheets of the start list through the database's operations, sheet by
-// sheet and athlete by athlete.
-void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, int combinedId,
+// sheet and athlete by athlete; false when the entries or a sheet's
+// judgements could not be read (no sheet is taken for unjudged then).
+bool readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, int combinedId,
                   const QHash<int, QList<int>>& startNumbers, std::vector<SheetReading>& out)
 {
     JorvDBList<ACCompetitorData> competitors;
-    db->getACCompetitors(competitors, combinedId, 0);
+    if (!db->getACCompetitors(competitors, combinedId, 0))
+        return false;
     for (const ACCompetitorData& entry : qAsConst(competitors)) {
         if (!startNumbers.contains(entry.ID))
             continue;
@@ -302,8 +304,8 @@ void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, i
         sheet.base = ACStartResult(entry, db, reglement, QDate());
         sheet.outOfCompetition = db->isOOC(competition, entry.ID);
         JudgementsInForce inForce;
-        if (competition >= 1)
-            inForce.read(db, entry.ID, competition);
+        if (competition >= 1 && !inForce.read(db, entry.ID, competition))
+            return false;
         sheet.judged = !inForce.isEmpty();
         sheet.state = inForce.sheetState();
         for (const ACJudgementData& j : inForce.counted()) {
@@ -322,6 +324,7 @@ void readPerSheet(WertungListeDB* db, ReglementDB* reglement, int competition, i
             taken.chief = j.Obmann;
         }
     }
+    return true;
 }
 
 // An athlete with the name and federation of the club, as the team view
@@ -732,32 +735,38 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
         return;
     // The judgement times in the zone of the system as it is now.
     followSystemTimeZone();
-    QList<StarterIdPair> pairs;
-    if (!db->getStarterIds(pairs)) {
-        readError = db->lastError;
-        return;
-    }
-    if (pairs.isEmpty())
-        return;
+    // The start list and its sheets as one state of the file.
     QHash<int, QList<int>> startNumbers;
-    for (const StarterIdPair& pair : qAsConst(pairs)) {
-        if (area == 0 || pair.StartNr / 100 == area)
-            startNumbers[pair.WbId].append(pair.StartNr);
-    }
-    if (startNumbers.isEmpty())
-        return;
-
+    const auto readStartList = [&] {
+        startNumbers.clear();
+        QList<StarterIdPair> pairs;
+        if (!db->getStarterIds(pairs))
+            return false;
+        for (const StarterIdPair& pair : qAsConst(pairs)) {
+            if (area == 0 || pair.StartNr / 100 == area)
+                startNumbers[pair.WbId].append(pair.StartNr);
+        }
+        return true;
+    };
     std::vector<SheetReading> sheets;
-    BulkReader bulk(db, reglement, competitionId, area != 0);
-    if (!bulk.read(combinedId, startNumbers, sheets)) {
-        sheets.clear();
+    FileRead read = db->read([&] {
+        BulkReader bulk(db, reglement, competitionId, area != 0);
+        return readStartList() && (startNumbers.isEmpty() || bulk.read(combinedId, startNumbers, sheets));
+    });
+    if (read.state == FileRead::Failed) {
         // Read sheet by sheet where the file lacks a later column, not
         // while another program holds it.
-        if (db->writeAccess(JorvDB::Look::Known).state == WriteAccess::Held) {
-            readError = db->lastError;
-            return;
-        }
-        readPerSheet(db, reglement, competitionId, combinedId, startNumbers, sheets);
+        sheets.clear();
+        read = db->read([&] {
+            return readStartList()
+                   && (startNumbers.isEmpty()
+                       || readPerSheet(db, reglement, competitionId, combinedId, startNumbers, sheets));
+        });
+    }
+    if (!read.read()) {
+        // Nothing of a list the file did not give whole.
+        readError = read.reason;
+        return;
     }
 
     // Scored once per sheet, copied to each of its starts.

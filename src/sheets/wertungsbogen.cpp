@@ -370,6 +370,20 @@ bool Wertungsbogen::testAll(bool Handwertung)
     return starter->errorFlags == 0;
 }
 
+bool Wertungsbogen::readAthlete(Athlete& athlete, int id, int check, int place)
+{
+    bool found = false;
+    const FileRead read = meldeDB->read([&] {
+        found = meldeDB->getAthlete(athlete, id);
+        return true;
+    });
+    if (!read.read())
+        addLine(check, tr("Die Sportler können nicht gelesen werden: %1").arg(read.reason));
+    else if (!found)
+        addLine(check, tr("Sportler Nummer %1 nicht in der Datenbank!").arg(place));
+    return read.read() && found;
+}
+
 bool Wertungsbogen::testTeam()
 {
     if (!startCheck(TeamFlag, true) || !hasEntriesDatabase(TeamFlag))
@@ -389,8 +403,7 @@ bool Wertungsbogen::testTeam()
         if (!walking)
             continue;
         Athlete athlete;
-        if (!meldeDB->getAthlete(athlete, id)) {
-            addLine(0, tr("Sportler Nummer %1 nicht in der Datenbank!").arg(i));
+        if (!readAthlete(athlete, id, 0, i)) {
             walking = false;
             continue;
         }
@@ -457,8 +470,7 @@ bool Wertungsbogen::testAthletesAndAge()
         if (id == 0)
             continue;
         Athlete athlete;
-        if (!meldeDB->getAthlete(athlete, id)) {
-            addLine(1, tr("Sportler Nummer %1 nicht in der Datenbank!").arg(i));
+        if (!readAthlete(athlete, id, 1, i)) {
             starter->errorFlags |= AgeClassFlag;
             break;
         }

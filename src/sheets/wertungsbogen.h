@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 
+class Athlete;
 class ExpandedAthlete;
 class MeldeListeDB;
 struct Starter_t;
@@ -172,6 +173,10 @@ private:
     bool startCheck(int flag, bool tested);
     // False, with the check failed and not tested, without entries database.
     bool hasEntriesDatabase(int flag);
+    // The athlete of the ID at place (0-based) of the entry for check: true
+    // when read; else a line of the check says that the athlete is not in
+    // the file, or that the file would not give the athletes, and why.
+    bool readAthlete(Athlete& athlete, int id, int check, int place);
     // The end of a check: true when its bit stayed clear.
     bool passed(int flag) const;
     // The end of the counted-exercise checks.

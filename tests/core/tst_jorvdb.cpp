@@ -164,6 +164,8 @@ private slots:
     void writeTransaction();
     void schemaChangedElsewhere_data();
     void schemaChangedElsewhere();
+    void readTellsRefusedFromEmpty_data();
+    void readTellsRefusedFromEmpty();
 };
 
 void TestJorvDB::newFileGetsMagicAndDescriptor()
@@ -917,6 +919,107 @@ void TestJorvDB::schemaChangedElsewhere()
     QVERIFY(readStoredRows(db, rows));
     QCOMPARE(rows, stored);
     QVERIFY(!db.inTransaction());
+}
+
+void TestJorvDB::readTellsRefusedFromEmpty_data()
+{
+    QTest::addColumn<QString>("hold");     // "", "exclusive", "read": another program's
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("state");        // FileRead::State
+    QTest::addColumn<QString>("reason");   // "held": heldText(); else a part of it
+    QTest::addColumn<QString>("rows");     // what the steps read
+
+    const int read = FileRead::Read, held = FileRead::Held, failed = FileRead::Failed;
+    for (const char* hold : {"", "read"}) {
+        const QByteArray name = *hold ? QByteArray(", another program reading") : QByteArray();
+        QTest::newRow("rows" + name) << hold << "rows" << read << "" << "a,b";
+        QTest::newRow("none found" + name) << hold << "none found" << read << "" << "";
+    }
+    for (const char* steps : {"rows", "none found", "count, its failure not told"}) {
+        QTest::newRow(QByteArray("exclusive, ") + steps) << "exclusive" << steps << held << "held" << "";
+    }
+    QTest::newRow("a failing statement, its failure not told") << "" << "missing table counted" << failed
+                                                               << "no such table" << "0";
+    QTest::newRow("a step says it failed") << "" << "step fails" << failed << "no such record" << "a,b";
+    QTest::newRow("read-locked") << "" << "read-locked" << failed << JorvDB::errorText(3) << "";
+    QTest::newRow("no file open") << "" << "no file" << failed << JorvDB::errorText(1) << "";
+}
+
+// One way to read the file tells a read another program's lock refused
+// (whatever the steps made of it: a count that fails reads as 0) from one
+// that found nothing, and from one that failed otherwise; the file is read
+// as one state, and once the other program is done it is free again and
+// reads.
+void TestJorvDB::readTellsRefusedFromEmpty()
+{
+    QFETCH(QString, hold);
+    QFETCH(QString, steps);
+    QFETCH(int, state);
+    QFETCH(QString, reason);
+    QFETCH(QString, rows);
+
+    const QString path = tempFilePath("reads.ldb");
+    KindDB db;
+    if (steps != QLatin1String("no file")) {
+        QVERIFY(db.open(path, false));
+        QVERIFY(db.exec("CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('a'); INSERT INTO t VALUES ('b');"));
+    }
+    QSignalSpy free(&db, &JorvDB::freeAgain);
+    std::unique_ptr<LockHolder> other;
+    if (!hold.isEmpty()) {
+        other = std::make_unique<LockHolder>(path, hold == QLatin1String("exclusive") ? LockHolder::Exclusive
+                                                                                      : LockHolder::Shared);
+        QVERIFY(other->took());
+    }
+    if (steps == QLatin1String("read-locked"))
+        db.readLocked = true;
+
+    QStringList found;
+    const auto readRows = [&](const char* sql) {
+        QueryResult result;
+        const bool ok = db.query(sql, result);
+        for (const QStringList& row : qAsConst(result.rows))
+            found << row.first();
+        return ok;
+    };
+    const FileRead outcome = db.read([&] {
+        if (steps == QLatin1String("none found"))
+            return readRows("SELECT a FROM t WHERE a = 'z';");
+        if (steps == QLatin1String("count, its failure not told")) {
+            found << QString::number(db.count("t"));
+            return true;
+        }
+        if (steps == QLatin1String("missing table counted")) {
+            found << QString::number(db.count("missing"));
+            return true;
+        }
+        const bool ok = readRows("SELECT a FROM t ORDER BY a;");
+        if (steps != QLatin1String("step fails"))
+            return ok;
+        db.lastError = QStringLiteral("no such record");
+        return false;
+    });
+    QCOMPARE(int(outcome.state), state);
+    QCOMPARE(outcome.read(), state == FileRead::Read);
+    QCOMPARE(outcome.held(), state == FileRead::Held);
+    if (reason == QLatin1String("held"))
+        QCOMPARE(outcome.reason, JorvDB::heldText());
+    else if (reason.isEmpty())
+        QCOMPARE(outcome.reason, QString());
+    else
+        QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
+    if (state != FileRead::Held)
+        QCOMPARE(found.join(QLatin1Char(',')), rows);
+    QVERIFY(!db.inTransaction());
+
+    if (state == FileRead::Held) {
+        // Free again once the other program is done, and read.
+        other->release();
+        QTRY_COMPARE(free.count(), 1);
+        found.clear();
+        QVERIFY(db.read([&] { return readRows("SELECT a FROM t ORDER BY a;"); }).read());
+        QCOMPARE(found.join(QLatin1Char(',')), QStringLiteral("a,b"));
+    }
 }
 
 JORV_TEST_MAIN(TestJorvDB)

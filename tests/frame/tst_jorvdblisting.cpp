@@ -1,4 +1,9 @@
+#include "frame/acsheetlisting.h"
 #include "frame/jorvdblisting.h"
+#include "frame/sportlerlisting.h"
+#include "frame/vereinlisting.h"
+#include "listbed.h"
+#include "lockholder.h"
 #include "testsupport.h"
 
 #include <QHeaderView>
@@ -159,6 +164,8 @@ private slots:
     void sizeHintCountsSections_data();
     void sizeHintCountsSections();
     void currentIdAndFindItem();
+    void changeToldWhileTheFileIsHeld_data();
+    void changeToldWhileTheFileIsHeld();
 };
 
 void TestJorvDBListing::frame()
@@ -548,6 +555,89 @@ void TestJorvDBListing::currentIdAndFindItem()
     QCOMPARE(list.findItem(11), nullptr);
     makeCurrent(list, 11);
     QCOMPARE(list.currentId(), 11);
+}
+
+void TestJorvDBListing::changeToldWhileTheFileIsHeld_data()
+{
+    QTest::addColumn<QString>("list");   // "persons", "clubs", "sheets"
+    QTest::addColumn<bool>("exclusive"); // else another program reads the file
+    for (const char* list : {"persons", "clubs", "sheets"}) {
+        QTest::addRow("%s, another program holds the file", list) << QString::fromLatin1(list) << true;
+        QTest::addRow("%s, another program reads the file", list) << QString::fromLatin1(list) << false;
+    }
+}
+
+// A change the database tells while another program holds the file (its
+// row cannot be read) takes no row away: the list says that it cannot be
+// read and is read whole once the file is free, with the change. Under a
+// reader, the row is read at once.
+void TestJorvDBListing::changeToldWhileTheFileIsHeld()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, exclusive);
+    ListBed bed;
+    QVERIFY(bed.ok);
+    const int club = bed.club(QStringLiteral("RV Halle"));
+    const int other = bed.club(QStringLiteral("RSV Adler"));
+    const int anna = bed.single(QStringLiteral("Anna Adler"), club);
+    const int berta = bed.single(QStringLiteral("Berta Bauer"), other);
+    QVERIFY(club > 0 && other > 0 && anna > 0 && berta > 0);
+
+    std::unique_ptr<JorvDBListing> shown;
+    int changed = 0;
+    QString newName;
+    const char* change = nullptr;
+    std::function<void()> tell;
+    if (list == QLatin1String("persons")) {
+        shown = std::make_unique<SportlerListing>(nullptr, &bed.db);
+        Athlete person;
+        QVERIFY(bed.db.getAthlete(person, 1));
+        changed = person.ID;
+        newName = QStringLiteral("Annette");
+        change = "UPDATE sportler SET Vorname = 'Annette' WHERE ID = 1;";
+        tell = [&] { emit bed.db.signalSportlerChanged(changed); };
+    } else if (list == QLatin1String("clubs")) {
+        shown = std::make_unique<VereinListing>(nullptr, &bed.db);
+        changed = club;
+        newName = QStringLiteral("RV Halle 1890");
+        change = "UPDATE vereine SET Name = 'RV Halle 1890' WHERE Name = 'RV Halle';";
+        tell = [&] { emit bed.db.signalVereinChanged(changed); };
+    } else {
+        shown = std::make_unique<ACSheetListing>(nullptr, &bed.db, &bed.rules, false, false);
+        changed = anna;
+        newName = QStringLiteral("Anna Adler-Berg");
+        change = "UPDATE starter SET WbName = 'Anna Adler-Berg' WHERE WbName = 'Anna Adler';";
+        tell = [&] { emit bed.db.signalStarterChanged(changed); };
+    }
+    auto* tree = shown->findChild<QTreeWidget*>(QStringLiteral("tree"));
+    auto* notice = shown->findChild<QLabel*>(QStringLiteral("readNotice"));
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QVERIFY(otherConnectionRuns(bed.db.fileName, change));
+
+    LockHolder holder(bed.db.fileName, exclusive ? LockHolder::Exclusive : LockHolder::Shared);
+    QVERIFY(holder.took());
+    PromptRecorder prompts;
+    tell();
+    const auto named = [&] {
+        for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+            if (tree->topLevelItem(row)->text(list == QLatin1String("persons") ? 1 : 0).contains(newName))
+                return true;
+        }
+        return false;
+    };
+    if (exclusive) {
+        const int rowsWhileHeld = tree->topLevelItemCount();
+        const QString told = notice && !notice->isHidden() ? notice->text() : QString();
+        holder.release();
+        QTRY_VERIFY(named());
+        QCOMPARE(rowsWhileHeld, 0);
+        QVERIFY2(told.startsWith(QStringLiteral("Die Liste kann gerade nicht gelesen werden: ") + JorvDB::busyText()),
+                 qPrintable(told));
+    }
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QVERIFY(named());
+    QVERIFY(!notice || notice->isHidden());
+    QCOMPARE(prompts.prompts.size(), 0);
 }
 
 JORV_TEST_MAIN(TestJorvDBListing)

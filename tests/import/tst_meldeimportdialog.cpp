@@ -304,6 +304,49 @@ QByteArray manOfAdler(const QByteArray& first, const QByteArray& last, const QBy
     return xml.replace("1001a", codes.value(0)).replace("1002b", codes.value(1));
 }
 
+// Another program that takes the file (exclusive) or reads it (read) just
+// as the office begins to read the table named (a statement "FROM <table>"
+// starts), and lets it go with the office's next statement: a hold of the
+// look-up alone.
+class HoldAtLookUp
+{
+public:
+    HoldAtLookUp(JorvDB* db, const QByteArray& table, const QString& kind) : db(db), table("FROM " + table), kind(kind)
+    {
+        if (!kind.isEmpty())
+            sqlite3_trace_v2(db->handle, SQLITE_TRACE_STMT, &HoldAtLookUp::traced, this);
+    }
+    ~HoldAtLookUp() { sqlite3_trace_v2(db->handle, 0, nullptr, nullptr); }
+    HoldAtLookUp(const HoldAtLookUp&) = delete;
+    HoldAtLookUp& operator=(const HoldAtLookUp&) = delete;
+
+    // The other program held the file at the look-up, and let it go.
+    bool took = false;
+    bool released = false;
+
+private:
+    static int traced(unsigned, void* context, void* statement, void*)
+    {
+        auto* self = static_cast<HoldAtLookUp*>(context);
+        const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (!self->holder && sql.contains(self->table)) {
+            self->holder = std::make_unique<LockHolder>(self->db->fileName, self->kind == QLatin1String("exclusive")
+                                                                                ? LockHolder::Exclusive
+                                                                                : LockHolder::Shared);
+            self->took = self->holder->took();
+        } else if (self->holder && !self->released && !sql.contains(self->table)) {
+            self->holder->release();
+            self->released = true;
+        }
+        return 0;
+    }
+
+    JorvDB* db;
+    QByteArray table;
+    QString kind;
+    std::unique_ptr<LockHolder> holder;
+};
+
 // While it lives, the program's own editors are the import's.
 class RealEditors
 {
@@ -509,6 +552,8 @@ private slots:
     void summaryOfWhatReachedTheFile();
     void teamNumberTakenDuringTheImport_data();
     void teamNumberTakenDuringTheImport();
+    void teamLookUpOfAHeldFile_data();
+    void teamLookUpOfAHeldFile();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -2973,6 +3018,62 @@ void TestMeldeImportDialog::teamNumberTakenDuringTheImport()
     QVERIFY(files->db->getTeamById(anew, teamNumber));
     QCOMPARE(anew.regulars, team.regulars);
     QVERIFY(anew.substitutes.isEmpty());
+}
+
+void TestMeldeImportDialog::teamLookUpOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's, at the look-up
+    QTest::newRow("file free") << QString();
+    QTest::newRow("another program holds the file") << QStringLiteral("exclusive");
+    QTest::newRow("another program reads the file") << QStringLiteral("read");
+}
+
+// Lukas's entry names his stored team. Another program that holds the file
+// while the import looks the stored teams up (and lets it go at once) makes
+// no team of the file a new one: the import says that the stored teams
+// cannot be read, in the program's words, and stores no entry. Imported
+// again, the entry is stored with his team; a reader is no hindrance.
+void TestMeldeImportDialog::teamLookUpOfAHeldFile()
+{
+    QFETCH(QString, hold);
+    const int lukas = storeLukas(files->db);
+    QVERIFY(lukas > 0);
+    const int teamId = storeSingleTeam(files->db, lukas, QStringLiteral("Lukas Zimmermann"), QDate(2022, 5, 1), 5000);
+    QVERIFY(teamId > 0);
+    QByteArray entry = manOfAdler("Lukas", "Zimmermann", "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>");
+    entry.replace("<WBName>", "<TeamMail>lukas@example.org</TeamMail><WBName>");
+    const QString path = tempFilePath(QStringLiteral("team.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(entry)));
+    const QStringList teamsBefore = rowsElsewhere(files->db->fileName, "Teams");
+    QCOMPARE(teamsBefore.size(), 1);
+
+    PromptRecorder recorder;
+    bool imported = false;
+    QString told;
+    {
+        const HoldAtLookUp other(files->db, "Teams", hold);
+        MeldeImportDialog dialog(false);
+        imported = dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
+        QCOMPARE(other.took, !hold.isEmpty());
+        QCOMPARE(other.released, !hold.isEmpty());
+        told = recorder.prompts.isEmpty() ? QString() : recorder.prompts.last().text;
+    }
+    if (hold == QLatin1String("exclusive")) {
+        QVERIFY(!imported);
+        QCOMPARE(told, QStringLiteral("<html>Die gespeicherten Teams können nicht gelesen werden:<br>")
+                           + JorvDB::heldText().toHtmlEscaped() + QStringLiteral("</html>"));
+        QCOMPARE(entriesElsewhere(files->db->fileName), QStringList());
+        QCOMPARE(rowsElsewhere(files->db->fileName, "Teams"), teamsBefore);
+        // Once the file is free.
+        MeldeImportDialog again(false);
+        imported = again.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
+    }
+    QVERIFY(imported);
+    QCOMPARE(entriesElsewhere(files->db->fileName), QStringList{"Lukas Zimmermann: Lukas Zimmermann"});
+    QCOMPARE(rowsElsewhere(files->db->fileName, "Teams").size(), 1);
+    const QStringList sheets = rowsElsewhere(files->db->fileName, "starter");
+    QCOMPARE(sheets.size(), 1);
+    QCOMPARE(teamNumberElsewhere(files->db->fileName, sheets.first().section(QLatin1Char('|'), 0, 0).toInt()), teamId);
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()

@@ -7,13 +7,19 @@
 #include "office/duvuvdbadmin.h"
 #include "office/duvuvsheetlisting.h"
 #include "office/entriesimportexport.h"
+#include "editors/vereinselector.h"
+#include "frame/jorvcombobox.h"
+#include "frame/sportlerlisting.h"
+#include "frame/vereinlisting.h"
 #include "import/meldeimportdialog.h"
 #include "lockholder.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -120,6 +126,10 @@ private slots:
     void closeCheck_data();
     void closeCheck();
     void importAndExportButtons();
+    void listsOfAHeldFile_data();
+    void listsOfAHeldFile();
+    void numberOfAHeldFile_data();
+    void numberOfAHeldFile();
 
 private:
     std::unique_ptr<AdminBed> bed;
@@ -646,6 +656,133 @@ void TestDuvuvDBAdmin::importAndExportButtons()
     QCOMPARE(user.dialogs.size(), 1);
     QCOMPARE(user.dialogs.first().className, QStringLiteral("DateiDialog"));
     QVERIFY(sheetRow(sheetTree(admin), sheet));
+}
+
+void TestDuvuvDBAdmin::listsOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's
+    for (const bool running : {true, false}) {
+        const QByteArray window = running ? "letzte Änderungen" : "Starter bearbeiten";
+        QTest::newRow(window + ", file free") << running << QString();
+        QTest::newRow(window + ", another program holds the file") << running << QStringLiteral("exclusive");
+        QTest::newRow(window + ", another program reads the file") << running << QStringLiteral("read");
+    }
+}
+
+// The window opened while another program holds the file shows no empty
+// competition: each list says that the file is in use and that it is read
+// once the file is free, and then fills by itself, with the judged sheet
+// greyed and the absent one struck through, and the club filter offers
+// every club. A file another program only reads is listed at once.
+void TestDuvuvDBAdmin::listsOfAHeldFile()
+{
+    QFETCH(bool, running);
+    QFETCH(QString, hold);
+    const int otherClub = bed->office.club(QStringLiteral("RSV Adler"), QStringLiteral("BDR"));
+    QVERIFY(otherClub > 0);
+    const int anna = bed->sheet(QStringLiteral("Anna Adler"));
+    const int berta = bed->sheet(QStringLiteral("Berta Bauer"));
+    const int rider = bed->office.athlete(QStringLiteral("Clara"), QStringLiteral("Clara Conrad"), otherClub);
+    const int clara = bed->office.entry(QStringLiteral("Clara Conrad"), otherClub, 1, {rider}, 0);
+    QVERIFY(anna > 0 && berta > 0 && clara > 0);
+    bed->office.start(anna, 101);
+    bed->office.start(berta, 102);
+    bed->office.start(clara, 103);
+    QVERIFY(bed->office.judge(anna, 1, JudgementFinal, 100, 200) > 0);
+    QVERIFY(bed->office.db.setAbsent(berta, bed->office.competition, false));
+    PromptRecorder prompts;
+
+    std::unique_ptr<LockHolder> other;
+    if (!hold.isEmpty()) {
+        other = std::make_unique<LockHolder>(bed->office.db.fileName, hold == QLatin1String("exclusive")
+                                                                          ? LockHolder::Exclusive
+                                                                          : LockHolder::Shared);
+        QVERIFY(other->took());
+    }
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, running);
+    const QList<JorvDBListing*> lists{admin.findChild<DuvuvSheetListing*>(), admin.findChild<SportlerListing*>(),
+                                      admin.findChild<VereinListing*>()};
+    const QList<int> rows{3, 3, 2};
+    QComboBox* clubFilter = admin.findChild<VereinSelector*>()->comboBox();
+    const auto notice = [](JorvDBListing* list) { return list->findChild<QLabel*>(QStringLiteral("readNotice")); };
+    const auto tree = [](JorvDBListing* list) { return list->findChild<QTreeWidget*>(QStringLiteral("tree")); };
+
+    if (hold == QLatin1String("exclusive")) {
+        for (JorvDBListing* list : lists) {
+            QCOMPARE(tree(list)->topLevelItemCount(), 0);
+            QVERIFY(notice(list) && !notice(list)->isHidden());
+            QCOMPARE(notice(list)->text(),
+                     QStringLiteral("Die Liste kann gerade nicht gelesen werden: Die Datei wird gerade von einem "
+                                    "anderen Programm benutzt.\nSie wird wieder gelesen, sobald die Datei frei ist."));
+        }
+        // Nothing to choose but every club.
+        QCOMPARE(clubFilter->count(), 1);
+        // Told in the window, not in boxes.
+        QCOMPARE(prompts.prompts.size(), 0);
+        other->release();
+        // Read by itself once the file is free.
+        for (int i = 0; i < lists.size(); ++i)
+            QTRY_COMPARE(tree(lists.at(i))->topLevelItemCount(), rows.at(i));
+    }
+    for (int i = 0; i < lists.size(); ++i) {
+        QCOMPARE(tree(lists.at(i))->topLevelItemCount(), rows.at(i));
+        QVERIFY(!notice(lists.at(i)) || notice(lists.at(i))->isHidden());
+    }
+    QTRY_COMPARE(clubFilter->count(), 3);
+    QTreeWidget* sheets = tree(lists.first());
+    QVERIFY(!(sheetRow(sheets, anna)->flags() & Qt::ItemIsEnabled));
+    QVERIFY(sheetRow(sheets, berta)->font(0).strikeOut());
+    QVERIFY(sheetRow(sheets, clara)->flags() & Qt::ItemIsEnabled);
+    QVERIFY(!sheetRow(sheets, clara)->font(0).strikeOut());
+    QCOMPARE(prompts.prompts.size(), 0);
+}
+
+void TestDuvuvDBAdmin::numberOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("number");
+    QTest::newRow("letzte Änderungen, a stored number") << true << 101;
+    QTest::newRow("letzte Änderungen, a number not stored") << true << 102;
+    QTest::newRow("Starter bearbeiten, a stored number") << false << 101;
+    QTest::newRow("Starter bearbeiten, a number not stored") << false << 102;
+}
+
+// A start number looked up while another program holds the file is
+// neither taken for one that does not exist nor given a new entry: the box
+// says that it cannot be looked up, in the program's words. Once the file
+// is free, the number opens its sheet or is handled as before.
+void TestDuvuvDBAdmin::numberOfAHeldFile()
+{
+    QFETCH(bool, running);
+    QFETCH(int, number);
+    const int sheet = bed->sheet(QStringLiteral("Anna Adler"));
+    bed->office.start(sheet, 101);
+    EditorOpenRecorder editors;
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, running);
+    auto* input = admin.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    PromptRecorder user;
+    {
+        LockHolder other(bed->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        input->setText(QString::number(number));
+        admin.openWbByNr();
+        QCOMPARE(user.prompts.size(), 1);
+        QCOMPARE(user.prompts.first().text,
+                 QStringLiteral("Die Startnummer <b>%1</b> kann nicht gesucht werden:<br>").arg(number)
+                     + JorvDB::heldText().toHtmlEscaped());
+        QVERIFY(editors.opened.isEmpty());
+    }
+    QCOMPARE(bed->office.db.count("starter"), 1);
+    user.prompts.clear();
+    admin.openWbByNr();
+    if (number == 101 || running) {
+        QCOMPARE(editors.opened.size(), 1);
+        QCOMPARE(editors.opened.first().id == sheet, number == 101);
+    } else {
+        QCOMPARE(user.prompts.size(), 1);
+        QCOMPARE(user.prompts.first().text, QStringLiteral("Startnummer <b>102</b> existiert <b>nicht</b>!"));
+    }
 }
 
 JORV_TEST_MAIN(TestDuvuvDBAdmin)

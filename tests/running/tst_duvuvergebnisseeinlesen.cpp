@@ -117,6 +117,8 @@ private slots:
     void buttonsReachTheirChief_data();
     void buttonsReachTheirChief();
     void withoutEngine();
+    void listsOfAHeldFile_data();
+    void listsOfAHeldFile();
     void explanationReadableWhileHeld_data();
     void explanationReadableWhileHeld();
     void listsReadableAtOpening_data();
@@ -420,6 +422,46 @@ void TestDuvuvErgebnisseEinlesen::withoutEngine()
     QVERIFY(labelText(intake->viewer(1), "infoLabel") != QStringLiteral("Pause"));
     intake->wertungReceived(id);
     QTRY_VERIFY(!second.isEmpty());
+}
+
+void TestDuvuvErgebnisseEinlesen::listsOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's
+    QTest::newRow("file free") << QString();
+    QTest::newRow("another program holds the file") << QStringLiteral("exclusive");
+    QTest::newRow("another program reads the file") << QStringLiteral("read");
+}
+
+// The window opened while another program holds the file shows no empty
+// competition: each area says that its results cannot be read, and why, and
+// shows its starts once the file is free. A reader is no hindrance.
+void TestDuvuvErgebnisseEinlesen::listsOfAHeldFile()
+{
+    QFETCH(QString, hold);
+    const int anna = fx->sheet(101, QStringLiteral("Anna Berg"), 1, codes);
+    QVERIFY(anna > 0);
+    QVERIFY(fx->office.judge(anna, 1, JudgementFinal, 0, 150) > 0);
+    QVERIFY(fx->sheet(201, QStringLiteral("Clara Dorn"), 1, codes) > 0);
+    std::unique_ptr<LockHolder> other;
+    if (!hold.isEmpty()) {
+        other = std::make_unique<LockHolder>(fx->office.db.fileName, hold == QLatin1String("exclusive")
+                                                                         ? LockHolder::Exclusive
+                                                                         : LockHolder::Shared);
+        QVERIFY(other->took());
+    }
+    PromptRecorder prompts;
+    auto intake = open(false);
+    if (hold == QLatin1String("exclusive")) {
+        for (int area = 0; area < 2; ++area) {
+            QCOMPARE(intake->ergebnisView(area)->toPlainText(),
+                     QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.\n") + JorvDB::heldText()
+                         + QStringLiteral("\nSie werden wieder gelesen, sobald die Datei frei ist."));
+        }
+        other->release();
+    }
+    QTRY_VERIFY(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Berg")));
+    QTRY_VERIFY(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Dorn")));
+    QCOMPARE(prompts.prompts.size(), 0);
 }
 
 void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld_data()

@@ -9,6 +9,7 @@
 // queue's lock is never taken twice.
 #include "enginefixture.h"
 #include "entriesfixture.h"
+#include "lockholder.h"
 #include "model/accompetitordata.h"
 #include "running/duvuvsettings.h"
 
@@ -81,6 +82,8 @@ private slots:
     void judgedSheetAsks_data();
     void judgedSheetAsks();
     void unreadJudgementsKeepTheSheet();
+    void sheetsOfAHeldFileWait_data();
+    void sheetsOfAHeldFileWait();
     void sheetChangedWhileBoxOpenWaits();
     void nothingQueuedBeforeOfficeAddress();
 
@@ -418,6 +421,44 @@ void TestDuvuvSendQueue::unreadJudgementsKeepTheSheet()
     QVERIFY2(told.contains(QLatin1String("wertung")), qPrintable(told));
     for (const UserPrompt& p : qAsConst(fx->prompts->prompts))
         QVERIFY(p.kind != UserPrompt::Question);
+}
+
+void TestDuvuvSendQueue::sheetsOfAHeldFileWait_data()
+{
+    QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's
+    QTest::newRow("file free") << QString();
+    QTest::newRow("another program holds the file") << QStringLiteral("exclusive");
+    QTest::newRow("another program reads the file") << QStringLiteral("read");
+}
+
+// Sheets changed while another program holds the file cannot be read: they
+// are no sheets that are not there. They wait, in their order, the status
+// line says why, and they go to the Chief once the file is free; no box
+// says that a sheet was not found. A reader is no hindrance.
+void TestDuvuvSendQueue::sheetsOfAHeldFileWait()
+{
+    QFETCH(QString, hold);
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    QVERIFY(fx->link(*chief));
+    std::unique_ptr<LockHolder> other;
+    if (!hold.isEmpty()) {
+        other = std::make_unique<LockHolder>(fx->office.db.fileName, hold == QLatin1String("exclusive")
+                                                                         ? LockHolder::Exclusive
+                                                                         : LockHolder::Shared);
+        QVERIFY(other->took());
+    }
+    fx->engine->sendStarter(berta);
+    fx->engine->sendStarter(carla);
+    if (hold == QLatin1String("exclusive")) {
+        QCOMPARE(fx->engine->currentMessage(),
+                 QStringLiteral("Die Wertungsbögen für die Chiefs warten: ") + JorvDB::busyText()
+                     + QStringLiteral(" Sie werden gesendet, sobald die Datei frei ist."));
+        QCOMPARE(warnings(), QStringList());
+        other->release();
+    }
+    QTRY_COMPARE(chief->startersReceived(), (QList<int>{102, 103}));
+    QCOMPARE(warnings(), QStringList());
 }
 
 void TestDuvuvSendQueue::sheetChangedWhileBoxOpenWaits()

@@ -5,6 +5,7 @@
 // switch, the forced adaptation on opening and the times page.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
+#include "lockholder.h"
 #include "model/athlete.h"
 #include "officefixture.h"
 #include "rulesfixture.h"
@@ -113,6 +114,8 @@ private slots:
     void switchSortingByClub();
     void forcedAdaptationOnOpening();
     void zeitenRecomputesTimes();
+    void listsOfAHeldFile_data();
+    void listsOfAHeldFile();
 
 private:
     int entry(const QString& name, int diszi, int ak, int points, const QList<int>& athletes = {}, int club = 0)
@@ -732,6 +735,80 @@ void TestDuvuvStarterlisteEdit::zeitenRecomputesTimes()
     QCOMPARE(prompts->dialogs.size(), 1);
     QCOMPARE(tree(1)->topLevelItem(0)->text(0), QStringLiteral("10:15"));
     QCOMPARE(window->m_endLabels.at(0)->text(), QStringLiteral("Ende: <b>10:21</b>"));
+}
+
+void TestDuvuvStarterlisteEdit::listsOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's
+    QTest::newRow("file free") << QString();
+    QTest::newRow("another program holds the file") << QStringLiteral("exclusive");
+    QTest::newRow("another program reads the file") << QStringLiteral("read");
+}
+
+// The builder opened while another program holds the file shows no empty
+// competition: its lists stay empty, the notice says why, nothing empty is
+// saved over the stored start list, and the lists are read by themselves
+// once the file is free. The double-start test of a held file says that it
+// cannot check, and the save that runs it stores nothing. A reader is no
+// hindrance.
+void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
+{
+    QFETCH(QString, hold);
+    const int a1 = entry(QStringLiteral("A1"), 1, 7, 100);
+    const int a2 = entry(QStringLiteral("A2"), 1, 7, 200);
+    office->start(a1, 101);
+    office->start(a2, 102);
+    QVERIFY(office->db.addTemplateEntry(Vorlage_t{101, 0, women(1, 7), 0}));
+    const QStringList stored = rows(QStringLiteral("SELECT WbId, StartNr FROM starterliste;"));
+    QCOMPARE(stored.size(), 2);
+    const QStringList area1{elite1 + "[A1,A2]"};
+    const auto holding = [this](const QString& kind) {
+        return std::make_unique<LockHolder>(office->db.fileName, kind == QLatin1String("exclusive")
+                                                                     ? LockHolder::Exclusive
+                                                                     : LockHolder::Shared);
+    };
+    std::unique_ptr<LockHolder> other;
+    if (!hold.isEmpty()) {
+        other = holding(hold);
+        QVERIFY(other->took());
+    }
+    open();
+    auto* notice = window->findChild<QLabel*>(QStringLiteral("readNotice"));
+    if (hold == QLatin1String("exclusive")) {
+        for (int area = 0; area <= 2; ++area)
+            QCOMPARE(tree(area)->topLevelItemCount(), 0);
+        QVERIFY(notice && !notice->isHidden());
+        QCOMPARE(notice->text(), QStringLiteral("Die Starterliste kann gerade nicht gelesen werden: ")
+                                     + JorvDB::busyText()
+                                     + QStringLiteral("\nSie wird wieder gelesen, sobald die Datei frei ist."));
+        QVERIFY(!window->save());
+        QCOMPARE(promptTitles(), QStringList{"Starterliste"});
+        QVERIFY2(prompts->prompts.last().text.startsWith(
+                     QStringLiteral("Die Starterliste wurde nicht gespeichert: sie konnte nicht gelesen werden.")),
+                 qPrintable(prompts->prompts.last().text));
+        other->release();
+        QTRY_COMPARE(shape(tree(1)), area1);
+        QCOMPARE(rows(QStringLiteral("SELECT WbId, StartNr FROM starterliste;")), stored);
+        prompts->prompts.clear();
+
+        // Checked while held.
+        other = holding(hold);
+        QVERIFY(other->took());
+        window->test();
+        QCOMPARE(promptTitles(), QStringList{"Doppelstarts"});
+        QCOMPARE(prompts->prompts.last().text, QStringLiteral("Die Starterliste kann nicht geprüft werden: ")
+                                                   + JorvDB::heldText().toHtmlEscaped());
+        QVERIFY(!window->save());
+        QCOMPARE(promptTitles(), (QStringList{"Doppelstarts", "Doppelstarts"}));
+        other->release();
+        prompts->prompts.clear();
+        QCOMPARE(rows(QStringLiteral("SELECT WbId, StartNr FROM starterliste;")), stored);
+    }
+    QCOMPARE(shape(tree(1)), area1);
+    QVERIFY(!notice || notice->isHidden());
+    window->test();
+    QCOMPARE(promptTitles(), QStringList{""});
+    QCOMPARE(prompts->prompts.last().text, QStringLiteral("Keine Doppelstarts vorhanden."));
 }
 
 JORV_TEST_MAIN(TestDuvuvStarterlisteEdit)

@@ -3,6 +3,7 @@
 #include "core/reglementdb.h"
 #include "entriesfixture.h"
 #include "listcolumns.h"
+#include "lockholder.h"
 #include "model/accompetitordata.h"
 #include "model/acjudgementdata.h"
 #include "model/competition.h"
@@ -165,6 +166,8 @@ private slots:
     void bulkReadingMatchesPerSheetReading_data();
     void bulkReadingMatchesPerSheetReading();
     void oldFileReadOnly();
+    void oldFileReadSheetBySheet_data();
+    void oldFileReadSheetBySheet();
     void judgementTimeInLocalTime_data();
     void judgementTimeInLocalTime();
     void ranking_data();
@@ -585,6 +588,77 @@ void TestACStartResultlist::oldFileReadOnly()
     QCOMPARE(list.entries.size(), 1);
     QCOMPARE(list.entries.first().state, int(JudgementFinal));
     QCOMPARE(list.entries.first().result, 12000 - (200 + 100 - 40));
+}
+
+void TestACStartResultlist::oldFileReadSheetBySheet_data()
+{
+    QTest::addColumn<QString>("hold");      // "", "exclusive", "read": another program's
+    QTest::addColumn<bool>("judgements");   // the judgements' table can be read
+    QTest::addColumn<QString>("error");     // "held": heldText(); else a part of the list's read error
+
+    QTest::newRow("file free") << "" << true << "";
+    QTest::newRow("another program holds the file") << "exclusive" << true << "held";
+    QTest::newRow("another program reads the file") << "read" << true << "";
+    QTest::newRow("its judgements cannot be read") << "" << false << "wertung";
+}
+
+// An old file opened read-only is read sheet by sheet (it lacks later
+// columns). What that read cannot read is no unjudged sheet: the list is
+// not read and says why (another program holding the file in the
+// program's words); once the file is free it is read whole.
+void TestACStartResultlist::oldFileReadSheetBySheet()
+{
+    QFETCH(QString, hold);
+    QFETCH(bool, judgements);
+    QFETCH(QString, error);
+    const QString path = tempFilePath(QStringLiteral("old.ldb"));
+    int competition = 0;
+    {
+        Office o;
+        QVERIFY(o.db.open(path, false));
+        Competition c;
+        c.date = competitionDate;
+        c.Ort = c.Name = QStringLiteral("X");
+        competition = o.competition = o.db.insertWettkampf(c);
+        const int club = o.club(QStringLiteral("RV"), QString());
+        const int judged = o.entry(QStringLiteral("S"), club, 1, {o.athlete("A", "B", club)}, 12000);
+        const int open = o.entry(QStringLiteral("T"), club, 1, {o.athlete("C", "D", club)}, 11000);
+        o.start(judged, 101);
+        o.start(open, 102);
+        QVERIFY(o.judge(judged, 1, JudgementFinal, 200, 100, 40) > 0);
+        QVERIFY(o.db.exec("ALTER TABLE wertung DROP COLUMN T9_PKT;"));
+        if (!judgements)
+            QVERIFY(o.db.exec("ALTER TABLE wertung RENAME TO wertung_old;"));
+    }
+    RorezarivIvezeDB db;
+    db.open(path, true);
+    QVERIFY(db.isOpen());
+    std::unique_ptr<LockHolder> other;
+    if (!hold.isEmpty()) {
+        other = std::make_unique<LockHolder>(path, hold == QLatin1String("exclusive") ? LockHolder::Exclusive
+                                                                                      : LockHolder::Shared);
+        QVERIFY(other->took());
+    }
+    const auto checkRead = [&](const ACStartResultlist& list) {
+        QCOMPARE(list.readError, QString());
+        QCOMPARE(list.entries.size(), 2);
+        QCOMPARE(list.entries.first().state, int(JudgementFinal));
+        QCOMPARE(list.entries.first().result, 12000 - (200 + 100 - 40));
+        QCOMPARE(list.entries.last().state, 7);
+    };
+    const ACStartResultlist list(&db, nullptr, competition, -1);
+    if (error.isEmpty()) {
+        checkRead(list);
+        return;
+    }
+    QVERIFY(list.entries.isEmpty());
+    if (error == QLatin1String("held")) {
+        QCOMPARE(list.readError, JorvDB::heldText());
+        other->release();
+        checkRead(ACStartResultlist(&db, nullptr, competition, -1));
+    } else {
+        QVERIFY2(list.readError.contains(error), qPrintable(list.readError));
+    }
 }
 
 void TestACStartResultlist::judgementTimeInLocalTime_data()

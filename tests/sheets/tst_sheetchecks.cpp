@@ -1,6 +1,7 @@
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "entriesfixture.h"
+#include "lockholder.h"
 #include "model/meldelistedb.h"
 #include "rulesfixture.h"
 #include "sheetfixture.h"
@@ -43,6 +44,8 @@ private slots:
     void ageClassCorrection();
     void noCommonAgeClass();
     void teamMessages();
+    void athletesOfAHeldFile_data();
+    void athletesOfAHeldFile();
     void genderCorrection_data();
     void genderCorrection();
 
@@ -486,6 +489,53 @@ void TestSheetChecks::teamMessages()
                                       "01: Anna Berger   --- kein/falscher Jahrgang (Alter=1)" }));
     QCOMPARE(sheet.errorFlags, int(ACCompetitorSheet::AthletesFlag));
     QCOMPARE(sheet.competitor.getAgeClass(), 1);
+}
+
+void TestSheetChecks::athletesOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's
+    QTest::addColumn<bool>("missing");   // the athlete's ID names nobody
+    QTest::newRow("file free") << "" << false;
+    QTest::newRow("another program holds the file") << "exclusive" << false;
+    QTest::newRow("another program reads the file") << "read" << false;
+    QTest::newRow("an athlete not in the file") << "" << true;
+}
+
+// The check of a sheet whose athletes the file would not give (another
+// program holds it) says so, in the program's words, and fails; no athlete
+// is missing for that. Once the file is free it passes. An athlete who is
+// not in the file is named as missing.
+void TestSheetChecks::athletesOfAHeldFile()
+{
+    QFETCH(QString, hold);
+    QFETCH(bool, missing);
+    ACCompetitorData entry = validSingle();
+    if (missing)
+        entry.team.regulars = {entry.team.regulars.first() + 100};
+    std::unique_ptr<LockHolder> other;
+    if (!hold.isEmpty()) {
+        other = std::make_unique<LockHolder>(fixture->db->fileName, hold == QLatin1String("exclusive")
+                                                                        ? LockHolder::Exclusive
+                                                                        : LockHolder::Shared);
+        QVERIFY(other->took());
+    }
+    ACCompetitorSheet sheet(fixture->db, entry, rules, competitionOn(competitionDay));
+    const bool passed = sheet.testAthletesAndAge();
+    if (missing) {
+        QVERIFY(!passed);
+        QVERIFY2(sheet.errorText.startsWith(QStringLiteral("00: Sportler Nummer 1 nicht in der Datenbank!\n")),
+                 qPrintable(sheet.errorText));
+        return;
+    }
+    if (hold == QLatin1String("exclusive")) {
+        QVERIFY(!passed);
+        QVERIFY(sheet.errorFlags & ACCompetitorSheet::AthletesFlag);
+        QCOMPARE(sheet.errorText, lines({"00: Die Sportler können nicht gelesen werden: " + JorvDB::heldText()}));
+        other->release();
+    }
+    QVERIFY2(sheet.testAthletesAndAge(), qPrintable(sheet.errorText));
+    QCOMPARE(sheet.errorText, QString());
+    QCOMPARE(sheet.competitor.getAgeClass(), 7);
 }
 
 void TestSheetChecks::genderCorrection_data()

@@ -2,6 +2,7 @@
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "entriesfixture.h"
+#include "lockholder.h"
 #include "model/meldelistedb.h"
 #include "model/starter_t.h"
 #include "rulesfixture.h"
@@ -51,6 +52,8 @@ private slots:
     void team();
     void age_data();
     void age();
+    void athletesOfAHeldFile_data();
+    void athletesOfAHeldFile();
     void withoutEntriesDatabase_data();
     void withoutEntriesDatabase();
 
@@ -279,6 +282,48 @@ void TestWertungsbogenChecks::team()
     QCOMPARE(entry.m_w, expectedGender);
     QCOMPARE(entry.Verein, club(expectedClub));
     QCOMPARE(spyIds(clubs), clubSignal.isEmpty() ? QList<int>() : QList<int>{club(clubSignal)});
+}
+
+void TestWertungsbogenChecks::athletesOfAHeldFile_data()
+{
+    QTest::addColumn<int>("check");
+    QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's
+    for (const int check : {0, 1}) {
+        QTest::addRow("0%d, file free", check) << check << QString();
+        QTest::addRow("0%d, another program holds the file", check) << check << QStringLiteral("exclusive");
+        QTest::addRow("0%d, another program reads the file", check) << check << QStringLiteral("read");
+    }
+}
+
+// The checks of the athletes say that the file would not give them, in the
+// program's words, and fail; no athlete is missing for that. Once the file
+// is free they pass.
+void TestWertungsbogenChecks::athletesOfAHeldFile()
+{
+    QFETCH(int, check);
+    QFETCH(QString, hold);
+    const int kim = fixture->athlete(QStringLiteral("Kim"), QStringLiteral("P0"), 25, 2, fixture->clubA);
+    Starter_t entry = plainEntry(fixture->clubA, QStringLiteral("Bogen"), 1, {kim});
+    entry.m_w = 2;
+    entry.AK = 7;
+    std::unique_ptr<LockHolder> other;
+    if (!hold.isEmpty()) {
+        other = std::make_unique<LockHolder>(fixture->db->fileName, hold == QLatin1String("exclusive")
+                                                                        ? LockHolder::Exclusive
+                                                                        : LockHolder::Shared);
+        QVERIFY(other->took());
+    }
+    Wertungsbogen sheet(fixture->db, &entry, newRules, &competition);
+    const auto run = [&] { return check == 0 ? sheet.testTeam() : sheet.testAthletesAndAge(); };
+    if (hold == QLatin1String("exclusive")) {
+        QVERIFY(!run());
+        QCOMPARE(sheet.error, lines({QStringLiteral("0%1: Die Sportler können nicht gelesen werden: ").arg(check)
+                                     + JorvDB::heldText()}));
+        QVERIFY(entry.errorFlags & (1 << check));
+        other->release();
+    }
+    QVERIFY2(run(), qPrintable(sheet.error));
+    QCOMPARE(sheet.error, QString());
 }
 
 void TestWertungsbogenChecks::withoutEntriesDatabase_data()
