@@ -33,13 +33,17 @@ bool Deliveries::take(AppLocation& record, const Judged& judged)
     return !announced;
 }
 
-bool Deliveries::pinged(AppLocation& record, quint64 sentMs)
+bool Deliveries::pinged(AppLocation& record, quint64 sentMs, quint16 counter)
 {
     // A station pings when it starts: a ping of a later time than the last
-    // one heard from it (not a copy of that one over another path).
+    // one heard from it (not a copy of that one over another path), among
+    // the first datagrams of its run. A ping of the running station (its
+    // second one at its start, or one it sends when asked) starts nothing.
     if (sentMs <= record.pingMs)
         return false;
     record.pingMs = sentMs;
+    if (!record.recent.countsAnew(counter))
+        return false;
     record.recent.announceRun();
     return true;
 }

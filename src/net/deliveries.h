@@ -52,10 +52,11 @@ public:
     // takes its id). True when it starts a new run of the sender that no
     // start ping announced: the station started again, unheralded.
     bool take(AppLocation& record, const Judged& judged);
-    // A ping of a station in the table, sent at sentMs of its own clock:
-    // one stamped later than any heard from it before is the ping of its
+    // A ping of a station in the table, sent at sentMs of its own clock
+    // with this datagram counter: one stamped later than any heard from it
+    // before, whose counter counts its datagrams anew, is the ping of its
     // start, which announces its new run. True for such a ping.
-    static bool pinged(AppLocation& record, quint64 sentMs);
+    static bool pinged(AppLocation& record, quint64 sentMs, quint16 counter);
     // A number for a new station's run.
     quint64 newInstance() { return ++lastInstance; }
 

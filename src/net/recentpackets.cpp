@@ -8,6 +8,9 @@ namespace {
 
 constexpr quint32 lastValidId = 2147483646;
 constexpr qint64 idWrap = 2147483647;
+// A running sender's datagrams between two heard: more than any silence
+// short of its loss leaves unheard.
+constexpr int runningCounterGap = 1024;
 
 } // namespace
 
@@ -90,8 +93,10 @@ RecentPackets::Verdict RecentPackets::judge(const Packet& packet, quint32 lastId
         return Outdated;
     }
     // A copy of an earlier run's packet, under an id the current run has not
-    // used.
-    if (earlierCopy && !heldInRun)
+    // used, that is not the current run's next packet (a sender started
+    // again may send what its earlier run sent, in the same order).
+    const bool next = lastId != 0 && (id == lastId || id == nextId(lastId));
+    if (earlierCopy && !heldInRun && !next)
         return id == 1 && behind > 0 && announced ? NewRun : Outdated;
     if (behind > 0) {
         if (announced)
@@ -178,6 +183,17 @@ void RecentPackets::record(const Packet& packet)
         last = slot;
     else if (last == slot)
         last = -1;
+}
+
+void RecentPackets::heardCounter(quint16 counter)
+{
+    counterHeard = true;
+    lastCounter = counter;
+}
+
+bool RecentPackets::countsAnew(quint16 counter) const
+{
+    return !counterHeard || quint16(counter - lastCounter) > runningCounterGap;
 }
 
 void RecentPackets::announceRun()

@@ -40,7 +40,9 @@
 // message under its id (a copy of an earlier run held back on the way, which
 // the current run's ids have passed); further behind it goes on as new. The
 // packets of an earlier run stay in the table: a late copy of one of them is
-// still a copy, unless the current run holds its own entry under that id.
+// still a copy, unless the current run holds its own entry under that id or
+// it comes as the current run's next packet (a sender started again may send
+// what its earlier run sent, in the same order).
 //
 // A packet its receiver did not take keeps its entry: its next transmission
 // takes the entry again, however often it is declined, and once its sender
@@ -133,6 +135,13 @@ public:
     void announceRun();
     // A start ping was heard and no packet has shown the new run yet.
     bool runAnnounced() const { return announced; }
+    // A datagram of the sender, of whatever kind, carried this counter.
+    void heardCounter(quint16 counter);
+    // A ping with this counter comes from a run of the sender that counts
+    // its datagrams anew: its counter lies not a little way ahead of the
+    // last one heard (a ping of the running sender does, its datagrams
+    // since then counted; one that wrapped past 65535 too).
+    bool countsAnew(quint16 counter) const;
     // The sender started again: what was heard belongs to its earlier run,
     // and an announced run has begun.
     void startRun();
@@ -178,4 +187,7 @@ private:
     // the last packet ahead of it, with this counter.
     bool firstCopyHeard = false;
     quint16 firstCopyCounter = 0;
+    // The counter of the last datagram heard from the sender.
+    bool counterHeard = false;
+    quint16 lastCounter = 0;
 };

@@ -9,6 +9,7 @@
 #include <QHostInfo>
 #include <QMessageBox>
 #include <QNetworkInterface>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -583,6 +584,13 @@ void VeltoNetIo::dispatch(const NetHeader& header, const uchar* payload, const Q
     }
     DepthGuard depth(dispatchDepth);
     const AppLocation candidate = AppLocation::fromHeader(header, nowSeconds());
+    // The counter a station's datagrams run up to, whatever their kind: a
+    // ping that counts anew comes from its new run.
+    const auto noteCounter = qScopeGuard([this, &candidate, &header] {
+        const int index = findStation(candidate);
+        if (index >= 0)
+            stations[index].recent.heardCounter(quint16(header.counter));
+    });
     switch (header.kind) {
     case PacketPing: {
         // A ping too short to hold its payload is heard but not answered.
@@ -591,7 +599,7 @@ void VeltoNetIo::dispatch(const NetHeader& header, const uchar* payload, const Q
         const bool known = findStation(candidate) >= 0;
         stationHeard(candidate, true);
         if (header.length >= PingPayload::size)
-            receivePing(candidate, payload, known);
+            receivePing(candidate, payload, known, quint16(header.counter));
         break;
     }
     case PacketPong:
@@ -633,13 +641,14 @@ void VeltoNetIo::answerPing(const uchar* ping, const QHostAddress& from)
     sendPongPayload(scratch);
 }
 
-void VeltoNetIo::receivePing(const AppLocation& candidate, const uchar* ping, bool known)
+void VeltoNetIo::receivePing(const AppLocation& candidate, const uchar* ping, bool known, quint16 counter)
 {
     const int index = findStation(candidate);
     if (index < 0)
         return;
     const PingPayload payload = PingPayload::fromWire(ping);
-    if (!Deliveries::pinged(stations[index], quint64(payload.seconds) * 1000 + payload.milliseconds) || !known)
+    if (!Deliveries::pinged(stations[index], quint64(payload.seconds) * 1000 + payload.milliseconds, counter)
+        || !known)
         return;
     qDebug("VeltoNetIo::recvMsg: %s at '%s' pings: started again", qPrintable(stations.at(index).addr.typeName()),
            qPrintable(stations.at(index).hostNameText()));

@@ -257,7 +257,7 @@ private:
     // A ping of a station in the table: a ping of its start announces a new
     // run of its packets, and the station, known before it, is greeted as a
     // new one.
-    void receivePing(const AppLocation& candidate, const uchar* ping, bool known);
+    void receivePing(const AppLocation& candidate, const uchar* ping, bool known, quint16 counter);
     void receivePong(const NetHeader& header, const uchar* pong, const QHostAddress& from);
     void receiveShutdown(const NetHeader& header);
     void receiveAck(const NetHeader& header, const AppLocation& candidate);

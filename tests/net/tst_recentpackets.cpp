@@ -169,6 +169,10 @@ void TestRecentPackets::verdict_data()
                                                  << repeat;
     QTest::newRow("new run: the earlier run's last one again")
         << QStringList{"+5 a", "run", "+1 b"} << 5 << QByteArray("a") << 1 << outdated;
+    QTest::newRow("new run: its next packet the same as the earlier run's under that id")
+        << QStringList{"+1 a", "+2 b", "+3 c", "run", "+1 a"} << 2 << QByteArray("b") << 1 << fresh;
+    QTest::newRow("new run: the earlier run's packet 2 ids ahead") << QStringList{"+1 a", "+2 b", "+3 c", "run", "+1 a"}
+                                                                   << 3 << QByteArray("c") << 1 << outdated;
     QTest::newRow("new run: an earlier run's id with its own message")
         << QStringList{"+5 a", "run", "+1 b"} << 5 << QByteArray("c") << 1 << fresh;
     QTest::newRow("new run: its own id with another message")
