@@ -92,6 +92,15 @@ RecentPackets::Verdict RecentPackets::judge(const Packet& packet, quint32 lastId
             return Repeat;
         return Outdated;
     }
+    // Id 2 after a copy of the run's first that came behind the last id: the
+    // new run's second packet, its first sent once only (to a station that
+    // is not there), unless it is the run's own id 2: the same message, or,
+    // the run's id 2 never heard, one its sender gave up.
+    if (id == 2 && behind > 0 && firstCopyHeard) {
+        if (second.known)
+            return second.digest == packet.digest ? Outdated : NewRun;
+        return laterWithKey ? Outdated : NewRun;
+    }
     // A copy of an earlier run's packet, under an id the current run has not
     // used, that is not the current run's next packet (a sender started
     // again may send what its earlier run sent, in the same order).
@@ -138,7 +147,11 @@ void RecentPackets::take(const Packet& packet, Verdict verdict, quint32 lastId)
     const Distance d = distance(packet.id, lastId);
     const bool ahead = lastId == 0 || (d.forward > 0 && !d.behind());
     if (verdict == NewRun) {
+        // A run that a later packet starts after a copy of the earlier run's
+        // first began with that copy: it stays the run's first packet.
+        const Kept kept = firstCopyHeard && packet.id != 1 ? first : Kept();
         startRun();
+        first = kept;
     } else if (ahead && verdict != Outdated) {
         // The run went on: a ping without a new start, a copy of its first
         // packet held back on the way.
@@ -155,9 +168,10 @@ void RecentPackets::take(const Packet& packet, Verdict verdict, quint32 lastId)
     if (verdict == Repeat)
         return;
     record(packet);
-    if (packet.id == 1) {
-        first.known = true;
-        first.digest = packet.digest;
+    if (packet.id == 1 || packet.id == 2) {
+        Kept& kept = packet.id == 1 ? first : second;
+        kept.known = true;
+        kept.digest = packet.digest;
     }
 }
 
@@ -207,7 +221,8 @@ void RecentPackets::startRun()
         entry.earlierRun = true;
     last = -1;
     announced = false;
-    first = First();
+    first = Kept();
+    second = Kept();
     firstCopyHeard = false;
 }
 

@@ -165,8 +165,8 @@ private:
         State state = Unused;
         bool earlierRun = false;
     };
-    // The current run's packet under id 1.
-    struct First
+    // A packet of the current run kept beyond the table.
+    struct Kept
     {
         quint64 digest = 0;
         bool known = false;
@@ -181,7 +181,8 @@ private:
     std::array<Entry, capacity> entries{};
     int next = 0;    // the entry the next packet takes
     int last = -1;   // the current run's last packet delivered to this station; -1: none
-    First first;
+    Kept first;    // the current run's id 1
+    Kept second;   // ... and its id 2
     bool announced = false;   // a start ping came, the new run's packets not yet
     // A copy of the current run's first packet came behind the last id since
     // the last packet ahead of it, with this counter.

@@ -297,7 +297,19 @@ void TestRecentPackets::verdict_data()
     QTest::newRow("id 1 once more, then its next transmission")
         << QStringList{"+1 a", "+2..18 b", "~1 a @18 #5"} << 1 << QByteArray("a") << 18 << newRun;
     QTest::newRow("id 1 once more, then id 2 under another message")
-        << QStringList{"+1 a", "+2..9 b", "~1 a @9 #5"} << 2 << QByteArray("n") << 9 << outdated;
+        << QStringList{"+1 a", "+2..9 b", "~1 a @9 #5"} << 2 << QByteArray("n") << 9 << newRun;
+    // Id 2 after that copy: the new run's second packet, its first sent
+    // once only, unless it is the run's own id 2, kept beyond the table:
+    // the same message, or, never heard, one its sender gave up.
+    QTest::newRow("id 1 once more, then the run's id 2 once more, out of the table")
+        << QStringList{"+1 a", "+2 b", "+3..80 c", "~1 a @80 #5"} << 2 << QByteArray("b") << 80 << outdated;
+    QTest::newRow("id 1 once more, then id 2 under another message, out of the table")
+        << QStringList{"+1 a", "+2 b", "+3..80 c", "~1 a @80 #5"} << 2 << QByteArray("n 101") << 80 << newRun;
+    QTest::newRow("id 1 once more, then id 2 never heard, a later packet's key")
+        << QStringList{"+1 a", "+3 s2 101", "+4..9 c", "~1 a @9 #5"} << 2 << QByteArray("s1 101") << 9
+        << outdated;
+    QTest::newRow("id 1 once more, then id 2 never heard, no later packet's key")
+        << QStringList{"+1 a", "+3 s2 101", "+4..9 c", "~1 a @9 #5"} << 2 << QByteArray("n 102") << 9 << newRun;
     QTest::newRow("id 1 once more, then the run went on: a copy of id 2")
         << QStringList{"+1 a", "+2..9 b", "~1 a @9 #5", "~10 b @9"} << 2 << QByteArray("n") << 10
         << outdated;
@@ -377,6 +389,11 @@ void TestRecentPackets::runOfAnotherStationsPacket_data()
                                                 << QByteArray("x") << 101 << outdated;
     QTest::newRow("a copy of id 1, then a packet behind")
         << QStringList{"=1 x", "=2..18 y", "=1 x @18 #5"} << 7 << QByteArray("w") << 18 << fresh;
+    QTest::newRow("a copy of id 1, then id 2 behind: the new run's second")
+        << QStringList{"=1 x", "=2..18 y", "=1 x @18 #5"} << 2 << QByteArray("w") << 18 << newRun;
+    QTest::newRow("a copy of id 1 far behind, then id 2: that copy is the new run's first")
+        << QStringList{"=1 x", "=2..100 y", "=1 x @100 #5", "=2 w @100"} << 1 << QByteArray("x #9") << 2
+        << outdated;
     QTest::newRow("a copy of id 1, then the same datagram once more")
         << QStringList{"=1 x", "=2..18 y", "=1 x @18 #5"} << 1 << QByteArray("x #5") << 18 << outdated;
     QTest::newRow("a copy of id 1, then it is sent again") << QStringList{"=1 x", "=2..18 y", "=1 x @18 #5"} << 1

@@ -1929,20 +1929,29 @@ void TestDuvuvSheetReceipt::lateFirstCopyThenGivenUpCopy_data()
 {
     QTest::addColumn<QString>("copy");   // the late copy of id 1: "" none, "office" jury names, "display"
     QTest::addColumn<int>("behind");     // the Chief's ids between the given-up copy and its last one
+    QTest::addColumn<int>("givenUp");    // the id of the given-up copy
 
     for (const char* copy : {"", "office", "display"}) {
         for (const int behind : {1, 6, 9}) {
             QTest::addRow("copy of id 1: %s, %d behind", *copy ? copy : "none", behind)
-                << QString::fromLatin1(copy) << behind;
+                << QString::fromLatin1(copy) << behind << 5;
+        }
+    }
+    // The given-up copy is the run's id 2, the packet right after its first.
+    for (const char* copy : {"office", "display"}) {
+        for (const int behind : {1, 9}) {
+            QTest::addRow("copy of id 1: %s, given-up id 2, %d behind", copy, behind)
+                << QString::fromLatin1(copy) << behind << 2;
         }
     }
 }
 
 // The Chief's id 1 goes to the office (its juries' names) or to a display,
-// ids 2 to 4 are sheets of 102, id 5 is sheet 101's first copy: its first
-// transmission is held back on a slower path, every other one lost, and the
-// Chief gives it up; it sends the sheet's second copy and more sheets of
-// 102, all stored and acknowledged. Then a copy of the id-1 datagram comes
+// the ids before the given-up one are sheets of 102, and the given-up one
+// is sheet 101's first copy: its first transmission is held back on a
+// slower path, every other one lost, and the Chief gives it up; it sends
+// the sheet's second copy and more sheets of 102, all stored and
+// acknowledged. Then a copy of the id-1 datagram comes
 // late, then the held-back first copy of 101. Neither is taken for a new run
 // of the Chief: the file, read by another program, keeps the second copy,
 // the first is neither delivered nor acknowledged, and the Chief's next
@@ -1951,8 +1960,8 @@ void TestDuvuvSheetReceipt::lateFirstCopyThenGivenUpCopy()
 {
     QFETCH(QString, copy);
     QFETCH(int, behind);
+    QFETCH(int, givenUp);
 
-    constexpr int givenUp = 5;
     FakeChief chief(1);
     QVERIFY(fx->meet(chief));
     auto path = std::make_shared<SecondPath>(chief.hostName(), behind + 40, quint32(givenUp));
@@ -1970,7 +1979,7 @@ void TestDuvuvSheetReceipt::lateFirstCopyThenGivenUpCopy()
     for (int id = 2; id < givenUp; ++id)
         QCOMPARE(chief.sendSheet(bertaSheet(id)), id);
     QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
-    chief.setLossRule(FakePeer::Outgoing, [](const FakePeer::Subject& subject) {
+    chief.setLossRule(FakePeer::Outgoing, [givenUp](const FakePeer::Subject& subject) {
         return subject.kind == PacketData && subject.packetId == quint32(givenUp) && subject.number > 1;
     });
     QCOMPARE(chief.sendSheet(sheetOf(101, "Anna Berg", {310})), givenUp);
