@@ -13,6 +13,7 @@ Deliveries::Judged Deliveries::judge(const AppLocation* record, const NetHeader&
     if (!record)
         return judged;
     const quint32 lastId = record->packetId;
+    judged.lastId = lastId;
     judged.verdict = record->recent.judge(packet, lastId);
     judged.outOfOrder = judged.verdict == RecentPackets::NewRun
                         || (lastId != 0 && RecentPackets::distance(packet.id, lastId).behind());
@@ -22,30 +23,25 @@ Deliveries::Judged Deliveries::judge(const AppLocation* record, const NetHeader&
 bool Deliveries::take(AppLocation& record, const Judged& judged)
 {
     const bool announced = record.recent.runAnnounced();
-    record.recent.take(judged.packet, judged.verdict, record.packetId);
+    record.recent.take(judged.packet, judged.verdict, judged.lastId);
     if (judged.verdict != RecentPackets::NewRun)
         return false;
     // Its ids count from the start again: no acknowledgement held for its
     // earlier run may answer one of this run's packets.
     qDebug("VeltoNetIo::recvMsg: %s at '%s' started again (data #%d after #%d)", qPrintable(record.addr.typeName()),
-           qPrintable(record.hostNameText()), int(judged.packet.id), int(record.packetId));
+           qPrintable(record.hostNameText()), int(judged.packet.id), int(judged.lastId));
     record.instance = newInstance();
     return !announced;
 }
 
+void Deliveries::heardCounter(AppLocation& record, quint16 counter)
+{
+    record.recent.heardCounter(counter);
+}
+
 bool Deliveries::pinged(AppLocation& record, quint64 sentMs, quint16 counter)
 {
-    // A station pings when it starts: a ping of a later time than the last
-    // one heard from it (not a copy of that one over another path), among
-    // the first datagrams of its run. A ping of the running station (its
-    // second one at its start, or one it sends when asked) starts nothing.
-    if (sentMs <= record.pingMs)
-        return false;
-    record.pingMs = sentMs;
-    if (!record.recent.countsAnew(counter))
-        return false;
-    record.recent.announceRun();
-    return true;
+    return record.recent.pinged(sentMs, counter);
 }
 
 void Deliveries::begin(Delivery& delivery)

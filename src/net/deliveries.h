@@ -23,6 +23,7 @@ public:
     struct Judged
     {
         RecentPackets::Packet packet;
+        quint32 lastId = 0;   // the last id heard from its sender before it (0: none)
         RecentPackets::Verdict verdict = RecentPackets::New;
         // It came behind the last id heard from its sender, or as a new run's
         // first packet: it may be a copy held back on the way.
@@ -48,14 +49,16 @@ public:
     // the key its receiver gave it.
     static Judged judge(const AppLocation* record, const NetHeader& header, const uchar* payload, bool forUs,
                         quint32 key);
-    // The judged packet is taken into its sender's record (before the record
-    // takes its id). True when it starts a new run of the sender that no
-    // start ping announced: the station started again, unheralded.
+    // The judged packet is taken into its sender's record (a station new to
+    // the table: as the first packet heard from it). True when it starts a
+    // new run of the sender that no start ping announced: the station
+    // started again, unheralded.
     bool take(AppLocation& record, const Judged& judged);
+    // A datagram of the station, of whatever kind, carried this counter.
+    static void heardCounter(AppLocation& record, quint16 counter);
     // A ping of a station in the table, sent at sentMs of its own clock
-    // with this datagram counter: one stamped later than any heard from it
-    // before, whose counter counts its datagrams anew, is the ping of its
-    // start, which announces its new run. True for such a ping.
+    // with this datagram counter: true for the ping of its start, which
+    // announces its new run (RecentPackets::pinged).
     static bool pinged(AppLocation& record, quint64 sentMs, quint16 counter);
     // A number for a new station's run.
     quint64 newInstance() { return ++lastInstance; }

@@ -205,9 +205,19 @@ void RecentPackets::heardCounter(quint16 counter)
     lastCounter = counter;
 }
 
-bool RecentPackets::countsAnew(quint16 counter) const
+bool RecentPackets::pinged(quint64 sentMs, quint16 counter)
 {
-    return !counterHeard || quint16(counter - lastCounter) > runningCounterGap;
+    // A copy of the last ping over another path, or an earlier one late,
+    // says nothing; nor does a ping of the running sender (its second one at
+    // its start, or one it sends when asked), whose counter lies a little
+    // way ahead of the last one heard, its datagrams since then counted.
+    if (sentMs <= lastPingMs)
+        return false;
+    lastPingMs = sentMs;
+    if (counterHeard && quint16(counter - lastCounter) <= runningCounterGap)
+        return false;
+    announceRun();
+    return true;
 }
 
 void RecentPackets::announceRun()

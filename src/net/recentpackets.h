@@ -1,81 +1,89 @@
-// What a station heard lately from one sender: the id and a digest of the
-// message of each of the last data packets the sender sent, for this station
-// or any other. It is the one home of two questions about a packet of the
-// sender: which run of the sender it belongs to, and whether it is a copy of
-// a packet heard before. A packet is a copy only by what it repeats (the same
-// id with the same message), never by its distance from the last id or by its
-// datagram counter: a copy that took another path, or was held back on the
-// way, is known however late it comes, and a sender that started again,
-// whose ids count from 1 once more, loses none of its packets to the ids of
-// its earlier run.
+// What a station heard lately from one sender: the one home of two
+// questions about each data packet the sender sends, to this station or any
+// other. Which run of the sender does it belong to? Is it new, the last
+// packet once more (a repeat: acknowledged, not delivered), or old (a copy
+// of a packet heard before, or one its sender gave up: dropped unanswered)?
 //
-// The sender's packets come in runs, each counting its ids from 1. The run's
-// first packet (id 1) is kept for as long as the run lasts, beyond the
-// table. A packet behind the last id heard from the sender (for whatever
-// station) starts a new run when
-// - the sender's start ping came before it (the ping a station sends when it
-//   starts, stamped later than the last one heard from it): the new run's
-//   first packet may be the same as its earlier run's, or its id 1 went
-//   unheard. The announcement ends with the next packet ahead of the last id
-//   heard: the run went on (a ping without a new start);
-// - its id is 1 and the current run sent another message under id 1 (one run
-//   sends one message under an id);
-// - its id is 1, the current run's id 1 went unheard, and no packet of the
-//   current run is about the same thing (its key, below): else it is the
-//   current run's first packet, which its sender gave up;
-// - its id is 1, the same message as the current run's id 1, and it comes
-//   the second time with another datagram counter since the last packet
-//   ahead: its sender sends it now. Once, it is a copy held back on the way
-//   (over a second interface or a slower path), which never starts a run.
-// A data packet for this station also starts a new run when it comes at or
-// ahead of the last id heard under an id the current run delivered with
-// another message, as an unknown packet under the last id heard, or as an
-// unknown packet up to nine ids below the last one heard while its id is
-// among the first ids of a run (an earlier run that sent ten packets or
-// fewer, the new run's first ones unheard).
-//
-// Else a packet behind the last id heard is judged as one of the current
-// run: a copy of a packet the run sent is old (dropped); another packet up to
-// nine ids behind it is old, also when the current run delivered another
-// message under its id (a copy of an earlier run held back on the way, which
-// the current run's ids have passed); further behind it goes on as new. The
-// packets of an earlier run stay in the table: a late copy of one of them is
-// still a copy, unless the current run holds its own entry under that id or
-// it comes as the current run's next packet (a sender started again may send
-// what its earlier run sent, in the same order).
-//
-// A packet its receiver did not take keeps its entry: its next transmission
-// takes the entry again, however often it is declined, and once its sender
-// sent a later packet a copy of it is old. That holds within the run that
-// sent it: the packet of a new run that carries the same message under the
-// same id (a Chief started again sends the sheet it could not hand over, or
-// goes back to an earlier version of it) is judged by the new run's entry,
-// never by the earlier run's.
-//
-// Ids alone cannot tell a packet its sender gave up (none of its
-// transmissions arrived, and a copy of it comes late over a slower path)
-// from a new one: among a run's first ids it looks like a new run's, and
-// more than nine ids behind it goes on as new. The message can: its receiver
-// may give a data packet a key (a non-zero number naming what the message is
-// about, such as the score sheet it carries), and the table keeps the key of
-// each packet delivered or declined. A packet of the current run behind the
-// last id heard that the run holds no entry for under its id, whose key is
-// the key of a packet the run delivered or declined under a later id (up to
-// the last one heard), is one its sender gave up before it sent that later
-// packet: it is dropped, whatever its id, so that an older message never
-// replaces a newer one about the same thing. A packet that a start ping
-// announced as a new run's is never judged by the keys of the run before it.
-//
-// What ids cannot tell stays the receiver's to judge by the message: a
-// packet delivered behind the last id heard, or as a new run's, may be a
-// copy held back on the way longer than nine ids, or of an earlier run.
-// What it costs a sender started again whose start ping and first packet
-// both went unheard: its packets are judged as the earlier run's (old up to
-// nine ids behind, or by that run's keys) until one comes at or ahead of the
-// earlier run's last id; its sender gives those up as after lost packets.
-//
-// The table holds a fixed number of packets; judging a packet costs the same
+// What is kept: the last 64 packets heard, each with its id, a digest of its
+// message, whether it was delivered here, declined by the receiver here
+// (delivered and not taken) or meant for another station, and, for a packet
+// meant for this station, the key its receiver gave it (a non-zero number
+// naming what the message is about, such as the score sheet it carries).
+// The current run's first two packets (ids 1 and 2) are kept beyond the
+// table for as long as the run lasts. Judging a packet costs the same
 // whatever the table holds.
+//
+// Copies. A packet repeats one heard by its id and its message together,
+// never by its distance from the last id or by its datagram counter: a copy
+// that took another path, or was held back on the way, is known however
+// late it comes. The current run's last packet delivered here once more is a
+// repeat, as is a packet for another station sent again under the last id
+// heard; any other copy of a packet of the current run is old. A packet the
+// receiver declined is new again under the last id heard, however often it
+// is sent; once its sender went on, a copy of it is old.
+//
+// Runs. A sender counts its ids from 1 each time it starts, and nothing on
+// the wire names the run. Its start ping (stamped later than the last ping
+// heard from it, with a datagram counter that counts anew: not a little way
+// ahead of the last counter heard from it) announces a new run, until a
+// packet ahead of the last id heard shows the run going on. A packet behind
+// the last id heard from the sender, for whatever station, starts a new run
+// when
+// - a run is announced: any packet that is no copy, and id 1 even as a copy
+//   (the new run's first packet may be the same as its earlier run's);
+// - its id is 1 with another message than the current run's first (one run
+//   sends one message under an id). If the current run's id 1 went unheard,
+//   the run's keys judge it: after a later packet of the run about the same
+//   thing it is that id 1, given up by its sender, and old;
+// - its id is 1 with the current run's first message, sent again: it came
+//   behind the last id before, with another datagram counter, and no packet
+//   ahead came since. Its first arrival is taken for a copy held back on the
+//   way (a second interface, a slower path), which starts nothing;
+// - its id is 2 and it comes after such a copy of id 1: that copy was the
+//   new run's first packet, sent once only (to a station that is not there),
+//   and stays the new run's first. Unless it is the current run's id 2: the
+//   same message is old, and if the current run's id 2 went unheard, the
+//   run's keys judge it as they judge id 1.
+// A packet for this station also starts a new run when it comes at or ahead
+// of the last id under an id the current run delivered with another
+// message, as an unknown packet under the last id heard (which went to
+// another station), or as an unknown packet up to nine ids behind while its
+// id is among the first ids of a run (an earlier run that sent ten packets
+// or fewer, the new run's first ones unheard).
+//
+// A new run's packets are judged by the new run. The earlier runs' entries
+// stay in the table, but their keys drop nothing, and a packet that repeats
+// one of them is judged as the current run's when the current run holds an
+// entry under its id, when it comes as the current run's next packet (a
+// sender started again may send what its earlier run sent, in the same
+// order), or when the receiver had declined it (a Chief started again sends
+// the sheet it could not hand over). Any other copy of an earlier run's
+// packet is old: it was held back on the way across the restart.
+//
+// Else a packet behind the last id heard is the current run's:
+// - up to nine ids behind it is old (the wire's rule), also under an id the
+//   run delivered with another message (a copy held back on the way from
+//   before the run's ids passed it); further behind it goes on as new;
+// - a packet for this station under an id the run holds no entry for, whose
+//   key is the key of a packet the run delivered or declined under a later
+//   id (up to the last one heard), is one its sender gave up before it sent
+//   that later packet: old, whatever its id, so that an older message never
+//   replaces a newer one about the same thing.
+//
+// What ids, messages and keys cannot tell stays the receiver's to judge by
+// the message (deliveredOutOfOrder): a packet delivered behind the last id,
+// or as a new run's, may be a copy held back on the way longer than nine
+// ids, or one of an earlier run. And:
+// - a sender started again whose start ping went unheard, and whose new run
+//   shows itself by none of the rules above (its first packet unheard too):
+//   its packets are judged as the earlier run's (old up to nine ids behind,
+//   or by that run's keys) until one comes at or ahead of the earlier run's
+//   last id; its sender gives those up as after lost packets;
+// - id 2 after a late copy of id 1, when the current run's id 2 went unheard
+//   and no later packet has its key, is taken for a new run's;
+// - two transmissions of the current run's id 1, held back on the way and
+//   arriving late with their different counters, are taken for the sender
+//   sending its first packet again: a new run.
 #pragma once
 
 #include <QtGlobal>
@@ -130,6 +138,12 @@ public:
     // run; a packet delivered to this station, or followed for another,
     // takes its entry.
     void take(const Packet& packet, Verdict verdict, quint32 lastId);
+    // A ping of the sender, sent at sentMs of its own clock (ms since 1970)
+    // with this datagram counter: true when it is its start ping, stamped
+    // later than any heard from it before, with a counter that counts anew
+    // (not up to 1,024 ahead of the last one heard, around the wrap after
+    // 65535). The start ping announces the sender's new run.
+    bool pinged(quint64 sentMs, quint16 counter);
     // The sender's start ping was heard: its next packet that does not lie
     // ahead of the last id heard starts its new run.
     void announceRun();
@@ -137,11 +151,6 @@ public:
     bool runAnnounced() const { return announced; }
     // A datagram of the sender, of whatever kind, carried this counter.
     void heardCounter(quint16 counter);
-    // A ping with this counter comes from a run of the sender that counts
-    // its datagrams anew: its counter lies not a little way ahead of the
-    // last one heard (a ping of the running sender does, its datagrams
-    // since then counted; one that wrapped past 65535 too).
-    bool countsAnew(quint16 counter) const;
     // The sender started again: what was heard belongs to its earlier run,
     // and an announced run has begun.
     void startRun();
@@ -188,6 +197,7 @@ private:
     // the last packet ahead of it, with this counter.
     bool firstCopyHeard = false;
     quint16 firstCopyCounter = 0;
+    quint64 lastPingMs = 0;   // the sender's own time in the last ping heard from it; 0: none
     // The counter of the last datagram heard from the sender.
     bool counterHeard = false;
     quint16 lastCounter = 0;

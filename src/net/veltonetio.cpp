@@ -589,7 +589,7 @@ void VeltoNetIo::dispatch(const NetHeader& header, const uchar* payload, const Q
     const auto noteCounter = qScopeGuard([this, &candidate, &header] {
         const int index = findStation(candidate);
         if (index >= 0)
-            stations[index].recent.heardCounter(quint16(header.counter));
+            Deliveries::heardCounter(stations[index], quint16(header.counter));
     });
     switch (header.kind) {
     case PacketPing: {
@@ -873,11 +873,12 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
                            && fromTrainer == trainerMode;
     const bool displayData = own.type == AppInfoTerm && header.destAddress().type == AppAnzeige;
     const bool forUs = addressed || displayData;
-    // A packet is a copy only by what it repeats: its id and its message.
+    // Its sender's record judges which run it belongs to and whether it is
+    // a copy, by its id and its message (and what the message is about).
     const quint32 key = forUs && messageKey ? messageKey(header, payload) : 0;
     const Deliveries::Judged judged = Deliveries::judge(known ? &stations.at(index) : nullptr, header, payload,
                                                         forUs, key);
-    const bool unheralded = known && deliveries.take(stations[index], judged);
+    const bool startedAgain = known && deliveries.take(stations[index], judged);
     if (judged.verdict == RecentPackets::Outdated) {
         // A late copy of a packet heard before a later one, or of one its
         // sender gave up before it sent the later ones (or the later one
@@ -887,9 +888,10 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     }
     if (!forUs) {
         // The record follows the sender's packets for other stations too.
-        updateStation(candidate);
-        if (!known)
-            stations[findStation(candidate)].recent.take(judged.packet, judged.verdict, 0);
+        updateStation(candidate, &judged);
+        const int restarted = startedAgain ? findStation(candidate) : -1;
+        if (restarted >= 0)
+            emit appStartedAgain(stations.at(restarted));
     } else if (judged.verdict == RecentPackets::Repeat) {
         if (header.counter == storedCounter)
             return;   // the same datagram again, through another interface
@@ -906,17 +908,12 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     } else {
         if (judged.verdict == RecentPackets::New && !inOrder)
             qDebug("%ld packets lost!!!!!", long(distance.forward));
-        deliver(header, payload, candidate, judged);
-    }
-    if (unheralded) {
-        const int restarted = findStation(candidate);
-        if (restarted >= 0)
-            emit appStartedAgain(stations.at(restarted));
+        deliver(header, payload, candidate, judged, startedAgain);
     }
 }
 
 void VeltoNetIo::deliver(const NetHeader& header, const uchar* payload, const AppLocation& candidate,
-                         const Deliveries::Judged& judged)
+                         const Deliveries::Judged& judged, bool startedAgain)
 {
     const quint32 id = header.packetId;
     const VeltoAddress sender = header.senderAddress();
@@ -935,12 +932,11 @@ void VeltoNetIo::deliver(const NetHeader& header, const uchar* payload, const Ap
     // Delivered from now on: a resend that a receiver's event loop reads
     // (the announcement of a new station's included) is a repeat.
     bool added = false;
-    AppLocation& record = stations[recordStation(candidate, added)];
-    if (added)
-        record.recent.take(judged.packet, judged.verdict, 0);
-    delivery.sender = record;
+    delivery.sender = stations.at(recordStation(candidate, added, &judged));
     if (added)
         emit newApp(delivery.sender);
+    else if (startedAgain)
+        emit appStartedAgain(delivery.sender);
     // A receiver may run an event loop that delivers the next packet.
     const int outerDelay = rxDelay;
     rxDelay = header.delay;
@@ -1055,21 +1051,23 @@ void VeltoNetIo::stationHeard(const AppLocation& candidate, bool add)
         updateStation(candidate);
 }
 
-void VeltoNetIo::updateStation(const AppLocation& candidate)
+void VeltoNetIo::updateStation(const AppLocation& candidate, const Deliveries::Judged* judged)
 {
     bool added = false;
-    const int index = recordStation(candidate, added);
+    const int index = recordStation(candidate, added, judged);
     if (added)
         emit newApp(stations.at(index));
 }
 
-int VeltoNetIo::recordStation(const AppLocation& candidate, bool& added)
+int VeltoNetIo::recordStation(const AppLocation& candidate, bool& added, const Deliveries::Judged* judged)
 {
     const int index = findStation(candidate);
     added = index < 0;
     if (added) {
         stations.append(candidate);
         stations.last().instance = deliveries.newInstance();
+        if (judged)
+            deliveries.take(stations.last(), *judged);
         return stations.size() - 1;
     }
     // Address, host name, run and delivered packets are the record's own.

@@ -266,9 +266,11 @@ private:
     // counter never does). A packet that starts a new run of its sender, for
     // this station or another, gives the sender a new instance number.
     void receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate);
-    // The new data packet for this station is delivered to the receivers.
+    // The new data packet for this station is delivered to the receivers,
+    // after its sender is greeted when it is new to the table or started
+    // again unannounced (startedAgain).
     void deliver(const NetHeader& header, const uchar* payload, const AppLocation& candidate,
-                 const Deliveries::Judged& judged);
+                 const Deliveries::Judged& judged, bool startedAgain);
     void sendAck(const NetHeader& data);
     // One step of the send queue, under the queue lock: a reason when the
     // packet in flight was given up (it is gone from the queue then).
@@ -286,11 +288,13 @@ private:
     // Marks a known station heard, or adds a new one (unless add is false).
     void stationHeard(const AppLocation& candidate, bool add);
     // Takes the times, the counter and the packet id (unless 0) from the
-    // candidate, or adds the candidate as a new station (announced).
-    void updateStation(const AppLocation& candidate);
+    // candidate, or adds the candidate as a new station (announced); a new
+    // station's record takes the data packet judged, when one is given, as
+    // the first packet heard from it.
+    void updateStation(const AppLocation& candidate, const Deliveries::Judged* judged = nullptr);
     // The same without the announcement: the record's index; added tells
     // whether it is new.
-    int recordStation(const AppLocation& candidate, bool& added);
+    int recordStation(const AppLocation& candidate, bool& added, const Deliveries::Judged* judged = nullptr);
     int findStation(const AppLocation& app) const;
 
     // Emits Warning unless the same text is still shown.

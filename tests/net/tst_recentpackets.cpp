@@ -105,6 +105,8 @@ private slots:
     void givenUpFirstPacket();
     void restartedSendersFirstPacket_data();
     void restartedSendersFirstPacket();
+    void startPing_data();
+    void startPing();
     void digest_data();
     void digest();
 };
@@ -698,6 +700,47 @@ void TestRecentPackets::restartedSendersFirstPacket()
             stored = transmission;
     }
     QCOMPARE(stored, storedAt);
+}
+
+void TestRecentPackets::startPing_data()
+{
+    QTest::addColumn<qint64>("lastPingMs");    // the last ping heard, its own time (-1: none)
+    QTest::addColumn<int>("lastCounter");      // the counter of the sender's last datagram heard (-1: none)
+    QTest::addColumn<qint64>("sentMs");        // the ping's own time
+    QTest::addColumn<int>("counter");          // its counter
+    QTest::addColumn<bool>("starts");
+
+    QTest::newRow("the first ping heard") << qint64(-1) << -1 << qint64(1000) << 0 << true;
+    QTest::newRow("later, its counter from 0 again") << qint64(1000) << 500 << qint64(2000) << 0 << true;
+    QTest::newRow("later, 3 ahead: the running sender's") << qint64(1000) << 500 << qint64(2000) << 503 << false;
+    QTest::newRow("later, 1024 ahead") << qint64(1000) << 500 << qint64(2000) << 1524 << false;
+    QTest::newRow("later, 1025 ahead") << qint64(1000) << 500 << qint64(2000) << 1525 << true;
+    QTest::newRow("later, 6 ahead across the counter's wrap")
+        << qint64(1000) << 65533 << qint64(2000) << 3 << false;
+    QTest::newRow("the same ping over another path") << qint64(1000) << 0 << qint64(1000) << 0 << false;
+    QTest::newRow("an earlier ping, late, its counter from 0") << qint64(2000) << 500 << qint64(1000) << 0
+                                                               << false;
+}
+
+// Which ping of the sender is its start ping, announcing its new run: one
+// stamped later than the last heard whose counter counts anew.
+void TestRecentPackets::startPing()
+{
+    QFETCH(qint64, lastPingMs);
+    QFETCH(int, lastCounter);
+    QFETCH(qint64, sentMs);
+    QFETCH(int, counter);
+    QFETCH(bool, starts);
+
+    RecentPackets table;
+    if (lastPingMs >= 0) {
+        table.pinged(quint64(lastPingMs), 0);
+        table.startRun();
+    }
+    if (lastCounter >= 0)
+        table.heardCounter(quint16(lastCounter));
+    QCOMPARE(table.pinged(quint64(sentMs), quint16(counter)), starts);
+    QCOMPARE(table.runAnnounced(), starts);
 }
 
 void TestRecentPackets::digest_data()
