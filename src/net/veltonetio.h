@@ -261,10 +261,11 @@ private:
     void receivePong(const NetHeader& header, const uchar* pong, const QHostAddress& from);
     void receiveShutdown(const NetHeader& header);
     void receiveAck(const NetHeader& header, const AppLocation& candidate);
-    // A data packet: delivered unless it is a copy of one delivered before
-    // (the book of deliveries judges it by its sender's runs; a datagram's
-    // counter never does). A packet that starts a new run of its sender, for
-    // this station or another, gives the sender a new instance number.
+    // A data packet: delivered unless it is a copy of one heard before or
+    // one its sender gave up (its sender's record judges it, Deliveries). A
+    // packet that starts a new run of its sender, for this station or
+    // another, gives the sender a new instance number, and one that no
+    // start ping announced greets it as a new station.
     void receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate);
     // The new data packet for this station is delivered to the receivers,
     // after its sender is greeted when it is new to the table or started

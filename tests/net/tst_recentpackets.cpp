@@ -1,6 +1,7 @@
-// The table of the data packets delivered lately from one sender: which
-// packet is a repeat, a late copy, a new packet or the packet of a new run
-// of its sender, by its id, its message and the key its receiver gave it.
+// The table of the data packets heard lately from one sender: which packet
+// is a repeat, a late copy, a new packet or the packet of a new run of its
+// sender, by its id, its message, the key its receiver gave it and the
+// sender's start ping.
 #include "net/recentpackets.h"
 
 #include <QtTest>
