@@ -28,8 +28,7 @@ struct AppLocation
     quint32 counter = 0;     // datagram counter of the datagram that last updated the record
     quint32 packetId = 0;    // last data packet id seen; 0 until the first
     quint64 instance = 0;    // the run of the station, numbered by the transport that keeps the record
-    quint64 pingMs = 0;      // the station's own time in the last ping heard from it, ms since 1970; 0: none
-    RecentPackets recent;    // the data packets of it delivered lately; kept by the transport
+    RecentPackets recent;    // its data packets and pings heard lately, which tell its runs; kept by the transport
 };
 
 Q_DECLARE_METATYPE(AppLocation)

@@ -8,6 +8,9 @@ namespace {
 
 constexpr quint32 lastValidId = 2147483646;
 constexpr qint64 idWrap = 2147483647;
+// A running sender's datagrams between two heard: more than any silence
+// short of its loss leaves unheard.
+constexpr int runningCounterGap = 1024;
 
 } // namespace
 
@@ -31,50 +34,89 @@ quint64 RecentPackets::digest(const uchar* message, int size)
     return qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(hash.constData()));
 }
 
-RecentPackets::Verdict RecentPackets::judge(quint32 id, quint64 digest, quint32 key, quint32 lastId) const
+RecentPackets::Verdict RecentPackets::judge(const Packet& packet, quint32 lastId) const
 {
+    const quint32 id = packet.id;
     // How far the packet lies behind the last id heard; 0: not behind it.
     const Distance d = distance(id, lastId);
     const qint64 behind = lastId != 0 && d.behind() ? d.backward : 0;
-    bool declined = false;
-    bool collides = false;
-    bool heldInRun = false;
-    bool laterWithKey = false;
+    bool same = false;          // the current run sent this message under this id: a copy
+    bool sameIsLast = false;    // ... its last packet delivered here
+    bool declined = false;      // ... delivered here and not taken
+    bool collides = false;      // the current run delivered another message here under this id
+    bool heldInRun = false;     // the current run holds an entry under this id
+    bool earlierCopy = false;   // an earlier run sent this message under this id
+    bool laterWithKey = false;  // the current run sent a packet about the same thing after this one
     for (int i = 0; i < capacity; ++i) {
         const Entry& entry = entries[size_t(i)];
         if (entry.state == Unused)
             continue;
         if (entry.id != id) {
-            // A packet of the current run about the same thing, sent after
-            // this one.
-            if (key != 0 && entry.key == key && !entry.earlierRun && behind > 0
+            if (packet.key != 0 && entry.key == packet.key && !entry.earlierRun && behind > 0
                 && distance(entry.id, lastId).backward < behind)
                 laterWithKey = true;
             continue;
         }
-        heldInRun = heldInRun || !entry.earlierRun;
-        const bool same = entry.digest == digest;
+        const bool sameMessage = entry.digest == packet.digest;
+        if (entry.earlierRun) {
+            earlierCopy = earlierCopy || (sameMessage && entry.state != Declined);
+            continue;
+        }
+        heldInRun = true;
         if (entry.state == Declined) {
-            // A packet of an earlier run that its receiver did not take
-            // says nothing of the current run's packets: the same message
-            // under the same id is the new run's own.
-            declined = declined || (same && !entry.earlierRun);
-        } else if (same) {
-            if (i == last)
-                return Repeat;
-            // A new run announced whose first packet is the same as its
-            // earlier run's first: the sender sends it now.
-            return id == 1 && behind > 0 && announced ? NewRun : Outdated;
-        } else if (!entry.earlierRun) {
+            declined = declined || sameMessage;
+        } else if (sameMessage) {
+            same = true;
+            sameIsLast = sameIsLast || i == last;
+        } else if (entry.state == Delivered) {
             collides = true;
         }
     }
+    // The run's first packet is known beyond the table.
+    const bool firstSame = id == 1 && first.known && first.digest == packet.digest;
+    heldInRun = heldInRun || (id == 1 && first.known);
+
     // A declined packet is sent again only until its sender gives it up and
     // sends the next one.
     if (declined)
         return id == lastId ? New : Outdated;
-    if (startsRun(id, lastId))
-        return NewRun;
+    if (same || firstSame) {
+        if (sameIsLast)
+            return Repeat;
+        // Its run's first packet once more: the first packet of a new run
+        // announced, or sent again (not a copy held back on the way).
+        if (id == 1 && behind > 0 && (announced || firstSentAgain(packet)))
+            return NewRun;
+        // The other station's packet sent again under the last id heard.
+        if (!packet.forUs && behind == 0)
+            return Repeat;
+        return Outdated;
+    }
+    // Id 2 after a copy of the run's first that came behind the last id: the
+    // new run's second packet, its first sent once only (to a station that
+    // is not there), unless it is the run's own id 2: the same message, or,
+    // the run's id 2 never heard, one its sender gave up.
+    if (id == 2 && behind > 0 && firstCopyHeard) {
+        if (second.known)
+            return second.digest == packet.digest ? Outdated : NewRun;
+        return laterWithKey ? Outdated : NewRun;
+    }
+    // A copy of an earlier run's packet, under an id the current run has not
+    // used, that is not the current run's next packet (a sender started
+    // again may send what its earlier run sent, in the same order).
+    const bool next = lastId != 0 && (id == lastId || id == nextId(lastId));
+    if (earlierCopy && !heldInRun && !next)
+        return id == 1 && behind > 0 && announced ? NewRun : Outdated;
+    if (behind > 0) {
+        if (announced)
+            return NewRun;
+        // Id 1 not heard in the current run: its sender gave it up when the
+        // run went on to a packet about the same thing.
+        if (id == 1)
+            return !first.known && laterWithKey ? Outdated : NewRun;
+    }
+    if (!packet.forUs)
+        return behind > 0 && behind <= collidingIds ? Outdated : New;
     if (collides) {
         // Another message under an id the current run used: ahead of the
         // last id heard, or at it, only a new run sends it; behind it, a
@@ -95,32 +137,50 @@ RecentPackets::Verdict RecentPackets::judge(quint32 id, quint64 digest, quint32 
     return New;
 }
 
-bool RecentPackets::startsRun(quint32 id, quint32 lastId) const
+bool RecentPackets::firstSentAgain(const Packet& packet) const
 {
-    const Distance d = distance(id, lastId);
-    return lastId != 0 && d.behind() && d.backward > 0 && (id == 1 || announced);
+    return firstCopyHeard && packet.counter != firstCopyCounter;
 }
 
-void RecentPackets::announceRun()
+void RecentPackets::take(const Packet& packet, Verdict verdict, quint32 lastId)
 {
-    announced = true;
-}
-
-void RecentPackets::heard(quint32 id, quint32 lastId)
-{
-    const Distance d = distance(id, lastId);
-    if (lastId == 0 || (d.forward > 0 && !d.behind()))
+    const Distance d = distance(packet.id, lastId);
+    const bool ahead = lastId == 0 || (d.forward > 0 && !d.behind());
+    if (verdict == NewRun) {
+        // A run that a later packet starts after a copy of the earlier run's
+        // first began with that copy: it stays the run's first packet.
+        const Kept kept = firstCopyHeard && packet.id != 1 ? first : Kept();
+        startRun();
+        first = kept;
+    } else if (ahead && verdict != Outdated) {
+        // The run went on: a ping without a new start, a copy of its first
+        // packet held back on the way.
         announced = false;
-    else if (id == 1 && d.backward > 0)
-        announced = true;
+        firstCopyHeard = false;
+    }
+    if (verdict == Outdated) {
+        if (packet.id == 1 && first.known && first.digest == packet.digest && d.behind() && !firstCopyHeard) {
+            firstCopyHeard = true;
+            firstCopyCounter = packet.counter;
+        }
+        return;
+    }
+    if (verdict == Repeat)
+        return;
+    record(packet);
+    if (packet.id == 1 || packet.id == 2) {
+        Kept& kept = packet.id == 1 ? first : second;
+        kept.known = true;
+        kept.digest = packet.digest;
+    }
 }
 
-void RecentPackets::delivered(quint32 id, quint64 digest, quint32 key)
+void RecentPackets::record(const Packet& packet)
 {
     int slot = -1;
     for (int i = 0; i < capacity && slot < 0; ++i) {
         const Entry& entry = entries[size_t(i)];
-        if (entry.state == Declined && entry.id == id && entry.digest == digest)
+        if (entry.state == Declined && !entry.earlierRun && entry.id == packet.id && entry.digest == packet.digest)
             slot = i;
     }
     if (slot < 0) {
@@ -128,12 +188,41 @@ void RecentPackets::delivered(quint32 id, quint64 digest, quint32 key)
         next = (next + 1) % capacity;
     }
     Entry& entry = entries[size_t(slot)];
-    entry.id = id;
-    entry.digest = digest;
-    entry.key = key;
-    entry.state = Delivered;
+    entry.id = packet.id;
+    entry.digest = packet.digest;
+    entry.key = packet.forUs ? packet.key : 0;
+    entry.state = packet.forUs ? Delivered : Heard;
     entry.earlierRun = false;
-    last = slot;
+    if (packet.forUs)
+        last = slot;
+    else if (last == slot)
+        last = -1;
+}
+
+void RecentPackets::heardCounter(quint16 counter)
+{
+    counterHeard = true;
+    lastCounter = counter;
+}
+
+bool RecentPackets::pinged(quint64 sentMs, quint16 counter)
+{
+    // A copy of the last ping over another path, or an earlier one late,
+    // says nothing; nor does a ping of the running sender (its second one at
+    // its start, or one it sends when asked), whose counter lies a little
+    // way ahead of the last one heard, its datagrams since then counted.
+    if (sentMs <= lastPingMs)
+        return false;
+    lastPingMs = sentMs;
+    if (counterHeard && quint16(counter - lastCounter) <= runningCounterGap)
+        return false;
+    announceRun();
+    return true;
+}
+
+void RecentPackets::announceRun()
+{
+    announced = true;
 }
 
 void RecentPackets::startRun()
@@ -142,6 +231,9 @@ void RecentPackets::startRun()
         entry.earlierRun = true;
     last = -1;
     announced = false;
+    first = Kept();
+    second = Kept();
+    firstCopyHeard = false;
 }
 
 void RecentPackets::forget(quint32 id, quint64 digest)

@@ -1,70 +1,89 @@
-// What a station delivered lately from one sender: the id and a digest of the
-// message of each of the last data packets it took from it. A packet is a
-// repeat only by what it repeats (the same id with the same message), never
-// by its distance from the last id or by its datagram counter: a copy that
-// took another path, or was held back on the way, is known however late it
-// comes, and a sender that started again, whose ids count from 1 once more,
-// loses none of its packets to the ids of its earlier run.
+// What a station heard lately from one sender: the one home of two
+// questions about each data packet the sender sends, to this station or any
+// other. Which run of the sender does it belong to? Is it new, the last
+// packet once more (a repeat: acknowledged, not delivered), or old (a copy
+// of a packet heard before, or one its sender gave up: dropped unanswered)?
 //
-// The sender's packets come in runs, each counting its ids from 1. Which run
-// a packet belongs to is told by what shows a run's start, never by the ids
-// of another run. A packet behind the last id heard from the sender (for
-// whatever station) starts a new run when
-// - its id is 1: a run's first packet;
-// - or the sender's start ping came before it (the ping a station sends
-//   when it starts, stamped later than the last one heard from it), or a
-//   packet of id 1 behind the last id did, even a copy the table knows: the
-//   new run's first packet may be the same as its earlier run's, or its id
-//   1 went to another station. Such an announcement ends with the next
-//   packet ahead of the last id heard: the run went on (a ping without a
-//   new start, or a copy of id 1 held back on the way). While it lasts, a
-//   known copy of id 1 is the new run's first packet too.
-// A data packet for this station also starts a new run when it comes at or
-// ahead of the last id heard under an id the current run delivered with
-// another message (one run sends one message under an id), as an unknown
-// packet under the last id heard (which went to another station), or as an
-// unknown packet up to nine ids below the last one heard while its id is
-// among the first ids of a run (an earlier run that sent ten packets or
-// fewer, the new run's first ones unheard).
-//
-// Else a packet behind the last id heard is judged as one of the current
-// run: up to nine ids behind it is old, also when the current run delivered
-// another message under its id (a copy of an earlier run held back on the
-// way, which the current run's ids have passed); further behind it goes on
-// as new. The packets of an earlier run stay in the table: a late copy of
-// one of them is still a copy.
-//
-// A packet its receiver did not take keeps its entry: its next transmission
-// takes the entry again, however often it is declined, and once its sender
-// sent a later packet a copy of it is old. That holds within the run that
-// sent it: the packet of a new run that carries the same message under the
-// same id (a Chief started again sends the sheet it could not hand over)
-// is judged as though the earlier run's entry were not there.
-//
-// Ids alone cannot tell a packet its sender gave up (none of its
-// transmissions arrived, and a copy of it comes late over a slower path)
-// from a new one: among a run's first ids it looks like a new run's, and
-// more than nine ids behind it goes on as new. The message can: its receiver
-// may give a data packet a key (a non-zero number naming what the message is
-// about, such as the score sheet it carries), and the table keeps the key of
-// each packet delivered or declined. A packet of the current run behind the
-// last id heard that the run holds no entry for under its id, whose key is
-// the key of a packet the run delivered or declined under a later id (up to
-// the last one heard), is one its sender gave up before it sent that later
-// packet: it is dropped, whatever its id, so that an older message never
-// replaces a newer one about the same thing. A packet that starts a run is
-// never judged by the keys of the run before it.
-//
-// What ids cannot tell stays the receiver's to judge by the message: a
-// packet delivered behind the last id heard, or as a new run's, may be a
-// copy held back on the way longer than nine ids, or of an earlier run.
-// What it costs a sender started again whose start ping and first packet
-// both went unheard: its packets are judged as the earlier run's (old up to
-// nine ids behind, or by that run's keys) until one comes at or ahead of the
-// earlier run's last id; its sender gives those up as after lost packets.
-//
-// The table holds a fixed number of packets; judging a packet costs the same
+// What is kept: the last 64 packets heard, each with its id, a digest of its
+// message, whether it was delivered here, declined by the receiver here
+// (delivered and not taken) or meant for another station, and, for a packet
+// meant for this station, the key its receiver gave it (a non-zero number
+// naming what the message is about, such as the score sheet it carries).
+// The current run's first two packets (ids 1 and 2) are kept beyond the
+// table for as long as the run lasts. Judging a packet costs the same
 // whatever the table holds.
+//
+// Copies. A packet repeats one heard by its id and its message together,
+// never by its distance from the last id or by its datagram counter: a copy
+// that took another path, or was held back on the way, is known however
+// late it comes. The current run's last packet delivered here once more is a
+// repeat, as is a packet for another station sent again under the last id
+// heard; any other copy of a packet of the current run is old. A packet the
+// receiver declined is new again under the last id heard, however often it
+// is sent; once its sender went on, a copy of it is old.
+//
+// Runs. A sender counts its ids from 1 each time it starts, and nothing on
+// the wire names the run. Its start ping (stamped later than the last ping
+// heard from it, with a datagram counter that counts anew: not a little way
+// ahead of the last counter heard from it) announces a new run, until a
+// packet ahead of the last id heard shows the run going on. A packet behind
+// the last id heard from the sender, for whatever station, starts a new run
+// when
+// - a run is announced: any packet that is no copy, and id 1 even as a copy
+//   (the new run's first packet may be the same as its earlier run's);
+// - its id is 1 with another message than the current run's first (one run
+//   sends one message under an id). If the current run's id 1 went unheard,
+//   the run's keys judge it: after a later packet of the run about the same
+//   thing it is that id 1, given up by its sender, and old;
+// - its id is 1 with the current run's first message, sent again: it came
+//   behind the last id before, with another datagram counter, and no packet
+//   ahead came since. Its first arrival is taken for a copy held back on the
+//   way (a second interface, a slower path), which starts nothing;
+// - its id is 2 and it comes after such a copy of id 1: that copy was the
+//   new run's first packet, sent once only (to a station that is not there),
+//   and stays the new run's first. Unless it is the current run's id 2: the
+//   same message is old, and if the current run's id 2 went unheard, the
+//   run's keys judge it as they judge id 1.
+// A packet for this station also starts a new run when it comes at or ahead
+// of the last id under an id the current run delivered with another
+// message, as an unknown packet under the last id heard (which went to
+// another station), or as an unknown packet up to nine ids behind while its
+// id is among the first ids of a run (an earlier run that sent ten packets
+// or fewer, the new run's first ones unheard).
+//
+// A new run's packets are judged by the new run. The earlier runs' entries
+// stay in the table, but their keys drop nothing, and a packet that repeats
+// one of them is judged as the current run's when the current run holds an
+// entry under its id, when it comes as the current run's next packet (a
+// sender started again may send what its earlier run sent, in the same
+// order), or when the receiver had declined it (a Chief started again sends
+// the sheet it could not hand over). Any other copy of an earlier run's
+// packet is old: it was held back on the way across the restart.
+//
+// Else a packet behind the last id heard is the current run's:
+// - up to nine ids behind it is old (the wire's rule), also under an id the
+//   run delivered with another message (a copy held back on the way from
+//   before the run's ids passed it); further behind it goes on as new;
+// - a packet for this station under an id the run holds no entry for, whose
+//   key is the key of a packet the run delivered or declined under a later
+//   id (up to the last one heard), is one its sender gave up before it sent
+//   that later packet: old, whatever its id, so that an older message never
+//   replaces a newer one about the same thing.
+//
+// What ids, messages and keys cannot tell stays the receiver's to judge by
+// the message (deliveredOutOfOrder): a packet delivered behind the last id,
+// or as a new run's, may be a copy held back on the way longer than nine
+// ids, or one of an earlier run. And:
+// - a sender started again whose start ping went unheard, and whose new run
+//   shows itself by none of the rules above (its first packet unheard too):
+//   its packets are judged as the earlier run's (old up to nine ids behind,
+//   or by that run's keys) until one comes at or ahead of the earlier run's
+//   last id; its sender gives those up as after lost packets;
+// - id 2 after a late copy of id 1, when the current run's id 2 went unheard
+//   and no later packet has its key, is taken for a new run's;
+// - two transmissions of the current run's id 1, held back on the way and
+//   arriving late with their different counters, are taken for the sender
+//   sending its first packet again: a new run.
 #pragma once
 
 #include <QtGlobal>
@@ -80,10 +99,20 @@ public:
     static constexpr qint64 collidingIds = 9;
 
     enum Verdict {
-        New,        // delivered
-        NewRun,     // delivered: the sender started again, and this is its new run's packet
-        Repeat,     // the run's last delivered packet once more: acknowledged, not delivered
+        New,        // for this station: delivered; for another: the sender's record follows it
+        NewRun,     // the sender started again, and this is its new run's packet (delivered or followed)
+        Repeat,     // the last packet once more: for this station acknowledged, not delivered
         Outdated,   // a copy of an earlier packet, or one its sender gave up: dropped unanswered
+    };
+
+    // A data packet of the sender as heard.
+    struct Packet
+    {
+        quint32 id = 0;
+        quint64 digest = 0;     // of its message
+        quint32 key = 0;        // the key its receiver gave it; 0: none (and every packet for another station)
+        quint16 counter = 0;    // its datagram counter
+        bool forUs = true;      // meant for this station
     };
 
     // How far an id lies from the last id heard, both ways around the ids'
@@ -101,28 +130,29 @@ public:
     // The digest of a message of size bytes.
     static quint64 digest(const uchar* message, int size);
 
-    // The verdict on a data packet meant for this station with the key its
-    // receiver gave it (0: none); lastId is the last packet id heard from
-    // the sender, whoever it was meant for (0: none).
-    Verdict judge(quint32 id, quint64 digest, quint32 key, quint32 lastId) const;
-    // A packet of the sender under this id, for whatever station, starts a
-    // new run of it: it lies behind the last id heard, and its id is 1 or
-    // the run was announced.
-    bool startsRun(quint32 id, quint32 lastId) const;
+    // The verdict on a data packet of the sender; lastId is the last packet
+    // id heard from it, whoever it was meant for (0: none).
+    Verdict judge(const Packet& packet, quint32 lastId) const;
+    // The packet was judged so (before the last id heard is moved): what it
+    // shows of the sender's run is taken in. A new run's packet starts the
+    // run; a packet delivered to this station, or followed for another,
+    // takes its entry.
+    void take(const Packet& packet, Verdict verdict, quint32 lastId);
+    // A ping of the sender, sent at sentMs of its own clock (ms since 1970)
+    // with this datagram counter: true when it is its start ping, stamped
+    // later than any heard from it before, with a counter that counts anew
+    // (not up to 1,024 ahead of the last one heard, around the wrap after
+    // 65535). The start ping announces the sender's new run.
+    bool pinged(quint64 sentMs, quint16 counter);
     // The sender's start ping was heard: its next packet that does not lie
-    // ahead of the last id heard starts its new run; so does id 1 again,
-    // though the table knows it from the earlier run.
+    // ahead of the last id heard starts its new run.
     void announceRun();
-    // A packet of the sender under this id, for whatever station, was
-    // judged (before the last id heard is moved): one ahead of the last id
-    // heard shows the run going on and ends an announcement; id 1 behind it,
-    // a copy the table knows included, announces a new run.
-    void heard(quint32 id, quint32 lastId);
-    // The packet with this key (0: none) was delivered in the current run; a
-    // packet declined before takes its entry again.
-    void delivered(quint32 id, quint64 digest, quint32 key);
-    // The sender started again: what was delivered belongs to its earlier
-    // run, and an announced run has begun.
+    // A start ping was heard and no packet has shown the new run yet.
+    bool runAnnounced() const { return announced; }
+    // A datagram of the sender, of whatever kind, carried this counter.
+    void heardCounter(quint16 counter);
+    // The sender started again: what was heard belongs to its earlier run,
+    // and an announced run has begun.
     void startRun();
     // The receiver did not take the packet of the current run: it no longer
     // counts as delivered, and its next transmission is new as long as the
@@ -134,6 +164,7 @@ private:
         Unused,
         Delivered,
         Declined,   // delivered, then not taken: its next transmission is new
+        Heard,      // sent to another station
     };
     struct Entry
     {
@@ -143,8 +174,31 @@ private:
         State state = Unused;
         bool earlierRun = false;
     };
+    // A packet of the current run kept beyond the table.
+    struct Kept
+    {
+        quint64 digest = 0;
+        bool known = false;
+    };
+
+    // The packet takes its entry (a declined one of the current run again).
+    void record(const Packet& packet);
+    // A packet of id 1 behind the last id: the same message as the current
+    // run's first, sent again (another counter than its copy heard before).
+    bool firstSentAgain(const Packet& packet) const;
+
     std::array<Entry, capacity> entries{};
-    int next = 0;    // the entry the next delivered packet takes
-    int last = -1;   // the current run's last delivered packet; -1: none
-    bool announced = false;   // a start ping or id 1 came, the new run's packets not yet
+    int next = 0;    // the entry the next packet takes
+    int last = -1;   // the current run's last packet delivered to this station; -1: none
+    Kept first;    // the current run's id 1
+    Kept second;   // ... and its id 2
+    bool announced = false;   // a start ping came, the new run's packets not yet
+    // A copy of the current run's first packet came behind the last id since
+    // the last packet ahead of it, with this counter.
+    bool firstCopyHeard = false;
+    quint16 firstCopyCounter = 0;
+    quint64 lastPingMs = 0;   // the sender's own time in the last ping heard from it; 0: none
+    // The counter of the last datagram heard from the sender.
+    bool counterHeard = false;
+    quint16 lastCounter = 0;
 };

@@ -9,6 +9,7 @@
 #include <QHostInfo>
 #include <QMessageBox>
 #include <QNetworkInterface>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -30,7 +31,6 @@ constexpr int tickToleranceMs = 10;
 constexpr int slowDeliveryMs = 50;
 constexpr int resendIntervalMs = 200;
 constexpr int resendsAllowed = 10;        // 11 transmissions in all
-constexpr qint64 oldPacketDistance = 9;   // a packet for another station up to this many behind: outdated
 constexpr int slowProcessingMs = 100;
 constexpr int maxDelayMs = 0xFFFF;
 
@@ -584,15 +584,24 @@ void VeltoNetIo::dispatch(const NetHeader& header, const uchar* payload, const Q
     }
     DepthGuard depth(dispatchDepth);
     const AppLocation candidate = AppLocation::fromHeader(header, nowSeconds());
+    // The counter a station's datagrams run up to, whatever their kind: a
+    // ping that counts anew comes from its new run.
+    const auto noteCounter = qScopeGuard([this, &candidate, &header] {
+        const int index = findStation(candidate);
+        if (index >= 0)
+            Deliveries::heardCounter(stations[index], quint16(header.counter));
+    });
     switch (header.kind) {
-    case PacketPing:
+    case PacketPing: {
         // A ping too short to hold its payload is heard but not answered.
         if (header.length >= PingPayload::size)
             answerPing(payload, from);
+        const bool known = findStation(candidate) >= 0;
         stationHeard(candidate, true);
         if (header.length >= PingPayload::size)
-            receivePing(candidate, payload);
+            receivePing(candidate, payload, known, quint16(header.counter));
         break;
+    }
     case PacketPong:
         if (header.length >= PongPayload::size)
             receivePong(header, payload, from);
@@ -632,21 +641,18 @@ void VeltoNetIo::answerPing(const uchar* ping, const QHostAddress& from)
     sendPongPayload(scratch);
 }
 
-void VeltoNetIo::receivePing(const AppLocation& candidate, const uchar* ping)
+void VeltoNetIo::receivePing(const AppLocation& candidate, const uchar* ping, bool known, quint16 counter)
 {
     const int index = findStation(candidate);
     if (index < 0)
         return;
-    // A station pings when it starts: a ping of a later time than the last
-    // one heard from it (not a copy of that one over another path) announces
-    // a new run of its packets.
     const PingPayload payload = PingPayload::fromWire(ping);
-    const quint64 sent = quint64(payload.seconds) * 1000 + payload.milliseconds;
-    AppLocation& stored = stations[index];
-    if (sent <= stored.pingMs)
+    if (!Deliveries::pinged(stations[index], quint64(payload.seconds) * 1000 + payload.milliseconds, counter)
+        || !known)
         return;
-    stored.pingMs = sent;
-    stored.recent.announceRun();
+    qDebug("VeltoNetIo::recvMsg: %s at '%s' pings: started again", qPrintable(stations.at(index).addr.typeName()),
+           qPrintable(stations.at(index).hostNameText()));
+    emit appStartedAgain(stations.at(index));
 }
 
 void VeltoNetIo::receivePong(const NetHeader& header, const uchar* pong, const QHostAddress& from)
@@ -866,46 +872,31 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     const bool addressed = header.dest == own.typeAreaByte() && (header.destSub == 0 || header.destSub == own.sub)
                            && fromTrainer == trainerMode;
     const bool displayData = own.type == AppInfoTerm && header.destAddress().type == AppAnzeige;
-    if (!addressed && !displayData) {
-        // The record follows the sender's packets for other stations too,
-        // except those a little behind its last one; the first packet of its
-        // new run starts the run here too.
-        if (known && stations.at(index).recent.startsRun(id, storedId)) {
-            startedAgain(index, id, storedId);
-        } else if (!inOrder && distance.behind() && distance.backward <= oldPacketDistance) {
-            qDebug("got old packet - %ld counts.\n", long(distance.backward));
-            return;
-        } else if (known) {
-            stations[index].recent.heard(id, storedId);
-        }
-        updateStation(candidate);
-        return;
-    }
-
-    // A packet is a repeat only by what it repeats: its id and its message.
-    const quint64 digest = RecentPackets::digest(payload, header.length);
-    const quint32 key = messageKey ? messageKey(header, payload) : 0;
-    RecentPackets::Verdict verdict = RecentPackets::New;
-    if (known) {
-        verdict = stations.at(index).recent.judge(id, digest, key, storedId);
-        stations[index].recent.heard(id, storedId);
-    }
-    // Behind the last id heard, or under it as a new run's: the receiver may
-    // know it for an older copy.
-    const bool outOfOrder =
-        known && (verdict == RecentPackets::NewRun || (storedId != 0 && distance.behind()));
-    switch (verdict) {
-    case RecentPackets::Outdated:
-        // A late copy of a packet delivered before a later one, or of one
-        // its sender gave up before it sent the later ones (or the later
-        // one about the same).
+    const bool forUs = addressed || displayData;
+    // Its sender's record judges which run it belongs to and whether it is
+    // a copy, by its id and its message (and what the message is about).
+    const quint32 key = forUs && messageKey ? messageKey(header, payload) : 0;
+    const Deliveries::Judged judged = Deliveries::judge(known ? &stations.at(index) : nullptr, header, payload,
+                                                        forUs, key);
+    const bool startedAgain = known && deliveries.take(stations[index], judged);
+    if (judged.verdict == RecentPackets::Outdated) {
+        // A late copy of a packet heard before a later one, or of one its
+        // sender gave up before it sent the later ones (or the later one
+        // about the same).
         qDebug("got old packet - %ld counts.\n", long(distance.behind() ? distance.backward : 0));
         return;
-    case RecentPackets::Repeat:
+    }
+    if (!forUs) {
+        // The record follows the sender's packets for other stations too.
+        updateStation(candidate, &judged);
+        const int restarted = startedAgain ? findStation(candidate) : -1;
+        if (restarted >= 0)
+            emit appStartedAgain(stations.at(restarted));
+    } else if (judged.verdict == RecentPackets::Repeat) {
         if (header.counter == storedCounter)
             return;   // the same datagram again, through another interface
         updateStation(candidate);
-        if (acknowledgementHeld(stations.at(index), id)) {
+        if (deliveries.held(stations.at(index), id)) {
             // Its receiver has not dealt with it yet: the held
             // acknowledgement answers this resend too when it leaves.
             qDebug("resended packet -> ACK held (RTT: %d /%d)", int(header.counter), int(storedCounter));
@@ -914,24 +905,25 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
             sendAck(header);
         }
         statistics->countDuplicate(sender.stationCode());
-        return;
-    case RecentPackets::NewRun:
-        startedAgain(index, id, storedId);
-        break;
-    case RecentPackets::New:
-        if (!inOrder)
+    } else {
+        if (judged.verdict == RecentPackets::New && !inOrder)
             qDebug("%ld packets lost!!!!!", long(distance.forward));
-        break;
+        deliver(header, payload, candidate, judged, startedAgain);
     }
+}
 
+void VeltoNetIo::deliver(const NetHeader& header, const uchar* payload, const AppLocation& candidate,
+                         const Deliveries::Judged& judged, bool startedAgain)
+{
+    const quint32 id = header.packetId;
+    const VeltoAddress sender = header.senderAddress();
     qDebug(">>>>>>>>>>>> data #%d received from %s <<<<<<<<<<<<<<<<", int(id), qPrintable(candidate.hostNameText()));
-    Delivery delivery;
+    Deliveries::Delivery delivery;
     delivery.header = header;
-    delivery.digest = digest;
-    delivery.outOfOrder = outOfOrder;
-    delivery.outer = delivering;
+    delivery.digest = judged.packet.digest;
+    delivery.outOfOrder = judged.outOfOrder;
     if (ackHold && ackHold(header, payload)) {
-        delivery.token = ++lastDeliveryToken;
+        delivery.token = deliveries.nextToken();
         qDebug("ACK for data #%d held until its receiver dealt with it", int(id));
     } else {
         sendAck(header);
@@ -940,20 +932,20 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
     // Delivered from now on: a resend that a receiver's event loop reads
     // (the announcement of a new station's included) is a repeat.
     bool added = false;
-    AppLocation& record = stations[recordStation(candidate, added)];
-    record.recent.delivered(id, digest, key);
-    delivery.sender = record;
+    delivery.sender = stations.at(recordStation(candidate, added, &judged));
     if (added)
         emit newApp(delivery.sender);
+    else if (startedAgain)
+        emit appStartedAgain(delivery.sender);
     // A receiver may run an event loop that delivers the next packet.
     const int outerDelay = rxDelay;
     rxDelay = header.delay;
     QElapsedTimer processing;
     processing.start();
     VeltoAddress from = sender;
-    delivering = &delivery;
+    deliveries.begin(delivery);
     emit dataReceived(payload, int(header.length), from);
-    delivering = delivery.outer;
+    deliveries.end(delivery);
     releaseAcknowledgement(delivery);
     const int took = int(qMin<qint64>(processing.elapsed(), INT_MAX));
     rxDelay = outerDelay;
@@ -965,17 +957,6 @@ void VeltoNetIo::receiveData(const NetHeader& header, const uchar* payload, cons
                int(header.length), int(header.kind), int(id), sender.type, int(sender.area), int(sender.sub),
                dest.type, int(dest.area), int(dest.sub), int(header.delay), took);
     }
-}
-
-void VeltoNetIo::startedAgain(int index, quint32 id, quint32 lastId)
-{
-    // Its ids count from the start again: no acknowledgement held for its
-    // earlier run may answer one of this run's packets.
-    AppLocation& stored = stations[index];
-    qDebug("VeltoNetIo::recvMsg: %s at '%s' started again (data #%d after #%d)", qPrintable(stored.addr.typeName()),
-           qPrintable(stored.hostNameText()), int(id), int(lastId));
-    stored.instance = ++lastInstance;
-    stored.recent.startRun();
 }
 
 void VeltoNetIo::sendAck(const NetHeader& data)
@@ -1003,66 +984,32 @@ void VeltoNetIo::setMessageKey(MessageKey key)
 
 bool VeltoNetIo::deliveredOutOfOrder() const
 {
-    return delivering && delivering->outOfOrder;
+    const Deliveries::Delivery* delivery = deliveries.current();
+    return delivery && delivery->outOfOrder;
 }
 
 quint64 VeltoNetIo::heldAcknowledgement() const
 {
-    return delivering && !delivering->acknowledged ? delivering->token : 0;
+    const Deliveries::Delivery* delivery = deliveries.current();
+    return delivery && !delivery->acknowledged ? delivery->token : 0;
 }
 
 void VeltoNetIo::acknowledgeDelivery(quint64 token)
 {
-    if (Delivery* delivery = findDelivery(token))
+    if (Deliveries::Delivery* delivery = deliveries.find(token))
         releaseAcknowledgement(*delivery);
 }
 
 void VeltoNetIo::declineDelivery(quint64 token)
 {
-    Delivery* delivery = findDelivery(token);
-    if (!delivery || delivery->acknowledged)
-        return;
-    delivery->acknowledged = true;
-    qDebug("ACK for data #%d not sent: its receiver did not take it", int(delivery->header.packetId));
-    const int index = findStation(delivery->sender);
-    if (index >= 0 && stations.at(index).instance == delivery->sender.instance)
-        stations[index].recent.forget(delivery->header.packetId, delivery->digest);
+    if (Deliveries::Delivery* delivery = deliveries.find(token))
+        deliveries.decline(*delivery, stations);
 }
 
-VeltoNetIo::Delivery* VeltoNetIo::findDelivery(quint64 token) const
+void VeltoNetIo::releaseAcknowledgement(Deliveries::Delivery& delivery)
 {
-    if (token == 0)
-        return nullptr;
-    for (Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
-        if (delivery->token == token)
-            return delivery;
-    }
-    return nullptr;
-}
-
-void VeltoNetIo::releaseAcknowledgement(Delivery& delivery)
-{
-    if (delivery.acknowledged)
-        return;
-    delivery.acknowledged = true;
-    const int index = findStation(delivery.sender);
-    if (index < 0 || stations.at(index).instance != delivery.sender.instance) {
-        // Its sender started again or left: the acknowledgement could only
-        // reach another run of it, which never sent this packet.
-        qDebug("ACK for data #%d not sent: its sender started again or left", int(delivery.header.packetId));
-        return;
-    }
-    sendAck(delivery.header);
-}
-
-bool VeltoNetIo::acknowledgementHeld(const AppLocation& sender, quint32 packetId) const
-{
-    for (const Delivery* delivery = delivering; delivery; delivery = delivery->outer) {
-        if (!delivery->acknowledged && delivery->header.packetId == packetId
-            && delivery->sender.isSameStation(sender) && delivery->sender.instance == sender.instance)
-            return true;
-    }
-    return false;
+    if (deliveries.release(delivery, stations))
+        sendAck(delivery.header);
 }
 
 void VeltoNetIo::checkSendQueue()
@@ -1104,21 +1051,23 @@ void VeltoNetIo::stationHeard(const AppLocation& candidate, bool add)
         updateStation(candidate);
 }
 
-void VeltoNetIo::updateStation(const AppLocation& candidate)
+void VeltoNetIo::updateStation(const AppLocation& candidate, const Deliveries::Judged* judged)
 {
     bool added = false;
-    const int index = recordStation(candidate, added);
+    const int index = recordStation(candidate, added, judged);
     if (added)
         emit newApp(stations.at(index));
 }
 
-int VeltoNetIo::recordStation(const AppLocation& candidate, bool& added)
+int VeltoNetIo::recordStation(const AppLocation& candidate, bool& added, const Deliveries::Judged* judged)
 {
     const int index = findStation(candidate);
     added = index < 0;
     if (added) {
         stations.append(candidate);
-        stations.last().instance = ++lastInstance;
+        stations.last().instance = deliveries.newInstance();
+        if (judged)
+            deliveries.take(stations.last(), *judged);
         return stations.size() - 1;
     }
     // Address, host name, run and delivered packets are the record's own.

@@ -8,6 +8,7 @@
 
 #include "applocation.h"
 #include "datagramfilter.h"
+#include "deliveries.h"
 #include "ifmanager.h"
 #include "netheader.h"
 #include "netpayloads.h"
@@ -127,7 +128,7 @@ public:
     // The key a receiver gives a data packet meant for it (header and payload
     // as received): a non-zero number naming what its message is about, so
     // that a copy its sender gave up, arriving after the sender's later
-    // packet with the same key, is dropped whatever its id (RecentPackets);
+    // packet with the same key, is dropped whatever its id (Deliveries);
     // 0, and every packet without a key function, has none.
     using MessageKey = std::function<quint32(const NetHeader& header, const uchar* payload)>;
     void setMessageKey(MessageKey key);
@@ -182,6 +183,10 @@ signals:
     void TxSuccess(int sequence);
     void TxFailure(int sequence, QString reason);
     void newApp(AppLocation app);
+    // A station of the table started again (its start ping, or the first
+    // packet of its new run when no start ping came): to be greeted as a
+    // new one. Its record stays in the table.
+    void appStartedAgain(AppLocation app);
     void appLost(AppLocation app);
     void Warning(QString msg);
     void networkAlert(bool alert, QString text);
@@ -250,24 +255,24 @@ private:
     void dispatch(const NetHeader& header, const uchar* payload, const QHostAddress& from);
     void answerPing(const uchar* ping, const QHostAddress& from);
     // A ping of a station in the table: a ping of its start announces a new
-    // run of its packets.
-    void receivePing(const AppLocation& candidate, const uchar* ping);
+    // run of its packets, and the station, known before it, is greeted as a
+    // new one.
+    void receivePing(const AppLocation& candidate, const uchar* ping, bool known, quint16 counter);
     void receivePong(const NetHeader& header, const uchar* pong, const QHostAddress& from);
     void receiveShutdown(const NetHeader& header);
     void receiveAck(const NetHeader& header, const AppLocation& candidate);
-    // A data packet: delivered unless it is a copy of one delivered before
-    // (its sender's table of recent packets decides; a datagram's counter
-    // never does). A packet that starts a new run of its sender (the table
-    // tells which, for the sender's packets for other stations too) gives
-    // the sender a new instance number.
+    // A data packet: delivered unless it is a copy of one heard before or
+    // one its sender gave up (its sender's record judges it, Deliveries). A
+    // packet that starts a new run of its sender, for this station or
+    // another, gives the sender a new instance number, and one that no
+    // start ping announced greets it as a new station.
     void receiveData(const NetHeader& header, const uchar* payload, const AppLocation& candidate);
-    // The station of the table at index started again: a new instance
-    // number, its delivered packets its earlier run's.
-    void startedAgain(int index, quint32 id, quint32 lastId);
+    // The new data packet for this station is delivered to the receivers,
+    // after its sender is greeted when it is new to the table or started
+    // again unannounced (startedAgain).
+    void deliver(const NetHeader& header, const uchar* payload, const AppLocation& candidate,
+                 const Deliveries::Judged& judged, bool startedAgain);
     void sendAck(const NetHeader& data);
-    // A delivery under way of this run of the sender with this packet id
-    // whose acknowledgement is still held.
-    bool acknowledgementHeld(const AppLocation& sender, quint32 packetId) const;
     // One step of the send queue, under the queue lock: a reason when the
     // packet in flight was given up (it is gone from the queue then).
     struct GivenUp
@@ -284,11 +289,13 @@ private:
     // Marks a known station heard, or adds a new one (unless add is false).
     void stationHeard(const AppLocation& candidate, bool add);
     // Takes the times, the counter and the packet id (unless 0) from the
-    // candidate, or adds the candidate as a new station (announced).
-    void updateStation(const AppLocation& candidate);
+    // candidate, or adds the candidate as a new station (announced); a new
+    // station's record takes the data packet judged, when one is given, as
+    // the first packet heard from it.
+    void updateStation(const AppLocation& candidate, const Deliveries::Judged* judged = nullptr);
     // The same without the announcement: the record's index; added tells
     // whether it is new.
-    int recordStation(const AppLocation& candidate, bool& added);
+    int recordStation(const AppLocation& candidate, bool& added, const Deliveries::Judged* judged = nullptr);
     int findStation(const AppLocation& app) const;
 
     // Emits Warning unless the same text is still shown.
@@ -320,27 +327,11 @@ private:
     int rxDelay = 0;
     int dispatchDepth = 0;
 
-    // A data packet being delivered; receivers may run event loops in which
-    // further packets are delivered, so the deliveries under way form a chain
-    // from the innermost one outward. GUI thread only.
-    struct Delivery
-    {
-        quint64 token = 0;            // 0: acknowledged on arrival
-        NetHeader header;
-        quint64 digest = 0;           // of its message
-        AppLocation sender;           // the record's instance: the run that sent it
-        bool acknowledged = false;    // or declined: nothing more leaves
-        bool outOfOrder = false;      // deliveredOutOfOrder()
-        Delivery* outer = nullptr;
-    };
-    // The delivery under way with this token, or null.
-    Delivery* findDelivery(quint64 token) const;
     // Sends the held acknowledgement of a delivery, unless its sender has
     // started again or left meanwhile.
-    void releaseAcknowledgement(Delivery& delivery);
-    Delivery* delivering = nullptr;
-    quint64 lastDeliveryToken = 0;
-    quint64 lastInstance = 0;   // the number of the last station run recorded
+    void releaseAcknowledgement(Deliveries::Delivery& delivery);
+    // The runs of the senders and the deliveries under way. GUI thread only.
+    Deliveries deliveries;
     AckHold ackHold;
     MessageKey messageKey;
     QSet<QString> shownWarnings;

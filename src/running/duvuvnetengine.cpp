@@ -77,6 +77,9 @@ DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget
 
     connect(transport, &VeltoNetIo::appLost, this, &DuvuvNetEngine::appLost);
     connect(transport, &VeltoNetIo::newApp, this, &DuvuvNetEngine::newApp);
+    // A station started again is greeted as a new one: a Chief's link starts
+    // afresh, a display gets the office's data.
+    connect(transport, &VeltoNetIo::appStartedAgain, this, &DuvuvNetEngine::newApp);
     connect(transport, &VeltoNetIo::ownAddrChanged, this, &DuvuvNetEngine::ownAddrChanged);
 
     connect(&stateTimer, &QTimer::timeout, this, &DuvuvNetEngine::stateMachine);

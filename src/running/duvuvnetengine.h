@@ -14,6 +14,9 @@
 // to a Chief; 0 to 2 (area - 1) as flaeche in the engine's signals and in
 // sendWettkampf(). The per-area arrays are indexed by area - 1.
 //
+// A station that started again (the transport's appStartedAgain) is greeted
+// as a newly present one (newApp).
+//
 // A score sheet from a Chief is acknowledged once what it decided is in the
 // file (the receipt, SheetReceipt, keeps what the office has decided about
 // each received sheet), before the status line, the results list to the

@@ -137,6 +137,8 @@ private slots:
     void sendQueueStaysBusy();
     void peerStartsAgain_data();
     void peerStartsAgain();
+    void peerStartedAgainIsTold_data();
+    void peerStartedAgainIsTold();
     void copiesOverTwoPaths_data();
     void copiesOverTwoPaths();
     void givenUpPacketArrivesLate_data();
@@ -743,6 +745,71 @@ void TestNetIoDelivery::peerStartsAgain()
     for (const Heard& heard : FakePeer::select(peer.read.mid(readBefore), officeHost, PacketAck))
         acked.append(heard.header().packetId);
     QCOMPARE(acked, ids);
+}
+
+void TestNetIoDelivery::peerStartedAgainIsTold_data()
+{
+    QTest::addColumn<QString>("then");   // what follows the peer's packets "a" to "d" for the office
+    QTest::addColumn<bool>("told");      // the transport tells that the peer started again
+
+    QTest::newRow("it pings again while it runs") << "ping" << false;
+    QTest::newRow("a copy of its first packet comes late") << "late copy" << false;
+    QTest::newRow("started again, its start ping") << "restart, ping" << true;
+    QTest::newRow("started again, ping lost, a new first packet") << "restart, new" << true;
+    QTest::newRow("started again, ping lost, the same first packet") << "restart, same" << true;
+    QTest::newRow("started again, ping lost, its first packet for a display") << "restart, display" << true;
+}
+
+// A peer that started again without a shutdown is told once, before its new
+// run's first packet is delivered (as a new station is): on its start ping,
+// or without one on the first packet of its new run, whoever it is for. A
+// ping of the running peer and a late copy of its first packet tell nothing.
+void TestNetIoDelivery::peerStartedAgainIsTold()
+{
+    QFETCH(QString, then);
+    QFETCH(bool, told);
+
+    auto io = makeOffice();
+    QVERIFY(io);
+    TransportEvents events(*io);
+    FakePeer peer(peerOptions("CHIEF", chief1));
+    QVERIFY(meet(*io, peer));
+    const QByteArrayList earlier{"a", "b", "c", "d"};
+    for (const QByteArray& payload : earlier)
+        peer.send(payload, office);
+    QTRY_COMPARE(peer.outcomes.size(), 4);
+    QCOMPARE(payloads(events.received), earlier);
+    // The deliveries made when each telling came.
+    QList<int> tellings;
+    connect(io.get(), &VeltoNetIo::appStartedAgain, this, [&](const AppLocation& app) {
+        if (app.addr == chief1)
+            tellings << events.received.size();
+    });
+
+    QByteArray next = "e";
+    if (then == QLatin1String("ping")) {
+        peer.ping();
+    } else if (then == QLatin1String("late copy")) {
+        RawStation wire;
+        QVERIFY(wire.send(withId(FakePeer::select(peer.written, peer.hostName(), PacketData), 1).first().bytes));
+    } else {
+        peer.restart(then == QLatin1String("restart, ping"));
+        io->ping();
+        QVERIFY(QTest::qWaitFor([&] { return peer.knows(office); }));
+        next = then == QLatin1String("restart, same") ? "a" : "new";
+        if (then == QLatin1String("restart, display")) {
+            peer.send("show", VeltoAddress(AppAnzeige, 1, 0));
+            QTRY_COMPARE(peer.outcomes.size(), 5);
+        }
+    }
+    const int sent = peer.outcomes.size();
+    peer.send(next, office);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), sent + 1, 5000);
+    QVERIFY(peer.outcomes.last().success);
+    QTest::qWait(100);
+
+    QCOMPARE(payloads(events.received), earlier + QByteArrayList{next});
+    QCOMPARE(tellings, told ? QList<int>{4} : QList<int>());
 }
 
 void TestNetIoDelivery::copiesOverTwoPaths_data()

@@ -1,6 +1,7 @@
-// The table of the data packets delivered lately from one sender: which
-// packet is a repeat, a late copy, a new packet or the packet of a new run
-// of its sender, by its id, its message and the key its receiver gave it.
+// The table of the data packets heard lately from one sender: which packet
+// is a repeat, a late copy, a new packet or the packet of a new run of its
+// sender, by its id, its message, the key its receiver gave it and the
+// sender's start ping.
 #include "net/recentpackets.h"
 
 #include <QtTest>
@@ -15,11 +16,14 @@ quint64 digestOf(const QByteArray& message)
     return RecentPackets::digest(reinterpret_cast<const uchar*>(message.constData()), message.size());
 }
 
-// Plays the history of a row: "+id message" delivered, "-id message" not
-// taken by its receiver, "run" the sender started again, "ping" its start
-// ping heard, "heard id lastId" a packet of it taken as one of its current
-// run; "+from..to message" delivers every id of the range; "+id message key"
-// delivers a packet with the key its receiver gave it.
+// Plays the history of a row: "+id message" delivered in order, "-id
+// message" not taken by its receiver, "run" the sender started again,
+// "ping" its start ping heard; "+from..to message" delivers every id of the
+// range, "+id message key" a packet with the key its receiver gave it;
+// "=id message" a packet for another station followed in order. "~id
+// message @lastId #counter" (for this station) and "=id message @lastId
+// #counter" (for another) are judged against the last id heard and taken
+// as judged.
 void play(RecentPackets& table, const QStringList& history)
 {
     for (const QString& step : history) {
@@ -31,24 +35,44 @@ void play(RecentPackets& table, const QStringList& history)
             table.announceRun();
             continue;
         }
-        if (step.startsWith(QLatin1String("heard "))) {
-            const QStringList ids = step.split(QLatin1Char(' '));
-            table.heard(ids.at(1).toUInt(), ids.at(2).toUInt());
-            continue;
-        }
         const QStringList parts = step.mid(1).split(QLatin1Char(' '));
-        const QByteArray message = parts.value(1).toUtf8();
-        const quint32 key = parts.value(2).toUInt();
+        RecentPackets::Packet packet;
+        packet.digest = digestOf(parts.value(1).toUtf8());
+        packet.forUs = !step.startsWith(QLatin1Char('='));
+        int lastId = -1;
+        for (const QString& part : parts.mid(2)) {
+            if (part.startsWith(QLatin1Char('@')))
+                lastId = part.mid(1).toInt();
+            else if (part.startsWith(QLatin1Char('#')))
+                packet.counter = quint16(part.mid(1).toUInt());
+            else
+                packet.key = part.toUInt();
+        }
         const QStringList range = parts.at(0).split(QStringLiteral(".."));
         const quint32 from = range.at(0).toUInt();
         const quint32 to = range.value(1, range.at(0)).toUInt();
         for (quint32 id = from; id <= to; ++id) {
-            if (step.startsWith(QLatin1Char('+')))
-                table.delivered(id, digestOf(message), key);
+            packet.id = id;
+            if (step.startsWith(QLatin1Char('-')))
+                table.forget(id, packet.digest);
+            else if (lastId >= 0)
+                table.take(packet, table.judge(packet, quint32(lastId)), quint32(lastId));
             else
-                table.forget(id, digestOf(message));
+                table.take(packet, RecentPackets::New, 0);
         }
     }
+}
+
+// The verdict on a packet for this station: "message" or "message key".
+int verdictOn(const RecentPackets& table, int id, const QByteArray& message, int lastId, quint16 counter = 0)
+{
+    const QList<QByteArray> parts = message.split(' ');
+    RecentPackets::Packet packet;
+    packet.id = quint32(id);
+    packet.digest = digestOf(parts.at(0));
+    packet.key = parts.value(1).toUInt();
+    packet.counter = counter;
+    return int(table.judge(packet, quint32(lastId)));
 }
 
 // The history of a packet delivered and not taken by its receiver at each of
@@ -70,12 +94,20 @@ class TestRecentPackets : public QObject
 private slots:
     void verdict_data();
     void verdict();
-    void startsRun_data();
-    void startsRun();
+    void runOfAnotherStationsPacket_data();
+    void runOfAnotherStationsPacket();
     void givenUpPacket_data();
     void givenUpPacket();
     void givenUpKeyedPacket_data();
     void givenUpKeyedPacket();
+    void lateFirstCopyThenGivenUp_data();
+    void lateFirstCopyThenGivenUp();
+    void givenUpFirstPacket_data();
+    void givenUpFirstPacket();
+    void restartedSendersFirstPacket_data();
+    void restartedSendersFirstPacket();
+    void startPing_data();
+    void startPing();
     void digest_data();
     void digest();
 };
@@ -106,8 +138,12 @@ void TestRecentPackets::verdict_data()
     QTest::newRow("64 deliveries back: out of the table, judged by its id")
         << QStringList{"+1..66 a"} << 2 << QByteArray("a") << 66 << fresh;
     // Id 1 far behind: a run's first packet, whatever the table forgot.
-    QTest::newRow("id 1, 64 deliveries back: out of the table, a run's first id")
-        << QStringList{"+1..65 a"} << 1 << QByteArray("a") << 65 << newRun;
+    // Id 1 far behind: the run's first packet is known beyond the table; a
+    // copy of it is a copy, another message a new run's first packet.
+    QTest::newRow("id 1, 64 deliveries back: out of the table, a copy of the run's first")
+        << QStringList{"+1..65 a"} << 1 << QByteArray("a") << 65 << outdated;
+    QTest::newRow("id 1, 64 deliveries back, another message: a run's first id")
+        << QStringList{"+1..65 a"} << 1 << QByteArray("b") << 65 << newRun;
 
     QTest::newRow("the last id, another message") << QStringList{"+5 a"} << 5 << QByteArray("b") << 5 << newRun;
     // Another message under an id the run used, behind the last id heard: a
@@ -136,6 +172,10 @@ void TestRecentPackets::verdict_data()
                                                  << repeat;
     QTest::newRow("new run: the earlier run's last one again")
         << QStringList{"+5 a", "run", "+1 b"} << 5 << QByteArray("a") << 1 << outdated;
+    QTest::newRow("new run: its next packet the same as the earlier run's under that id")
+        << QStringList{"+1 a", "+2 b", "+3 c", "run", "+1 a"} << 2 << QByteArray("b") << 1 << fresh;
+    QTest::newRow("new run: the earlier run's packet 2 ids ahead") << QStringList{"+1 a", "+2 b", "+3 c", "run", "+1 a"}
+                                                                   << 3 << QByteArray("c") << 1 << outdated;
     QTest::newRow("new run: an earlier run's id with its own message")
         << QStringList{"+5 a", "run", "+1 b"} << 5 << QByteArray("c") << 1 << fresh;
     QTest::newRow("new run: its own id with another message")
@@ -166,9 +206,9 @@ void TestRecentPackets::verdict_data()
     QTest::newRow("63 delivered, one declined 11 x 10 times: the first still known")
         << QStringList{"+1..63 a"} + declined(64, QStringLiteral("s"), 110) << 1 << QByteArray("a") << 64
         << outdated;
-    QTest::newRow("... that one taken and one more: 64 packets held, the first out")
+    QTest::newRow("... that one taken and one more: 64 packets held, the first out, still the run's first")
         << QStringList{"+1..63 a"} + declined(64, QStringLiteral("s"), 110) + QStringList{"+64 s", "+65 a"} << 1
-        << QByteArray("a") << 65 << newRun;
+        << QByteArray("a") << 65 << outdated;
     QTest::newRow("... that one taken and one more: the second still known")
         << QStringList{"+1..63 a"} + declined(64, QStringLiteral("s"), 110) + QStringList{"+64 s", "+65 a"} << 2
         << QByteArray("a") << 65 << outdated;
@@ -229,9 +269,16 @@ void TestRecentPackets::verdict_data()
     // keys of its earlier run, which sent the same sheets under later ids,
     // say nothing of them, whatever the table still holds of that run.
     QTest::newRow("new run unheard: its first id 17 below, the earlier run's later packet's key")
-        << QStringList{"+10 s 101", "+11..18 b 102"} << 1 << QByteArray("n 101") << 18 << newRun;
+        << QStringList{"=1..9 d", "+10 s 101", "+11..18 b 102"} << 1 << QByteArray("n 101") << 18 << newRun;
     QTest::newRow("new run unheard: its first id 99 below, the earlier run's later packet's key")
-        << QStringList{"+37..91 a", "+92 s 101", "+93..100 b 102"} << 1 << QByteArray("n 101") << 100 << newRun;
+        << QStringList{"=1..36 d", "+37..91 a", "+92 s 101", "+93..100 b 102"} << 1 << QByteArray("n 101") << 100
+        << newRun;
+    // What the keys cost when the earlier run's first packet went unheard:
+    // the new run's first packet is taken for that one, given up.
+    QTest::newRow("new run unheard, the earlier run's first unheard: its first id 17 below, a later key")
+        << QStringList{"+10 s 101", "+11..18 b 102"} << 1 << QByteArray("n 101") << 18 << outdated;
+    QTest::newRow("new run unheard, the earlier run's first unheard: its first id 99 below, a later key")
+        << QStringList{"+37..91 a", "+92 s 101", "+93..100 b 102"} << 1 << QByteArray("n 101") << 100 << outdated;
     QTest::newRow("new run announced: an id 88 below, the earlier run's later packet's key")
         << QStringList{"+92 s 101", "+93..100 b 102", "ping"} << 12 << QByteArray("n 101") << 100 << newRun;
     QTest::newRow("new run announced: an id 3 below, never delivered, past the first ids")
@@ -242,20 +289,35 @@ void TestRecentPackets::verdict_data()
                                                            << 5 << repeat;
     QTest::newRow("a ping, then a packet ahead") << QStringList{"+5 a", "ping"} << 6 << QByteArray("b") << 5
                                                  << fresh;
-    // A new run's first packet may be its earlier run's first once more.
+    // A new run's first packet may be its earlier run's first once more:
+    // unannounced, its first transmission is taken for a copy held back on
+    // the way, which starts nothing, and its next one (another counter) for
+    // the sender's own.
     QTest::newRow("id 1 once more, unannounced: a copy") << QStringList{"+1 a", "+2..18 b"} << 1 << QByteArray("a")
                                                          << 18 << outdated;
     QTest::newRow("new run announced: its first packet the same as its earlier run's")
         << QStringList{"+1 a", "+2..18 b", "ping"} << 1 << QByteArray("a") << 18 << newRun;
     QTest::newRow("id 1 once more, then its next transmission")
-        << QStringList{"+1 a", "+2..18 b", "heard 1 18"} << 1 << QByteArray("a") << 18 << newRun;
+        << QStringList{"+1 a", "+2..18 b", "~1 a @18 #5"} << 1 << QByteArray("a") << 18 << newRun;
     QTest::newRow("id 1 once more, then id 2 under another message")
-        << QStringList{"+1 a", "+2..9 b", "heard 1 9"} << 2 << QByteArray("n") << 9 << newRun;
+        << QStringList{"+1 a", "+2..9 b", "~1 a @9 #5"} << 2 << QByteArray("n") << 9 << newRun;
+    // Id 2 after that copy: the new run's second packet, its first sent
+    // once only, unless it is the run's own id 2, kept beyond the table:
+    // the same message, or, never heard, one its sender gave up.
+    QTest::newRow("id 1 once more, then the run's id 2 once more, out of the table")
+        << QStringList{"+1 a", "+2 b", "+3..80 c", "~1 a @80 #5"} << 2 << QByteArray("b") << 80 << outdated;
+    QTest::newRow("id 1 once more, then id 2 under another message, out of the table")
+        << QStringList{"+1 a", "+2 b", "+3..80 c", "~1 a @80 #5"} << 2 << QByteArray("n 101") << 80 << newRun;
+    QTest::newRow("id 1 once more, then id 2 never heard, a later packet's key")
+        << QStringList{"+1 a", "+3 s2 101", "+4..9 c", "~1 a @9 #5"} << 2 << QByteArray("s1 101") << 9
+        << outdated;
+    QTest::newRow("id 1 once more, then id 2 never heard, no later packet's key")
+        << QStringList{"+1 a", "+3 s2 101", "+4..9 c", "~1 a @9 #5"} << 2 << QByteArray("n 102") << 9 << newRun;
     QTest::newRow("id 1 once more, then the run went on: a copy of id 2")
-        << QStringList{"+1 a", "+2..9 b", "heard 1 9", "heard 10 9", "+10 b"} << 2 << QByteArray("n") << 10
+        << QStringList{"+1 a", "+2..9 b", "~1 a @9 #5", "~10 b @9"} << 2 << QByteArray("n") << 10
         << outdated;
     QTest::newRow("a ping, then the run went on: a packet 3 below past the first ids is old")
-        << QStringList{"+20 a", "ping", "heard 21 20", "+21 a"} << 18 << QByteArray("b") << 21 << outdated;
+        << QStringList{"+20 a", "ping", "~21 a @20"} << 18 << QByteArray("b") << 21 << outdated;
     // The earlier run's copies held back on the way, arriving after the new
     // run's first packets: behind the new run's last id, under ids it used.
     QTest::newRow("new run's ids 1 to 9, the earlier run's copy under id 3")
@@ -280,53 +342,94 @@ void TestRecentPackets::verdict()
 
     RecentPackets table;
     play(table, history);
-    const QList<QByteArray> parts = message.split(' ');
-    QCOMPARE(int(table.judge(quint32(id), digestOf(parts.at(0)), parts.value(1).toUInt(), quint32(lastId))), verdict);
+    QCOMPARE(verdictOn(table, id, message, lastId), verdict);
 }
 
-void TestRecentPackets::startsRun_data()
+void TestRecentPackets::runOfAnotherStationsPacket_data()
 {
     QTest::addColumn<QStringList>("history");
     QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("message");
     QTest::addColumn<int>("lastId");   // the last id heard from the sender
-    QTest::addColumn<bool>("starts");
+    QTest::addColumn<int>("verdict");
 
-    QTest::newRow("id 1 behind") << QStringList() << 1 << 18 << true;
-    QTest::newRow("id 1, 499 behind") << QStringList{"+500 a"} << 1 << 500 << true;
-    QTest::newRow("id 1 at the last id heard") << QStringList() << 1 << 1 << false;
-    QTest::newRow("id 1, nothing heard before") << QStringList() << 1 << 0 << false;
-    QTest::newRow("id 1 after the ids' wrap") << QStringList() << 1 << 2147483646 << false;
-    QTest::newRow("id 2 behind") << QStringList() << 2 << 18 << false;
-    QTest::newRow("a start ping, id 7 behind") << QStringList{"ping"} << 7 << 18 << true;
-    QTest::newRow("a start ping, id 17 behind") << QStringList{"ping"} << 483 << 500 << true;
-    QTest::newRow("a start ping, the next id") << QStringList{"ping"} << 19 << 18 << false;
+    const int fresh = RecentPackets::New;
+    const int newRun = RecentPackets::NewRun;
+    const int repeat = RecentPackets::Repeat;
+    const int outdated = RecentPackets::Outdated;
+
+    QTest::newRow("id 1 behind") << QStringList() << 1 << QByteArray("x") << 18 << newRun;
+    QTest::newRow("id 1, 499 behind") << QStringList{"+500 a"} << 1 << QByteArray("x") << 500 << newRun;
+    QTest::newRow("id 1 at the last id heard") << QStringList() << 1 << QByteArray("x") << 1 << fresh;
+    QTest::newRow("id 1, nothing heard before") << QStringList() << 1 << QByteArray("x") << 0 << fresh;
+    QTest::newRow("id 1 after the ids' wrap") << QStringList() << 1 << QByteArray("x") << 2147483646 << fresh;
+    QTest::newRow("id 2 behind") << QStringList() << 2 << QByteArray("x") << 18 << fresh;
+    QTest::newRow("5 behind: old") << QStringList() << 13 << QByteArray("x") << 18 << outdated;
+    QTest::newRow("a start ping, id 7 behind") << QStringList{"ping"} << 7 << QByteArray("x") << 18 << newRun;
+    QTest::newRow("a start ping, id 17 behind") << QStringList{"ping"} << 483 << QByteArray("x") << 500 << newRun;
+    QTest::newRow("a start ping, the next id") << QStringList{"ping"} << 19 << QByteArray("x") << 18 << fresh;
     QTest::newRow("a start ping, then a packet ahead: its run went on")
-        << QStringList{"ping", "heard 19 18"} << 7 << 19 << false;
+        << QStringList{"ping", "=19 y @18"} << 7 << QByteArray("x") << 19 << fresh;
     QTest::newRow("a start ping, then the last id again: still announced")
-        << QStringList{"ping", "heard 18 18"} << 7 << 18 << true;
-    QTest::newRow("a start ping, then a packet behind: still announced")
-        << QStringList{"ping", "heard 5 18"} << 7 << 18 << true;
-    QTest::newRow("a start ping, then its run started") << QStringList{"ping", "run"} << 7 << 18 << false;
-    QTest::newRow("id 1 heard behind, then id 7 behind") << QStringList{"heard 1 18"} << 7 << 18 << true;
-    QTest::newRow("id 1 heard behind, then the run went on")
-        << QStringList{"heard 1 18", "heard 19 18"} << 7 << 19 << false;
+        << QStringList{"ping", "=18 y @18"} << 7 << QByteArray("x") << 18 << newRun;
+    QTest::newRow("a start ping, then a copy behind: still announced")
+        << QStringList{"+5 y", "+6 z", "ping", "=5 y @18"} << 7 << QByteArray("x") << 18 << newRun;
+    QTest::newRow("a start ping, then its run started") << QStringList{"ping", "run"} << 7 << QByteArray("x") << 18
+                                                        << fresh;
     QTest::newRow("a start ping, nothing heard before, then the first packet")
-        << QStringList{"ping", "heard 1 0"} << 7 << 18 << false;
+        << QStringList{"ping", "=1 y @0"} << 7 << QByteArray("x") << 18 << fresh;
+    // What the sender sent to another station is known by its message too.
+    QTest::newRow("its packet sent again under the last id") << QStringList{"=18 x"} << 18 << QByteArray("x") << 18
+                                                             << repeat;
+    QTest::newRow("a copy 12 behind") << QStringList{"=6 x", "=7..18 y"} << 6 << QByteArray("x") << 18 << outdated;
+    QTest::newRow("a copy after a start ping") << QStringList{"=6 x", "=7..18 y", "ping"} << 6 << QByteArray("x")
+                                               << 18 << outdated;
+    // A copy of the run's first packet, held back on the way, starts nothing
+    // (however far behind); sent again, with another counter, it starts the
+    // sender's new run.
+    QTest::newRow("a copy of id 1") << QStringList{"=1 x", "=2..18 y"} << 1 << QByteArray("x") << 18 << outdated;
+    QTest::newRow("a copy of id 1, 100 behind") << QStringList{"=1 x", "=2..36 y", "+37..101 z"} << 1
+                                                << QByteArray("x") << 101 << outdated;
+    QTest::newRow("a copy of id 1, then a packet behind")
+        << QStringList{"=1 x", "=2..18 y", "=1 x @18 #5"} << 7 << QByteArray("w") << 18 << fresh;
+    QTest::newRow("a copy of id 1, then id 2 behind: the new run's second")
+        << QStringList{"=1 x", "=2..18 y", "=1 x @18 #5"} << 2 << QByteArray("w") << 18 << newRun;
+    QTest::newRow("a copy of id 1 far behind, then id 2: that copy is the new run's first")
+        << QStringList{"=1 x", "=2..100 y", "=1 x @100 #5", "=2 w @100"} << 1 << QByteArray("x #9") << 2
+        << outdated;
+    QTest::newRow("a copy of id 1, then the same datagram once more")
+        << QStringList{"=1 x", "=2..18 y", "=1 x @18 #5"} << 1 << QByteArray("x #5") << 18 << outdated;
+    QTest::newRow("a copy of id 1, then it is sent again") << QStringList{"=1 x", "=2..18 y", "=1 x @18 #5"} << 1
+                                                           << QByteArray("x #6") << 18 << newRun;
+    QTest::newRow("a copy of id 1, the run going on, then another copy")
+        << QStringList{"=1 x", "=2..18 y", "=1 x @18 #5", "=19 y @18"} << 1 << QByteArray("x #6") << 19 << outdated;
+    QTest::newRow("id 1 with another message than the run's first") << QStringList{"=1 x", "=2..18 y"} << 1
+                                                                     << QByteArray("w") << 18 << newRun;
+    QTest::newRow("a start ping, then a copy of id 1") << QStringList{"=1 x", "=2..18 y", "ping"} << 1
+                                                       << QByteArray("x") << 18 << newRun;
 }
 
-// What starts a run of the sender, for a packet to whatever station: its
-// first id behind the last one heard, or any packet behind it that comes
-// first after its start ping.
-void TestRecentPackets::startsRun()
+// Which run a packet of the sender for another station belongs to: its
+// first id behind the last one heard with a message the run has not sent
+// under it, or any packet behind it that is no copy and comes first after
+// its start ping; a copy of what the run sent is followed no further.
+void TestRecentPackets::runOfAnotherStationsPacket()
 {
     QFETCH(QStringList, history);
     QFETCH(int, id);
+    QFETCH(QByteArray, message);
     QFETCH(int, lastId);
-    QFETCH(bool, starts);
+    QFETCH(int, verdict);
 
     RecentPackets table;
     play(table, history);
-    QCOMPARE(table.startsRun(quint32(id), quint32(lastId)), starts);
+    const QList<QByteArray> parts = message.split(' ');
+    RecentPackets::Packet packet;
+    packet.id = quint32(id);
+    packet.digest = digestOf(parts.at(0));
+    packet.counter = quint16(parts.value(1).mid(1).toUInt());
+    packet.forUs = false;
+    QCOMPARE(int(table.judge(packet, quint32(lastId))), verdict);
 }
 
 void TestRecentPackets::givenUpPacket_data()
@@ -378,10 +481,10 @@ void TestRecentPackets::givenUpPacket()
     play(table, history);
     if (declined) {
         // Until the sender gives it up, its transmissions are delivered again.
-        QCOMPARE(int(table.judge(quint32(givenUp), digestOf("old"), 0, quint32(givenUp))), int(RecentPackets::New));
+        QCOMPARE(verdictOn(table, givenUp, "old", givenUp), int(RecentPackets::New));
     }
     play(table, QStringList{QStringLiteral("+%1..%2 a").arg(givenUp + 1).arg(run)});
-    QCOMPARE(int(table.judge(quint32(givenUp), digestOf("old"), 0, quint32(run))), verdict);
+    QCOMPARE(verdictOn(table, givenUp, "old", run), verdict);
 }
 
 void TestRecentPackets::givenUpKeyedPacket_data()
@@ -456,7 +559,189 @@ void TestRecentPackets::givenUpKeyedPacket()
     }
     RecentPackets table;
     play(table, history);
-    QCOMPARE(int(table.judge(quint32(givenUp), digestOf("first"), 101, quint32(run))), verdict);
+    QCOMPARE(verdictOn(table, givenUp, "first 101", run), verdict);
+}
+
+void TestRecentPackets::lateFirstCopyThenGivenUp_data()
+{
+    QTest::addColumn<QString>("copy");   // the late copy of id 1: "", "office" (for this station), "display"
+    QTest::addColumn<int>("behind");     // ids between the given-up packet and the sender's last one
+
+    for (const char* copy : {"", "office", "display"}) {
+        for (const int behind : {1, 6, 9})
+            QTest::addRow("copy of id 1 %s, %d behind", *copy ? copy : "none", behind) << QString::fromLatin1(copy)
+                                                                                    << behind;
+    }
+}
+
+// The sender's id 1 went to this station (jury names) or to a display, ids 2
+// to 4 are sheets 102 to 104, id 5 is sheet 101's first copy, never heard
+// (given up), id 6 its second copy, then other sheets up to the last id. A
+// copy of the id-1 datagram held back on the way comes late: it is a copy,
+// and starts no run; the given-up copy of sheet 101 after it is old.
+void TestRecentPackets::lateFirstCopyThenGivenUp()
+{
+    QFETCH(QString, copy);
+    QFETCH(int, behind);
+
+    const int last = 5 + behind;
+    const QString first = copy == QLatin1String("display") ? QStringLiteral("=1 show") : QStringLiteral("+1 names");
+    QStringList history{first, "+2 s 103", "+3 s 104", "+4 s 105", "+6 second 102"};
+    if (last > 6)
+        history << QStringLiteral("+7..%1 s 106").arg(last);
+    RecentPackets table;
+    play(table, history);
+    if (!copy.isEmpty()) {
+        RecentPackets::Packet late;
+        late.id = 1;
+        late.digest = digestOf(copy == QLatin1String("display") ? "show" : "names");
+        late.counter = 7;
+        late.forUs = copy != QLatin1String("display");
+        QCOMPARE(int(table.judge(late, quint32(last))), int(RecentPackets::Outdated));
+        table.take(late, RecentPackets::Outdated, quint32(last));
+    }
+    QCOMPARE(verdictOn(table, 5, "first 102", last, 3), int(RecentPackets::Outdated));
+}
+
+void TestRecentPackets::givenUpFirstPacket_data()
+{
+    QTest::addColumn<bool>("taken");   // its receiver took a transmission of it before the sender gave it up
+    QTest::addColumn<int>("lastId");   // the sender's last id when the held-back copy comes
+    QTest::addColumn<QByteArray>("later");   // the sheet of id 2
+    QTest::addColumn<int>("verdict");
+
+    for (const bool taken : {true, false}) {
+        for (const int last : {5, 20}) {
+            QTest::addRow("%s, at %d", taken ? "taken" : "never taken", last)
+                << taken << last << QByteArray("second 102") << int(RecentPackets::Outdated);
+        }
+    }
+    // No later copy of the same sheet: the first packet of a new run, its
+    // start ping lost.
+    QTest::newRow("never taken, at 20, no later copy of its sheet")
+        << false << 20 << QByteArray("other 103") << int(RecentPackets::NewRun);
+}
+
+// The sender's id 1 is sheet 101's first copy, given up (taken by the
+// receiver, its acknowledgements lost, or never heard); id 2 is the sheet's
+// second copy; the run goes on to the last id; then a transmission of id 1
+// held back on the way arrives, announced by no start ping.
+void TestRecentPackets::givenUpFirstPacket()
+{
+    QFETCH(bool, taken);
+    QFETCH(int, lastId);
+    QFETCH(QByteArray, later);
+    QFETCH(int, verdict);
+
+    QStringList history;
+    if (taken)
+        history << QStringLiteral("+1 first 102");
+    history << QStringLiteral("+2 %1").arg(QString::fromLatin1(later)) << QStringLiteral("+3..%1 s 104").arg(lastId);
+    RecentPackets table;
+    play(table, history);
+    QCOMPARE(verdictOn(table, 1, "first 102", lastId, 9), verdict);
+}
+
+void TestRecentPackets::restartedSendersFirstPacket_data()
+{
+    QTest::addColumn<int>("earlier");    // the earlier run's packets: sheet 101 first and second version, then others
+    QTest::addColumn<bool>("ping");      // the new run's start ping was heard
+    QTest::addColumn<bool>("older");     // its first packet is sheet 101's first version, else a new sheet
+    QTest::addColumn<int>("storedAt");   // the transmission of it that is delivered and taken
+
+    for (const int earlier : {5, 30, 100}) {
+        for (const bool ping : {true, false}) {
+            for (const bool older : {false, true}) {
+                // Out of order (a new run's first packet), the receiver takes
+                // no copy it replaced; the next transmission is in order.
+                const int storedAt = older ? (ping ? 2 : 3) : 1;
+                QTest::addRow("earlier run of %d, ping %s, %s", earlier, ping ? "sent" : "lost",
+                              older ? "an earlier version" : "a new sheet")
+                    << earlier << ping << older << storedAt;
+            }
+        }
+    }
+}
+
+// A sender started again sends its first packet until it is taken: each
+// transmission judged by the table and, delivered, taken by the receiver
+// unless it is an older copy out of order (the sheet's first version, which
+// the receiver replaced by its second). The new run's packet is judged by
+// the new run, never by the earlier run's entry under its id: it is taken
+// on its first transmission in order at the latest.
+void TestRecentPackets::restartedSendersFirstPacket()
+{
+    QFETCH(int, earlier);
+    QFETCH(bool, ping);
+    QFETCH(bool, older);
+    QFETCH(int, storedAt);
+
+    RecentPackets table;
+    play(table, QStringList{"+1 v1 102", "+2 v2 102", QStringLiteral("+3..%1 s 103").arg(earlier)});
+    if (ping)
+        table.announceRun();
+    RecentPackets::Packet packet;
+    packet.id = 1;
+    packet.digest = digestOf(older ? "v1" : "new");
+    packet.key = older ? 102 : 106;
+    quint32 lastId = quint32(earlier);
+    int stored = 0;
+    for (int transmission = 1; transmission <= 11 && stored == 0; ++transmission) {
+        packet.counter = quint16(100 + transmission);
+        const RecentPackets::Verdict verdict = table.judge(packet, lastId);
+        table.take(packet, verdict, lastId);
+        if (verdict == RecentPackets::Outdated || verdict == RecentPackets::Repeat)
+            continue;
+        const bool outOfOrder =
+            verdict == RecentPackets::NewRun || RecentPackets::distance(packet.id, lastId).behind();
+        lastId = packet.id;
+        if (older && outOfOrder)
+            table.forget(packet.id, packet.digest);
+        else
+            stored = transmission;
+    }
+    QCOMPARE(stored, storedAt);
+}
+
+void TestRecentPackets::startPing_data()
+{
+    QTest::addColumn<qint64>("lastPingMs");    // the last ping heard, its own time (-1: none)
+    QTest::addColumn<int>("lastCounter");      // the counter of the sender's last datagram heard (-1: none)
+    QTest::addColumn<qint64>("sentMs");        // the ping's own time
+    QTest::addColumn<int>("counter");          // its counter
+    QTest::addColumn<bool>("starts");
+
+    QTest::newRow("the first ping heard") << qint64(-1) << -1 << qint64(1000) << 0 << true;
+    QTest::newRow("later, its counter from 0 again") << qint64(1000) << 500 << qint64(2000) << 0 << true;
+    QTest::newRow("later, 3 ahead: the running sender's") << qint64(1000) << 500 << qint64(2000) << 503 << false;
+    QTest::newRow("later, 1024 ahead") << qint64(1000) << 500 << qint64(2000) << 1524 << false;
+    QTest::newRow("later, 1025 ahead") << qint64(1000) << 500 << qint64(2000) << 1525 << true;
+    QTest::newRow("later, 6 ahead across the counter's wrap")
+        << qint64(1000) << 65533 << qint64(2000) << 3 << false;
+    QTest::newRow("the same ping over another path") << qint64(1000) << 0 << qint64(1000) << 0 << false;
+    QTest::newRow("an earlier ping, late, its counter from 0") << qint64(2000) << 500 << qint64(1000) << 0
+                                                               << false;
+}
+
+// Which ping of the sender is its start ping, announcing its new run: one
+// stamped later than the last heard whose counter counts anew.
+void TestRecentPackets::startPing()
+{
+    QFETCH(qint64, lastPingMs);
+    QFETCH(int, lastCounter);
+    QFETCH(qint64, sentMs);
+    QFETCH(int, counter);
+    QFETCH(bool, starts);
+
+    RecentPackets table;
+    if (lastPingMs >= 0) {
+        table.pinged(quint64(lastPingMs), 0);
+        table.startRun();
+    }
+    if (lastCounter >= 0)
+        table.heardCounter(quint16(lastCounter));
+    QCOMPARE(table.pinged(quint64(sentMs), quint16(counter)), starts);
+    QCOMPARE(table.runAnnounced(), starts);
 }
 
 void TestRecentPackets::digest_data()

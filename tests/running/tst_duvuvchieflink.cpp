@@ -135,6 +135,8 @@ private slots:
     void comparisonWhileTheFileIsLocked_data();
     void comparisonWhileTheFileIsLocked();
     void lostChiefFallsBackToIdle();
+    void chiefStartedAgainIsLinkedAgain_data();
+    void chiefStartedAgainIsLinkedAgain();
 
 private:
     std::unique_ptr<EngineFixture> fx;
@@ -599,6 +601,56 @@ void TestDuvuvChiefLink::lostChiefFallsBackToIdle()
     // Red as the lamp of the area without Chief.
     QCOMPARE(lamp(*fx->engine, 1)->backgroundColor(), lamp(*fx->engine, 2)->backgroundColor());
     QVERIFY(lamp(*fx->engine, 1)->backgroundColor() != QColor(Qt::green));
+}
+
+void TestDuvuvChiefLink::chiefStartedAgainIsLinkedAgain_data()
+{
+    QTest::addColumn<bool>("ping");   // its start ping reaches the office; else its juries' names come first
+
+    QTest::newRow("its start ping") << true;
+    QTest::newRow("start ping lost, its juries' names first") << false;
+}
+
+// The Chief of a ready link dies and starts again under the same address,
+// without a shutdown, and waits for the office. The office greets it as a
+// new Chief at once, on its start ping or (lost) its new run's first packet:
+// the link starts afresh where a new Chief's starts, and the Chief gets the
+// competition request, the qualification points, the request for its
+// results list and for all its sheets, as on its first link.
+void TestDuvuvChiefLink::chiefStartedAgainIsLinkedAgain()
+{
+    QFETCH(bool, ping);
+
+    FakeChief chief(1);
+    chief.script.results = {{101, 1000}};
+    QVERIFY(fx->link(chief));
+    const QString firstLink = linkTrace(chief);
+    const int before = chief.messages().size();
+    const int sheetRequests = chief.requestedSheets().size();
+    // The Chief's messages when the office greets it, and the link's state
+    // once the greeting is done (the link takes three visits to go on).
+    QList<QPair<int, int>> greeted;
+    connect(fx->engine.get(), &QStatusBar::messageChanged, this, [&](const QString& text) {
+        if (text != QLatin1String("Chief 1 connected."))
+            return;
+        const int messages = chief.messages().size();
+        QTimer::singleShot(0, this, [&, messages] { greeted << qMakePair(int(fx->engine->linkState(0)), messages); });
+    });
+
+    chief.restart(ping);
+    fx->engine->netIo()->sendPong();
+    QTRY_VERIFY_WITH_TIMEOUT(chief.knowsOffice(), 10000);
+    if (!ping)
+        chief.sendJury("Ober", {{"Ansa", "Schreib"}});
+    QTRY_COMPARE_WITH_TIMEOUT(greeted.size(), 1, 10000);
+    QCOMPARE(greeted.first(), qMakePair(int(LinkConnected), before));
+    QTRY_VERIFY_WITH_TIMEOUT(chief.requestedSheets().size() > sheetRequests, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(0), LinkReady, 15000);
+    QString again = trace(chief).mid(before);
+    again.remove(QLatin1Char('B'));
+    QCOMPARE(again, firstLink);
+    QCOMPARE(greeted.size(), 1);
+    QVERIFY(fx->prompts->prompts.isEmpty());
 }
 
 JORV_TEST_MAIN(TestDuvuvChiefLink)

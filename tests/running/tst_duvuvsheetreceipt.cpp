@@ -309,6 +309,12 @@ private slots:
     void copiesOverTwoPaths();
     void givenUpVersionArrivesLate_data();
     void givenUpVersionArrivesLate();
+    void lateFirstCopyThenGivenUpCopy_data();
+    void lateFirstCopyThenGivenUpCopy();
+    void givenUpFirstCopyArrivesLate_data();
+    void givenUpFirstCopyArrivesLate();
+    void restartedChiefGoesBackToAnEarlierVersion_data();
+    void restartedChiefGoesBackToAnEarlierVersion();
     void counterWrapBetweenSheetAndPing();
     void requestsForSheets();
     void faultyChiefStoresEachSheetOnce();
@@ -1917,6 +1923,227 @@ void TestDuvuvSheetReceipt::givenUpVersionArrivesLate()
         QCOMPARE(reader.executions(berta), QList<int>{200 + (givenUp + behind) % 100});
     QCOMPARE(deliveries.count(), delivered);
     QVERIFY(fx->engine->unstoredSheets().isEmpty());
+}
+
+void TestDuvuvSheetReceipt::lateFirstCopyThenGivenUpCopy_data()
+{
+    QTest::addColumn<QString>("copy");   // the late copy of id 1: "" none, "office" jury names, "display"
+    QTest::addColumn<int>("behind");     // the Chief's ids between the given-up copy and its last one
+    QTest::addColumn<int>("givenUp");    // the id of the given-up copy
+
+    for (const char* copy : {"", "office", "display"}) {
+        for (const int behind : {1, 6, 9}) {
+            QTest::addRow("copy of id 1: %s, %d behind", *copy ? copy : "none", behind)
+                << QString::fromLatin1(copy) << behind << 5;
+        }
+    }
+    // The given-up copy is the run's id 2, the packet right after its first.
+    for (const char* copy : {"office", "display"}) {
+        for (const int behind : {1, 9}) {
+            QTest::addRow("copy of id 1: %s, given-up id 2, %d behind", copy, behind)
+                << QString::fromLatin1(copy) << behind << 2;
+        }
+    }
+}
+
+// The Chief's id 1 goes to the office (its juries' names) or to a display,
+// the ids before the given-up one are sheets of 102, and the given-up one
+// is sheet 101's first copy: its first transmission is held back on a
+// slower path, every other one lost, and the Chief gives it up; it sends
+// the sheet's second copy and more sheets of 102, all stored and
+// acknowledged. Then a copy of the id-1 datagram comes
+// late, then the held-back first copy of 101. Neither is taken for a new run
+// of the Chief: the file, read by another program, keeps the second copy,
+// the first is neither delivered nor acknowledged, and the Chief's next
+// sheet is stored as ever.
+void TestDuvuvSheetReceipt::lateFirstCopyThenGivenUpCopy()
+{
+    QFETCH(QString, copy);
+    QFETCH(int, behind);
+    QFETCH(int, givenUp);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    auto path = std::make_shared<SecondPath>(chief.hostName(), behind + 40, quint32(givenUp));
+    ackWatch->incoming = path;
+    VeltoNetIo* io = fx->engine->netIo();
+    QSignalSpy deliveries(io, &VeltoNetIo::dataReceived);
+    QSignalSpy startedAgain(io, &VeltoNetIo::appStartedAgain);
+    const SecondConnection reader(fx->office.db.fileName);
+    const auto bertaSheet = [](int id) { return sheetOf(102, "Berta Kunz", {200 + id}); };
+
+    if (copy == QLatin1String("display"))
+        QCOMPARE(chief.send(QByteArray("\x02\x03\x00\x00\x01", 5), VeltoAddress(AppAnzeige, 1, 0)), 1);
+    else
+        QCOMPARE(chief.sendJury("Ober", {{"Ansa", "Schreib"}}), 1);
+    for (int id = 2; id < givenUp; ++id)
+        QCOMPARE(chief.sendSheet(bertaSheet(id)), id);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+    chief.setLossRule(FakePeer::Outgoing, [givenUp](const FakePeer::Subject& subject) {
+        return subject.kind == PacketData && subject.packetId == quint32(givenUp) && subject.number > 1;
+    });
+    QCOMPARE(chief.sendSheet(sheetOf(101, "Anna Berg", {310})), givenUp);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+    QVERIFY(!chief.outcomes.last().success);
+    QCOMPARE(chief.sendSheet(sheetOf(101, "Anna Berg", {320})), givenUp + 1);
+    for (int id = givenUp + 2; id <= givenUp + behind; ++id)
+        QCOMPARE(chief.sendSheet(bertaSheet(id)), id);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 20000);
+    for (const FakePeer::Outcome& outcome : qAsConst(chief.outcomes)) {
+        if (outcome.packetId != 1 || copy != QLatin1String("display"))
+            QCOMPARE(outcome.success, outcome.packetId != givenUp);
+    }
+    QCOMPARE(reader.executions(anna), QList<int>{320});
+    const int delivered = deliveries.count();
+
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    watchAcks(reader, present);
+    if (!copy.isEmpty()) {
+        QByteArray first;
+        for (const Heard& written : FakePeer::select(chief.written, chief.hostName(), PacketData)) {
+            if (first.isEmpty() && written.header().packetId == 1)
+                first = written.bytes;
+        }
+        RawStation wire;
+        QVERIFY(wire.send(first));
+    }
+    QCOMPARE(path->underway(PacketData), 1);
+    for (int i = 0; i < behind + 50; ++i)
+        chief.sendHeartbeat();
+    QTRY_COMPARE(path->underway(PacketData), 0);
+    QTest::qWait(100);   // whatever the late copies would start
+
+    QCOMPARE(reader.executions(anna), QList<int>{320});
+    QCOMPARE(deliveries.count(), delivered);
+    QCOMPARE(startedAgain.count(), 0);
+    QVERIFY(acksOf(givenUp).isEmpty());
+    const int next = chief.sendSheet(sheetOf(101, "Anna Berg", {330}));
+    QCOMPARE(next, givenUp + behind + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+    QVERIFY(chief.outcomes.last().success);
+    QCOMPARE(reader.executions(anna), QList<int>{330});
+    QVERIFY(fx->engine->unstoredSheets().isEmpty());
+}
+
+void TestDuvuvSheetReceipt::givenUpFirstCopyArrivesLate_data()
+{
+    QTest::addColumn<bool>("taken");   // the office took a transmission of it (every acknowledgement lost)
+    QTest::addColumn<int>("lastId");   // the Chief's last id when the held-back first transmission comes
+
+    for (const bool taken : {true, false}) {
+        for (const int last : {5, 20})
+            QTest::addRow("%s, at %d", taken ? "taken" : "never taken", last) << taken << last;
+    }
+}
+
+// The Chief's id 1 is sheet 101's first copy: its first transmission is held
+// back on a slower path, and every other one is lost or (taken by the office)
+// its acknowledgement is; the Chief gives it up. Id 2 is the sheet's second
+// copy, stored; the Chief goes on to its last id. Then the held-back first
+// transmission arrives, announced by no start ping: the office takes it for
+// no new run of the Chief, the file, read by another program, keeps the
+// second copy, and nothing more is delivered or acknowledged under id 1.
+void TestDuvuvSheetReceipt::givenUpFirstCopyArrivesLate()
+{
+    QFETCH(bool, taken);
+    QFETCH(int, lastId);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    auto path = std::make_shared<SecondPath>(chief.hostName(), 80, 1);
+    ackWatch->incoming = path;
+    VeltoNetIo* io = fx->engine->netIo();
+    QSignalSpy startedAgain(io, &VeltoNetIo::appStartedAgain);
+    const SecondConnection reader(fx->office.db.fileName);
+    if (taken) {
+        chief.setLossRule(FakePeer::Incoming, [](const FakePeer::Subject& subject) {
+            return subject.kind == PacketAck && subject.packetId == 1;
+        });
+    } else {
+        chief.setLossRule(FakePeer::Outgoing, [](const FakePeer::Subject& subject) {
+            return subject.kind == PacketData && subject.packetId == 1 && subject.number > 1;
+        });
+    }
+    QCOMPARE(chief.sendSheet(sheetOf(101, "Anna Berg", {310})), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+    QVERIFY(!chief.outcomes.last().success);
+    QCOMPARE(reader.executions(anna), taken ? QList<int>{310} : QList<int>());
+    QCOMPARE(chief.sendSheet(sheetOf(101, "Anna Berg", {320})), 2);
+    for (int id = 3; id <= lastId; ++id)
+        QCOMPARE(chief.sendSheet(sheetOf(102, "Berta Kunz", {200 + id})), id);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 20000);
+    QCOMPARE(reader.executions(anna), QList<int>{320});
+
+    QSignalSpy deliveries(io, &VeltoNetIo::dataReceived);
+    QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
+    watchAcks(reader, present);
+    QCOMPARE(path->underway(PacketData), 1);
+    for (int i = 0; i < 90; ++i)
+        chief.sendHeartbeat();
+    QTRY_COMPARE(path->underway(PacketData), 0);
+    QTest::qWait(100);   // whatever the late copy would start
+
+    QCOMPARE(reader.executions(anna), QList<int>{320});
+    QCOMPARE(deliveries.count(), 0);
+    QVERIFY(acksOf(1).isEmpty());
+    QCOMPARE(startedAgain.count(), 0);
+    QCOMPARE(present.count(), 0);
+}
+
+void TestDuvuvSheetReceipt::restartedChiefGoesBackToAnEarlierVersion_data()
+{
+    QTest::addColumn<int>("earlier");   // the earlier run's packets: sheet 101 twice, then jury names
+    QTest::addColumn<bool>("ping");     // the new run's start ping reaches the office
+    QTest::addColumn<bool>("older");    // the new run's first packet is 101's first version, else a new sheet
+
+    for (const int earlier : {5, 30, 100}) {
+        for (const bool ping : {true, false}) {
+            for (const bool older : {false, true}) {
+                QTest::addRow("earlier run of %d, ping %s, %s", earlier, ping ? "sent" : "lost",
+                              older ? "an earlier version" : "a new sheet")
+                    << earlier << ping << older;
+            }
+        }
+    }
+}
+
+// The Chief sends sheet 101's first version (id 1) and its second (id 2),
+// both stored, then its juries' names up to its last id; it dies without a
+// shutdown and starts again, its start ping heard or lost, and its first
+// packet is sheet 102 (never sent before) or 101's first version once more
+// (the Chief went back to it). Out of order, as a new run's first packet,
+// the earlier version is declined as older than the copy taken; its next
+// transmission, in order, is the new run's own: stored, read so by another
+// program, and acknowledged.
+void TestDuvuvSheetReceipt::restartedChiefGoesBackToAnEarlierVersion()
+{
+    QFETCH(int, earlier);
+    QFETCH(bool, ping);
+    QFETCH(bool, older);
+
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    const SecondConnection reader(fx->office.db.fileName);
+    QCOMPARE(chief.sendSheet(sheetOf(101, "Anna Berg", {310})), 1);
+    QCOMPARE(chief.sendSheet(sheetOf(101, "Anna Berg", {320})), 2);
+    for (int id = 3; id <= earlier; ++id)
+        QCOMPARE(chief.sendJury("Ober", {{"Ansa", "Schreib"}}), id);
+    QTRY_VERIFY_WITH_TIMEOUT(allDelivered(chief), 30000);
+    QCOMPARE(reader.executions(anna), QList<int>{320});
+
+    const int outcomesBefore = chief.outcomes.size();
+    chief.restart(ping);
+    // The office's heartbeat, which the new run hears without a word.
+    fx->engine->netIo()->sendPong();
+    QTRY_VERIFY_WITH_TIMEOUT(chief.knowsOffice(), 10000);
+    const FakeChief::Sheet first = older ? sheetOf(101, "Anna Berg", {310}) : sheetOf(102, "Berta Kunz", {250});
+    QCOMPARE(chief.sendSheet(first), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+    QCOMPARE(chief.outcomes.size(), outcomesBefore + 1);
+    QVERIFY(chief.outcomes.last().success);
+    QCOMPARE(reader.executions(older ? anna : berta), QList<int>{older ? 310 : 250});
+    QVERIFY(fx->engine->unstoredSheets().isEmpty());
+    QVERIFY(fx->prompts->prompts.isEmpty());
 }
 
 // The Chief's last sheet went out at counter 65300 and its acknowledgement
