@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QTextDocumentFragment>
 #include <QtDebug>
 
 #include <map>
@@ -159,7 +160,12 @@ bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db
     mappedPersons.clear();
     errorText.clear();
     report = QStringLiteral("<html>");
+    addressesNotStored.clear();
+    detailsCut = false;
+    clubTally = Tally();
+    personTally = Tally();
     if (transaction) {
+        // Its summary blocks once the caller's last commit ran.
         const bool ok = importAddressRecords(importer, read, db);
         return stillStoring() && ok;
     }
@@ -168,8 +174,87 @@ bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db
     bool ok = importAddressRecords(importer, read, db);
     own.commit();
     ok = stillStoring() && ok;
+    reportAddresses();
     transaction = nullptr;
     return ok;
+}
+
+void AddressImportEngine::tallyStored(Tally& tally, int position)
+{
+    tally.storedNew.append(position);
+    transaction->whenCommitted([&tally, position] { tally.inFile.insert(position); });
+}
+
+QVector<int> AddressImportEngine::notInFile(const Tally& tally)
+{
+    QVector<int> positions;
+    for (int position : tally.storedNew) {
+        if (!tally.inFile.contains(position))
+            positions.append(position);
+    }
+    return positions;
+}
+
+void AddressImportEngine::reportAddresses()
+{
+    // Stored, and carried by no commit that succeeded: the transaction that
+    // held it was lost.
+    const QString lost = transaction->lostText();
+    if (clubTally.due) {
+        clubTally.due = false;
+        QVector<QPair<QString, QString>> named;
+        for (int position : notInFile(clubTally)) {
+            Club& club = vereine[position];
+            named.append({club.Name, lost});
+            club.ID = 0;
+        }
+        report += tr("<br><b>%1 neue</b> Vereine übernommen<br><b>%2 identische</b> Vereine ignoriert<br>")
+                      .arg(clubTally.inFile.size())
+                      .arg(clubTally.identical);
+        reportNotTakenOver(tr("<br><b>%1 nicht übernommene</b> Vereine:"), named, &addressesNotStored);
+    }
+    if (personTally.due) {
+        personTally.due = false;
+        QVector<QPair<QString, QString>> named;
+        for (int position : notInFile(personTally)) {
+            Athlete& person = sportler[position];
+            named.append({person.displayName(), lost});
+            person.ID = 0;
+        }
+        report += tr("<br><b>%1 neue</b> Sportler übernommen<br><b>%2 identische</b> Sportler ignoriert<br>")
+                      .arg(personTally.inFile.size())
+                      .arg(personTally.identical);
+        if (personTally.faulty > 0)
+            report += tr("<b>%1 fehlerhafte</b> Sportler ignoriert<br>").arg(personTally.faulty);
+        reportNotTakenOver(tr("<br><b>%1 nicht übernommene</b> Sportler:"), named, &addressesNotStored);
+    }
+}
+
+void AddressImportEngine::reportNotTakenOver(const QString& heading, const QVector<QPair<QString, QString>>& named,
+                                             QStringList* details)
+{
+    if (named.isEmpty())
+        return;
+    QStringList shown;
+    for (const QPair<QString, QString>& record : named) {
+        if (shown.size() < shownNotStored)
+            shown << isolatedNameHtml(record.first) + QStringLiteral("<br>") + record.second;
+        // In the box's details: the name as a message shows a text of a
+        // file, the reason without markup.
+        if (details)
+            *details << shownName(record.first) + QStringLiteral(": ")
+                            + QTextDocumentFragment::fromHtml(record.second)
+                                  .toPlainText()
+                                  .replace(QLatin1Char('\n'), QStringLiteral("; "));
+    }
+    report += heading.arg(named.size()) + QStringLiteral("<ul><li>") + shown.join(QStringLiteral("</li><li>"))
+              + QStringLiteral("</li></ul>");
+    if (named.size() > shownNotStored) {
+        const int more = named.size() - shownNotStored;
+        report += (details ? tr("und %1 weitere (siehe Details)").arg(more) : tr("und %1 weitere").arg(more))
+                  + QStringLiteral("<br>");
+        detailsCut = detailsCut || details != nullptr;
+    }
 }
 
 bool AddressImportEngine::stillStoring()
@@ -248,10 +333,11 @@ bool AddressImportEngine::importVereine(AddressDB* db)
     std::map<int, QVector<int>> personsOfClub;
     for (int i = 0; i < sportler.size(); ++i)
         personsOfClub[sportler.at(i).Verein].append(i);
-    int added = 0;
-    int identical = 0;
+    // The clubs' summary block, also when the loop ends early.
+    clubTally.due = true;
     bool ok = true;
-    for (Club& club : vereine) {
+    for (int position = 0; position < vereine.size(); ++position) {
+        Club& club = vereine[position];
         if (club.Name.isEmpty())
             continue;
         // The stored clubs prepared for the questions of clubs not found as
@@ -270,14 +356,16 @@ bool AddressImportEngine::importVereine(AddressDB* db)
             if (askClubChanges)
                 confirmVereinChanges(newId, club, db);
             qDebug("Verein in DB, mapping %d -> %d", temporaryId, newId);
-            ++identical;
+            ++clubTally.identical;
         } else {
             if (interactive) {
                 editVerein(db, &club);
                 newId = club.ID;
             } else {
-                // A club whose savepoint was rolled back has no ID.
-                newId = transaction->store("import_club", [&] { return db->insertVerein(club) > 0; }) ? club.ID : -1;
+                // A club whose savepoint was rolled back stays new.
+                if (!transaction->store("import_club", [&] { return db->insertVerein(club) > 0; }))
+                    club.ID = 0;
+                newId = club.ID;
                 qDebug("map Verein %d -> %d", temporaryId, newId);
                 if (newId < 1 && !transaction->lost())
                     errorText += refusedRecord(tr("Der Verein <b>%1</b> kann nicht gespeichert werden:<br>%2"),
@@ -290,7 +378,7 @@ bool AddressImportEngine::importVereine(AddressDB* db)
                 ok = false;
                 break;
             }
-            ++added;
+            tallyStored(clubTally, position);
         }
         if (!stillStoring()) {
             ok = false;
@@ -305,9 +393,6 @@ bool AddressImportEngine::importVereine(AddressDB* db)
             }
         }
     }
-    report += tr("<br><b>%1 neue</b> Vereine übernommen<br><b>%2 identische</b> Vereine ignoriert<br>")
-                  .arg(added)
-                  .arg(identical);
     if (!ok)
         return false;
 
@@ -356,9 +441,8 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         return persons;
     };
 
-    int added = 0;
-    int identical = 0;
-    int faulty = 0;
+    // The persons' summary block, also when the loop ends early.
+    personTally.due = true;
     bool ok = true;
     for (int position = 0; position < sportler.size(); ++position) {
         Athlete& person = sportler[position];
@@ -393,7 +477,7 @@ bool AddressImportEngine::importSportler(AddressDB* db)
                 mapped = written;
             }
             qDebug("Sportler in DB, mapping %d -> %d", temporaryId, newId);
-            ++identical;
+            ++personTally.identical;
         } else {
             UCIValidator::checkAthlete(person, quiet);
             bool edited = false;
@@ -401,8 +485,9 @@ bool AddressImportEngine::importSportler(AddressDB* db)
                 editSportler(db, &person);
                 edited = true;
             } else if (person.check() || person.checkFlags == Athlete::UciIdWrong) {
+                // A person whose savepoint was rolled back stays new.
                 if (!transaction->store("import_person", [&] { return db->insertSportler(person) > 0; }))
-                    person.ID = -1;
+                    person.ID = 0;
                 if (person.ID < 1 && !transaction->lost()) {
                     const QString refused =
                         refusedRecord(tr("Der Sportler <b>%1</b> kann nicht gespeichert werden:<br>%2"),
@@ -430,14 +515,14 @@ bool AddressImportEngine::importSportler(AddressDB* db)
                 mappedPersons.written(mapped);
             if (newId > 0) {
                 qDebug("map Sportler %d -> %d", temporaryId, newId);
-                ++added;
+                tallyStored(personTally, position);
             } else if (!keepInvalidSportler) {
                 if (errorText.isEmpty())
                     errorText = tr("Der Import wurde abgebrochen: der Sportler <b>%1</b> wurde nicht gespeichert.")
                                     .arg(shownRecord(person.displayName()));
                 ok = false;
             } else {
-                ++faulty;
+                ++personTally.faulty;
             }
         }
         person.ID = newId;
@@ -460,11 +545,6 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         if (!ok)
             break;
     }
-    report += tr("<br><b>%1 neue</b> Sportler übernommen<br><b>%2 identische</b> Sportler ignoriert<br>")
-                  .arg(added)
-                  .arg(identical);
-    if (faulty > 0)
-        report += tr("<b>%1 fehlerhafte</b> Sportler ignoriert<br>").arg(faulty);
     return ok;
 }
 
