@@ -18,6 +18,7 @@
 #include <QtDebug>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -675,24 +676,46 @@ bool AddressImportEngine::importNationen(AddressDB* db, unsigned flags)
 }
 
 template <class Row>
-void AddressImportEngine::mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known,
-                                     const QString& summary, const char* debugLine)
+bool AddressImportEngine::mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known,
+                                     const QString& unread, const QString& summary, const QString& notTakenOver,
+                                     const char* debugLine)
 {
+    // The running import's transaction, else one of its own.
+    std::unique_ptr<ImportTransaction> own;
+    if (!transaction)
+        own = std::make_unique<ImportTransaction>(db);
+    const QScopedValueRollback<ImportTransaction*> storing(transaction, transaction ? transaction : own.get());
     const std::set<QString> stored(known.cbegin(), known.cend());
-    int added = 0;
-    int identical = 0;
-    for (const QString& text : texts) {
+    Tally tally;
+    // Why each text not taken over was not, by its position.
+    std::map<int, QString> refused;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString& text = texts.at(i);
+        if (!unread.isEmpty()) {
+            refused[i] = unread;
+            continue;
+        }
         if (stored.count(text) != 0) {
-            ++identical;
+            ++tally.identical;
             continue;
         }
         qDebug().noquote() << debugLine << text;
         Row row;
         row.setName(text);
-        db->insertNameIcon(row);
-        ++added;
+        if (transaction->store("import_name", [&] { return db->insertNameIcon(row) > 0; }))
+            tallyStored(tally, i);
+        else
+            refused[i] = transaction->lost() ? transaction->lostText() : db->lastError.toHtmlEscaped();
     }
-    report += summary.arg(added).arg(identical);
+    transaction->commit();
+    for (int i : notInFile(tally))
+        refused[i] = transaction->lostText();
+    report += summary.arg(tally.inFile.size()).arg(tally.identical);
+    QVector<QPair<QString, QString>> named;
+    for (const auto& text : refused)
+        named.append({texts.at(text.first), text.second});
+    reportNotTakenOver(notTakenOver, named, nullptr);
+    return named.isEmpty();
 }
 
 bool AddressImportEngine::mergeNationen(AddressDB* db)
@@ -708,11 +731,17 @@ bool AddressImportEngine::mergeNationen(AddressDB* db)
     // codes known while the table is empty.
     Nations().ensureTable(db);
     QStringList codes;
-    Nations::getCodes(db, codes);
-    mergeNames<Nations>(db, texts, codes,
-                        tr("<br><b>%1 neue</b> Nationen übernommen<br><b>%2 identische</b> Nationen ignoriert<br>"),
-                        "new Nation:");
-    return true;
+    const FileRead read = db->read([&] {
+        Nations::getCodes(db, codes);
+        return true;
+    });
+    const QString unread = read.read() ? QString()
+                                       : tr("Die gespeicherten Nationen können nicht gelesen werden:<br>%1")
+                                             .arg(read.reason.toHtmlEscaped());
+    return mergeNames<Nations>(
+        db, texts, codes, unread,
+        tr("<br><b>%1 neue</b> Nationen übernommen<br><b>%2 identische</b> Nationen ignoriert<br>"),
+        tr("<br><b>%1 nicht übernommene</b> Nationen:"), "new Nation:");
 }
 
 bool AddressImportEngine::mergeVerbaende(AddressDB* db)
@@ -724,10 +753,15 @@ bool AddressImportEngine::mergeVerbaende(AddressDB* db)
 
     Federations().ensureTable(db);
     QStringList names;
-    Federations::getNames(db, names);
-    mergeNames<Federations>(
-        db, texts, names,
+    const FileRead read = db->read([&] {
+        Federations::getNames(db, names);
+        return true;
+    });
+    const QString unread = read.read() ? QString()
+                                       : tr("Die gespeicherten Verbände können nicht gelesen werden:<br>%1")
+                                             .arg(read.reason.toHtmlEscaped());
+    return mergeNames<Federations>(
+        db, texts, names, unread,
         tr("<br><b>%1 neue</b> Verbände übernommen<br><b>%2 identische</b> Verbände ignoriert<br>"),
-        "new Verband:");
-    return true;
+        tr("<br><b>%1 nicht übernommene</b> Verbände:"), "new Verband:");
 }

@@ -129,7 +129,11 @@ public:
 
 public slots:
     // Bit 0: the nations of the last import's clubs and persons, bit 1 the
-    // federations of its clubs, each missing one stored as a new row.
+    // federations of its clubs, each missing one stored as a new row (in
+    // the running import's transaction, else in one of its own). The
+    // summary counts what the file holds once committed and names each
+    // name not taken over, with why; false when there is one (the stored
+    // names could not be read, a row or the commit was refused).
     virtual bool importNationen(AddressDB* db, unsigned flags);
     // Hooks for new or incomplete records. A hook that stores the record
     // leaves its database ID in the record's ID.
@@ -219,10 +223,13 @@ private:
     // The positions stored new that the file does not hold.
     static QVector<int> notInFile(const Tally& tally);
     // Stores each text missing from known as a row of table; the summary
-    // line with the counts.
+    // line with the counts, and the texts not taken over under
+    // notTakenOver. unread: why the stored names could not be read (empty
+    // when they were), which takes over none. False when one is not taken
+    // over.
     template <class Row>
-    void mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known, const QString& summary,
-                    const char* debugLine);
+    bool mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known, const QString& unread,
+                    const QString& summary, const QString& notTakenOver, const char* debugLine);
 
     AddressImport* readImporter = nullptr;
     bool readResult = false;
