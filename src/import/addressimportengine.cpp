@@ -14,9 +14,11 @@
 #include <QMessageBox>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QTextDocumentFragment>
 #include <QtDebug>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -159,7 +161,12 @@ bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db
     mappedPersons.clear();
     errorText.clear();
     report = QStringLiteral("<html>");
+    addressesNotStored.clear();
+    detailsCut = false;
+    clubTally = Tally();
+    personTally = Tally();
     if (transaction) {
+        // Its summary blocks once the caller's last commit ran.
         const bool ok = importAddressRecords(importer, read, db);
         return stillStoring() && ok;
     }
@@ -168,8 +175,87 @@ bool AddressImportEngine::importAddresses(AddressImport* importer, AddressDB* db
     bool ok = importAddressRecords(importer, read, db);
     own.commit();
     ok = stillStoring() && ok;
+    reportAddresses();
     transaction = nullptr;
     return ok;
+}
+
+void AddressImportEngine::tallyStored(Tally& tally, int position)
+{
+    tally.storedNew.append(position);
+    transaction->whenCommitted([&tally, position] { tally.inFile.insert(position); });
+}
+
+QVector<int> AddressImportEngine::notInFile(const Tally& tally)
+{
+    QVector<int> positions;
+    for (int position : tally.storedNew) {
+        if (!tally.inFile.contains(position))
+            positions.append(position);
+    }
+    return positions;
+}
+
+void AddressImportEngine::reportAddresses()
+{
+    // Stored, and carried by no commit that succeeded: the transaction that
+    // held it was lost.
+    const QString lost = transaction->lostText();
+    if (clubTally.due) {
+        clubTally.due = false;
+        QVector<QPair<QString, QString>> named;
+        for (int position : notInFile(clubTally)) {
+            Club& club = vereine[position];
+            named.append({club.Name, lost});
+            club.ID = 0;
+        }
+        report += tr("<br><b>%1 neue</b> Vereine übernommen<br><b>%2 identische</b> Vereine ignoriert<br>")
+                      .arg(clubTally.inFile.size())
+                      .arg(clubTally.identical);
+        reportNotTakenOver(tr("<br><b>%1 nicht übernommene</b> Vereine:"), named, &addressesNotStored);
+    }
+    if (personTally.due) {
+        personTally.due = false;
+        QVector<QPair<QString, QString>> named;
+        for (int position : notInFile(personTally)) {
+            Athlete& person = sportler[position];
+            named.append({person.displayName(), lost});
+            person.ID = 0;
+        }
+        report += tr("<br><b>%1 neue</b> Sportler übernommen<br><b>%2 identische</b> Sportler ignoriert<br>")
+                      .arg(personTally.inFile.size())
+                      .arg(personTally.identical);
+        if (personTally.faulty > 0)
+            report += tr("<b>%1 fehlerhafte</b> Sportler ignoriert<br>").arg(personTally.faulty);
+        reportNotTakenOver(tr("<br><b>%1 nicht übernommene</b> Sportler:"), named, &addressesNotStored);
+    }
+}
+
+void AddressImportEngine::reportNotTakenOver(const QString& heading, const QVector<QPair<QString, QString>>& named,
+                                             QStringList* details)
+{
+    if (named.isEmpty())
+        return;
+    QStringList shown;
+    for (const QPair<QString, QString>& record : named) {
+        if (shown.size() < shownNotStored)
+            shown << isolatedNameHtml(record.first) + QStringLiteral("<br>") + record.second;
+        // In the box's details: the name as a message shows a text of a
+        // file, the reason without markup.
+        if (details)
+            *details << shownName(record.first) + QStringLiteral(": ")
+                            + QTextDocumentFragment::fromHtml(record.second)
+                                  .toPlainText()
+                                  .replace(QLatin1Char('\n'), QStringLiteral("; "));
+    }
+    report += heading.arg(named.size()) + QStringLiteral("<ul><li>") + shown.join(QStringLiteral("</li><li>"))
+              + QStringLiteral("</li></ul>");
+    if (named.size() > shownNotStored) {
+        const int more = named.size() - shownNotStored;
+        report += (details ? tr("und %1 weitere (siehe Details)").arg(more) : tr("und %1 weitere").arg(more))
+                  + QStringLiteral("<br>");
+        detailsCut = detailsCut || details != nullptr;
+    }
 }
 
 bool AddressImportEngine::stillStoring()
@@ -248,10 +334,11 @@ bool AddressImportEngine::importVereine(AddressDB* db)
     std::map<int, QVector<int>> personsOfClub;
     for (int i = 0; i < sportler.size(); ++i)
         personsOfClub[sportler.at(i).Verein].append(i);
-    int added = 0;
-    int identical = 0;
+    // The clubs' summary block, also when the loop ends early.
+    clubTally.due = true;
     bool ok = true;
-    for (Club& club : vereine) {
+    for (int position = 0; position < vereine.size(); ++position) {
+        Club& club = vereine[position];
         if (club.Name.isEmpty())
             continue;
         // The stored clubs prepared for the questions of clubs not found as
@@ -270,14 +357,16 @@ bool AddressImportEngine::importVereine(AddressDB* db)
             if (askClubChanges)
                 confirmVereinChanges(newId, club, db);
             qDebug("Verein in DB, mapping %d -> %d", temporaryId, newId);
-            ++identical;
+            ++clubTally.identical;
         } else {
             if (interactive) {
                 editVerein(db, &club);
                 newId = club.ID;
             } else {
-                // A club whose savepoint was rolled back has no ID.
-                newId = transaction->store("import_club", [&] { return db->insertVerein(club) > 0; }) ? club.ID : -1;
+                // A club whose savepoint was rolled back stays new.
+                if (!transaction->store("import_club", [&] { return db->insertVerein(club) > 0; }))
+                    club.ID = 0;
+                newId = club.ID;
                 qDebug("map Verein %d -> %d", temporaryId, newId);
                 if (newId < 1 && !transaction->lost())
                     errorText += refusedRecord(tr("Der Verein <b>%1</b> kann nicht gespeichert werden:<br>%2"),
@@ -290,7 +379,7 @@ bool AddressImportEngine::importVereine(AddressDB* db)
                 ok = false;
                 break;
             }
-            ++added;
+            tallyStored(clubTally, position);
         }
         if (!stillStoring()) {
             ok = false;
@@ -305,9 +394,6 @@ bool AddressImportEngine::importVereine(AddressDB* db)
             }
         }
     }
-    report += tr("<br><b>%1 neue</b> Vereine übernommen<br><b>%2 identische</b> Vereine ignoriert<br>")
-                  .arg(added)
-                  .arg(identical);
     if (!ok)
         return false;
 
@@ -356,9 +442,8 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         return persons;
     };
 
-    int added = 0;
-    int identical = 0;
-    int faulty = 0;
+    // The persons' summary block, also when the loop ends early.
+    personTally.due = true;
     bool ok = true;
     for (int position = 0; position < sportler.size(); ++position) {
         Athlete& person = sportler[position];
@@ -393,7 +478,7 @@ bool AddressImportEngine::importSportler(AddressDB* db)
                 mapped = written;
             }
             qDebug("Sportler in DB, mapping %d -> %d", temporaryId, newId);
-            ++identical;
+            ++personTally.identical;
         } else {
             UCIValidator::checkAthlete(person, quiet);
             bool edited = false;
@@ -401,8 +486,9 @@ bool AddressImportEngine::importSportler(AddressDB* db)
                 editSportler(db, &person);
                 edited = true;
             } else if (person.check() || person.checkFlags == Athlete::UciIdWrong) {
+                // A person whose savepoint was rolled back stays new.
                 if (!transaction->store("import_person", [&] { return db->insertSportler(person) > 0; }))
-                    person.ID = -1;
+                    person.ID = 0;
                 if (person.ID < 1 && !transaction->lost()) {
                     const QString refused =
                         refusedRecord(tr("Der Sportler <b>%1</b> kann nicht gespeichert werden:<br>%2"),
@@ -430,14 +516,14 @@ bool AddressImportEngine::importSportler(AddressDB* db)
                 mappedPersons.written(mapped);
             if (newId > 0) {
                 qDebug("map Sportler %d -> %d", temporaryId, newId);
-                ++added;
+                tallyStored(personTally, position);
             } else if (!keepInvalidSportler) {
                 if (errorText.isEmpty())
                     errorText = tr("Der Import wurde abgebrochen: der Sportler <b>%1</b> wurde nicht gespeichert.")
                                     .arg(shownRecord(person.displayName()));
                 ok = false;
             } else {
-                ++faulty;
+                ++personTally.faulty;
             }
         }
         person.ID = newId;
@@ -460,11 +546,6 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         if (!ok)
             break;
     }
-    report += tr("<br><b>%1 neue</b> Sportler übernommen<br><b>%2 identische</b> Sportler ignoriert<br>")
-                  .arg(added)
-                  .arg(identical);
-    if (faulty > 0)
-        report += tr("<b>%1 fehlerhafte</b> Sportler ignoriert<br>").arg(faulty);
     return ok;
 }
 
@@ -595,24 +676,46 @@ bool AddressImportEngine::importNationen(AddressDB* db, unsigned flags)
 }
 
 template <class Row>
-void AddressImportEngine::mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known,
-                                     const QString& summary, const char* debugLine)
+bool AddressImportEngine::mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known,
+                                     const QString& unread, const QString& summary, const QString& notTakenOver,
+                                     const char* debugLine)
 {
+    // The running import's transaction, else one of its own.
+    std::unique_ptr<ImportTransaction> own;
+    if (!transaction)
+        own = std::make_unique<ImportTransaction>(db);
+    const QScopedValueRollback<ImportTransaction*> storing(transaction, transaction ? transaction : own.get());
     const std::set<QString> stored(known.cbegin(), known.cend());
-    int added = 0;
-    int identical = 0;
-    for (const QString& text : texts) {
+    Tally tally;
+    // Why each text not taken over was not, by its position.
+    std::map<int, QString> refused;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString& text = texts.at(i);
+        if (!unread.isEmpty()) {
+            refused[i] = unread;
+            continue;
+        }
         if (stored.count(text) != 0) {
-            ++identical;
+            ++tally.identical;
             continue;
         }
         qDebug().noquote() << debugLine << text;
         Row row;
         row.setName(text);
-        db->insertNameIcon(row);
-        ++added;
+        if (transaction->store("import_name", [&] { return db->insertNameIcon(row) > 0; }))
+            tallyStored(tally, i);
+        else
+            refused[i] = transaction->lost() ? transaction->lostText() : db->lastError.toHtmlEscaped();
     }
-    report += summary.arg(added).arg(identical);
+    transaction->commit();
+    for (int i : notInFile(tally))
+        refused[i] = transaction->lostText();
+    report += summary.arg(tally.inFile.size()).arg(tally.identical);
+    QVector<QPair<QString, QString>> named;
+    for (const auto& text : refused)
+        named.append({texts.at(text.first), text.second});
+    reportNotTakenOver(notTakenOver, named, nullptr);
+    return named.isEmpty();
 }
 
 bool AddressImportEngine::mergeNationen(AddressDB* db)
@@ -628,11 +731,17 @@ bool AddressImportEngine::mergeNationen(AddressDB* db)
     // codes known while the table is empty.
     Nations().ensureTable(db);
     QStringList codes;
-    Nations::getCodes(db, codes);
-    mergeNames<Nations>(db, texts, codes,
-                        tr("<br><b>%1 neue</b> Nationen übernommen<br><b>%2 identische</b> Nationen ignoriert<br>"),
-                        "new Nation:");
-    return true;
+    const FileRead read = db->read([&] {
+        Nations::getCodes(db, codes);
+        return true;
+    });
+    const QString unread = read.read() ? QString()
+                                       : tr("Die gespeicherten Nationen können nicht gelesen werden:<br>%1")
+                                             .arg(read.reason.toHtmlEscaped());
+    return mergeNames<Nations>(
+        db, texts, codes, unread,
+        tr("<br><b>%1 neue</b> Nationen übernommen<br><b>%2 identische</b> Nationen ignoriert<br>"),
+        tr("<br><b>%1 nicht übernommene</b> Nationen:"), "new Nation:");
 }
 
 bool AddressImportEngine::mergeVerbaende(AddressDB* db)
@@ -644,10 +753,15 @@ bool AddressImportEngine::mergeVerbaende(AddressDB* db)
 
     Federations().ensureTable(db);
     QStringList names;
-    Federations::getNames(db, names);
-    mergeNames<Federations>(
-        db, texts, names,
+    const FileRead read = db->read([&] {
+        Federations::getNames(db, names);
+        return true;
+    });
+    const QString unread = read.read() ? QString()
+                                       : tr("Die gespeicherten Verbände können nicht gelesen werden:<br>%1")
+                                             .arg(read.reason.toHtmlEscaped());
+    return mergeNames<Federations>(
+        db, texts, names, unread,
         tr("<br><b>%1 neue</b> Verbände übernommen<br><b>%2 identische</b> Verbände ignoriert<br>"),
-        "new Verband:");
-    return true;
+        tr("<br><b>%1 nicht übernommene</b> Verbände:"), "new Verband:");
 }

@@ -13,8 +13,12 @@
 // Each record is stored in a savepoint of its own inside the import's write
 // transaction (ImportTransaction), which is committed every few hundred
 // records and before every question or editor; an import that stops halfway
-// keeps what was committed. GUI thread only; questions and editors run
-// modally inside the import.
+// keeps what was committed. The summary counts as new what the commits that
+// succeeded stored (ImportTransaction::whenCommitted()), written once the
+// import's last commit ran; a record stored in records whose commit the
+// file refused is named as not taken over, and stays new (ID 0) in the
+// engine's lists. GUI thread only; questions and editors run modally inside
+// the import.
 #pragma once
 
 #include "core/jorvdblist.h"
@@ -23,7 +27,10 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class AddressDB;
@@ -92,6 +99,12 @@ public:
     // HTML texts of the last import.
     QString errorText;
     QString report;
+    // Each club and person the last import stored that the file does not
+    // hold (the commit that carried it was refused), with why: "name:
+    // reason", as the summary's details list them. The summary names the
+    // first shownNotStored of each kind, with their reasons.
+    QStringList addressesNotStored;
+    static constexpr int shownNotStored = 20;
     // Set by each import: no similarity questions, no UCI-ID warnings, no
     // closing summary.
     bool quiet = false;
@@ -116,7 +129,11 @@ public:
 
 public slots:
     // Bit 0: the nations of the last import's clubs and persons, bit 1 the
-    // federations of its clubs, each missing one stored as a new row.
+    // federations of its clubs, each missing one stored as a new row (in
+    // the running import's transaction, else in one of its own). The
+    // summary counts what the file holds once committed and names each
+    // name not taken over, with why; false when there is one (the stored
+    // names could not be read, a row or the commit was refused).
     virtual bool importNationen(AddressDB* db, unsigned flags);
     // Hooks for new or incomplete records. A hook that stores the record
     // leaves its database ID in the record's ID.
@@ -138,6 +155,22 @@ protected:
     QString personsUnreadText(AddressDB* db) const;
     bool mergeNationen(AddressDB* db);
     bool mergeVerbaende(AddressDB* db);
+    // Appends to the summary the blocks of the clubs and persons of the
+    // last address import, each once, as the file holds them: what the
+    // commits that succeeded stored counts as new; what the import stored
+    // that no commit carried (the transaction was lost) is named as not
+    // taken over and becomes new again (ID 0) in the engine's lists. Called
+    // once the import's last commit ran or was refused, while its
+    // transaction is still set.
+    void reportAddresses();
+    // Appends to the summary heading (%1: how many) and the records not
+    // taken over, each named (a text of the file) with why (rich text): the
+    // first shownNotStored, then how many more. Each goes to details, when
+    // given, as "name: reason" without markup (and the summary says the
+    // details list the others); detailsCut tells that one block was cut.
+    void reportNotTakenOver(const QString& heading, const QVector<QPair<QString, QString>>& named,
+                            QStringList* details);
+    bool detailsCut = false;
 
     // The write transaction of the running import: the entries engine
     // opens one for its whole run, an address import on its own opens its
@@ -171,11 +204,32 @@ private:
     void prepareVereine();
     bool importVereine(AddressDB* db);
     bool importSportler(AddressDB* db);
+    // What became of the records of one kind (clubs, persons, names) of
+    // the running import, for its summary: its block is yet to be written
+    // (due), how many were found stored or were faulty, the positions of
+    // those stored new, and of them those the file holds, as the commits
+    // that succeeded told.
+    struct Tally
+    {
+        bool due = false;
+        int identical = 0;
+        int faulty = 0;
+        QVector<int> storedNew;
+        QSet<int> inFile;
+    };
+    // The record at position was stored new (by the running import's
+    // transaction or by an editor): counted once the file holds it.
+    void tallyStored(Tally& tally, int position);
+    // The positions stored new that the file does not hold.
+    static QVector<int> notInFile(const Tally& tally);
     // Stores each text missing from known as a row of table; the summary
-    // line with the counts.
+    // line with the counts, and the texts not taken over under
+    // notTakenOver. unread: why the stored names could not be read (empty
+    // when they were), which takes over none. False when one is not taken
+    // over.
     template <class Row>
-    void mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known, const QString& summary,
-                    const char* debugLine);
+    bool mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known, const QString& unread,
+                    const QString& summary, const QString& notTakenOver, const char* debugLine);
 
     AddressImport* readImporter = nullptr;
     bool readResult = false;
@@ -183,4 +237,6 @@ private:
     StoredPersons* personSearch = nullptr;
     const RecordAnswers* personAnswers = nullptr;
     const RecordAnswers* clubAnswers = nullptr;
+    Tally clubTally;
+    Tally personTally;
 };

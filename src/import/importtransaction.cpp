@@ -89,8 +89,8 @@ bool ImportTransaction::commitRecord(QString& why)
 
 void ImportTransaction::whenCommitted(std::function<void()> done)
 {
-    if (lostRecords)
-        return;
+    // A record stored after the transaction was lost was stored on its own
+    // (an editor's save): no store() runs after the loss.
     if (db->inTransaction())
         waiting.push_back(std::move(done));
     else

@@ -55,10 +55,12 @@ public:
     bool lost() const { return lostRecords; }
     // The message of a lost transaction for the user.
     QString lostText() const;
-    // Runs done once the record stored last is in the file: at once when it
-    // is (it was stored without the import's transaction), else after the
-    // commit that carries it. Never when that commit is refused or the
-    // transaction lost: the record is not in the file then.
+    // Runs done once the record stored last (by a store() that succeeded,
+    // or by an editor on its own) is in the file: at once when it is (it
+    // was stored without the import's transaction, also after the
+    // transaction was lost), else after the commit that carries it. Never
+    // when that commit is refused or the transaction lost: the record is not
+    // in the file then.
     void whenCommitted(std::function<void()> done);
     // How many boxes, questions, dialogs and editors have run so far (in
     // whose event loops other parts of the program may have written).

@@ -18,7 +18,6 @@
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QtDebug>
 
 #include <algorithm>
@@ -116,6 +115,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
 {
     importedIds.clear();
     notStored.clear();
+    detailsCut = false;
     teamPlans.clear();
     // Ages are checked against today in the zone of the system as it is now.
     followSystemTimeZone();
@@ -125,6 +125,8 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     // An import that ended early keeps the clubs and persons it stored.
     run.commit();
     const bool stored = stillStoring();
+    // Their summary blocks, unless the import wrote them already.
+    reportAddresses();
     transaction = nullptr;
     return ok && stored;
 }
@@ -158,6 +160,9 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         // The clubs and persons stay stored; no score sheet nor its team is.
         errorText = sheetsRefused;
         qDebug().noquote() << errorText;
+        // The summary tells what the file holds of them.
+        transaction->commit();
+        reportAddresses();
         showSummary(importer, quiet);
         return false;
     }
@@ -288,11 +293,16 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             // nor those not reached.
             for (int i = 0; i < starter.size(); ++i) {
                 const int id = starter.at(i).ID;
-                if (i >= reached || (id > 0 && !inFile.at(i).ids.contains(id)))
+                if (i >= reached || (id > 0 && !inFile.at(i).ids.contains(id))) {
                     reasons[i] = transaction->lostText();
+                    // New again: the file does not hold it.
+                    if (id > 0)
+                        starter[i].ID = 0;
+                }
             }
             accepted = false;
         }
+        reportAddresses();
         // What the file holds, as the commits that succeeded told it.
         for (int i = 0; i < inFile.size(); ++i) {
             importedIds += inFile.at(i).ids;
@@ -320,9 +330,10 @@ void MeldeImportEngine::showSummary(const MeldeImporter* importer, bool quiet)
     summary.icon = QMessageBox::Information;
     summary.buttons = QMessageBox::Ok;
     summary.defaultButton = QMessageBox::Ok;
-    // Every entry not stored, when the box names only the first.
-    if (notStored.size() > shownNotStored)
-        summary.detailedText = notStored.join(QLatin1Char('\n'));
+    // Every record not taken over, when the box names only the first of
+    // a kind.
+    if (detailsCut)
+        summary.detailedText = (addressesNotStored + notStored).join(QLatin1Char('\n'));
     askUser(summary);
 }
 
@@ -397,7 +408,7 @@ QString MeldeImportEngine::checkLines(const QString& lines)
 
 void MeldeImportEngine::reportNotStored(const QVector<QString>& names, const QVector<QString>& reasons)
 {
-    QStringList named;
+    QVector<QPair<QString, QString>> named;
     for (int i = 0; i < reasons.size(); ++i) {
         if (reasons.at(i).isEmpty())
             continue;
@@ -406,19 +417,9 @@ void MeldeImportEngine::reportNotStored(const QVector<QString>& names, const QVe
         QString name = names.at(i).isEmpty() ? starter.at(i).WbName : names.at(i);
         if (name.isEmpty())
             name = tr("Wertungsbogen %1 der Meldung").arg(i + 1);
-        named << isolatedNameHtml(name) + QStringLiteral("<br>") + reasons.at(i);
-        // In the box's details: the name as a message shows a text of a
-        // file, the reason without markup.
-        notStored << shownName(name) + QStringLiteral(": ")
-                         + QTextDocumentFragment::fromHtml(reasons.at(i)).toPlainText().replace(QLatin1Char('\n'),
-                                                                                              QStringLiteral("; "));
+        named.append({name, reasons.at(i)});
     }
-    if (named.isEmpty())
-        return;
-    report += tr("<br><b>%1 nicht übernommene</b> Wertungsbögen:").arg(named.size()) + QStringLiteral("<ul><li>")
-              + named.mid(0, shownNotStored).join(QStringLiteral("</li><li>")) + QStringLiteral("</li></ul>");
-    if (named.size() > shownNotStored)
-        report += tr("und %1 weitere (siehe Details)").arg(named.size() - shownNotStored) + QStringLiteral("<br>");
+    reportNotTakenOver(tr("<br><b>%1 nicht übernommene</b> Wertungsbögen:"), named, &notStored);
 }
 
 bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal)

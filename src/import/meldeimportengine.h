@@ -69,9 +69,9 @@ public:
     // Each entry of the last import that was not stored (nor found as the
     // same as a stored one), with why: "name: reason", as the summary's
     // details list them. The summary names the first shownNotStored of
-    // them, with their reasons.
+    // them, with their reasons; an entry stored in records whose commit
+    // the file refused is one of them, and stays new (ID 0) in starter.
     QStringList notStored;
-    static constexpr int shownNotStored = 20;
     JorvDBList<ACCompetitorData> starter;
 
 public slots:

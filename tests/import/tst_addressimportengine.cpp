@@ -6,6 +6,7 @@
 #include "entriesfixture.h"
 #include "import/addressimportengine.h"
 #include "importfixture.h"
+#include "lockholder.h"
 #include "model/meldelistedb.h"
 #include "testsupport.h"
 
@@ -36,6 +37,20 @@ int count(MeldeListeDB* db, const char* table, const char* condition = nullptr)
     return db->count(table, condition);
 }
 
+// The names of a table of nations or federations, as another connection
+// reads them.
+QStringList namesElsewhere(const QString& path, const char* table)
+{
+    const QStringList rows = freshView(path);
+    QStringList names;
+    for (int i = rows.indexOf(QStringLiteral("[%1]").arg(QLatin1String(table))) + 1; i > 0 && i < rows.size(); ++i) {
+        if (rows.at(i).startsWith(QLatin1Char('[')))
+            break;
+        names << rows.at(i).section(QLatin1Char('|'), 1, 1);
+    }
+    return names;
+}
+
 } // namespace
 
 class TestAddressImportEngine : public QObject
@@ -62,6 +77,8 @@ private slots:
     void clubWithoutNameLeavesNoTemporaryId();
     void faultyPersonsKept();
     void nationsAndFederations();
+    void namesAsTheFileHoldsThem_data();
+    void namesAsTheFileHoldsThem();
     void namesWithoutLetters_data();
     void namesWithoutLetters();
 
@@ -485,6 +502,98 @@ void TestAddressImportEngine::nationsAndFederations()
     engine.report.clear();
     QVERIFY(engine.importNationen(files->db, 0));
     QVERIFY(engine.report.isEmpty());
+}
+
+// The nation XYZ and the federation ZZV of an import are new, GER and BAY
+// stored, while the file is free, read by another program (its shared lock
+// refuses the commits) or held by it (every statement refused). The
+// summary counts as new what the file holds, as identical what was read
+// from it, and names every name not taken over, with why.
+void TestAddressImportEngine::namesAsTheFileHoldsThem_data()
+{
+    QTest::addColumn<int>("lock");   // -1: none, else the other program's LockHolder::Kind
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("identical");
+    QTest::addColumn<QStringList>("named");   // nations, then federations
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("file free") << -1 << 1 << 1 << QStringList() << QString();
+    QTest::newRow("read by another program")
+        << int(LockHolder::Shared) << 0 << 1 << QStringList{"XYZ", "ZZV"}
+        << "Die zuletzt übernommenen Datensätze konnten nicht gespeichert werden";
+    QTest::newRow("held by another program")
+        << int(LockHolder::Exclusive) << 0 << 0 << QStringList{"GER", "XYZ", "ZZV", "BAY"}
+        << "können nicht gelesen werden:<br>Die Datei wird gerade von einem anderen Programm benutzt.";
+}
+
+void TestAddressImportEngine::namesAsTheFileHoldsThem()
+{
+    QFETCH(int, lock);
+    QFETCH(int, added);
+    QFETCH(int, identical);
+    QFETCH(QStringList, named);
+    QFETCH(QString, reason);
+
+    SourceReader reader;
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    adler.Verband = QStringLiteral("ZZV");
+    Club blitz = sourceClub(QStringLiteral("RSV Blitz"));
+    blitz.Verband = QStringLiteral("BAY");
+    reader.clubs = {adler, blitz};
+    Athlete xyz = sourceAthlete(QStringLiteral("Xaver"), QStringLiteral("Ypsilon"), -1);
+    xyz.Nation = QStringLiteral("XYZ");
+    reader.persons = {xyz, sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -2)};
+    AddressImportEngine engine;
+    QVERIFY(engine.importAddresses(&reader, files->db, true));
+    QVERIFY(Nations().ensureTable(files->db));
+    QVERIFY(Federations().ensureTable(files->db));
+    const QString path = files->db->fileName;
+    const QStringList nationsBefore = namesElsewhere(path, "Nations");
+    const QStringList federationsBefore = namesElsewhere(path, "Federations");
+    QVERIFY(nationsBefore.contains(QStringLiteral("GER")));
+    QVERIFY(federationsBefore.contains(QStringLiteral("BAY")));
+
+    engine.report.clear();
+    PromptRecorder recorder;
+    bool ok = false;
+    {
+        std::unique_ptr<LockHolder> other;
+        if (lock >= 0) {
+            other = std::make_unique<LockHolder>(path, LockHolder::Kind(lock));
+            QVERIFY(other->took());
+        }
+        ok = engine.importNationen(files->db, 3);
+    }
+    QVERIFY(!files->db->inTransaction());
+    QCOMPARE(ok, named.isEmpty());
+
+    // What the file holds: the new names once stored.
+    const QStringList nations = namesElsewhere(path, "Nations");
+    const QStringList federations = namesElsewhere(path, "Federations");
+    QCOMPARE(nations.size() - nationsBefore.size(), added);
+    QCOMPARE(federations.size() - federationsBefore.size(), added);
+    QCOMPARE(nations.contains(QStringLiteral("XYZ")), added > 0);
+    QCOMPARE(federations.contains(QStringLiteral("ZZV")), added > 0);
+
+    // What the summary says of it.
+    const QString& report = engine.report;
+    for (const QString& kind : {QStringLiteral("Nationen"), QStringLiteral("Verbände")}) {
+        QVERIFY2(report.contains(QStringLiteral("<br><b>%1 neue</b> %3 übernommen<br><b>%2 identische</b> %3 "
+                                                "ignoriert<br>")
+                                     .arg(added)
+                                     .arg(identical)
+                                     .arg(kind)),
+                 qPrintable(report));
+    }
+    QStringList namedNow;
+    const QRegularExpression item(QStringLiteral("<li>\u2068([^<]*)\u2069<br>([^<]*(<br>)?[^<]*)"));
+    for (auto match = item.globalMatch(report); match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        namedNow << next.captured(1);
+        QVERIFY2(next.captured(2).contains(reason), qPrintable(next.captured(2)));
+    }
+    QCOMPARE(namedNow, named);
+    QCOMPARE(report.count(QStringLiteral("nicht übernommene</b>")), named.isEmpty() ? 0 : 2);
 }
 
 // Clubs and athletes whose name keys hold nothing imported into stored

@@ -94,6 +94,38 @@ QList<int> committedIds(const QString& path, const char* table)
     return ids;
 }
 
+// An engine that counts a person without birth date as faulty without an
+// editor (told in a box first when told is set, which commits what was
+// stored before it); from then on another program reads the file (its
+// shared lock refuses every commit) or holds it (exclusive: every
+// statement refused) until the engine goes, unless free.
+class ReadFromTheFaulty : public MeldeImportEngine
+{
+public:
+    QString path;
+    bool told = false;
+    bool free = false;
+    LockHolder::Kind kind = LockHolder::Shared;
+    std::unique_ptr<LockHolder> other;
+    void invalidSportler(AddressDB* db, Athlete* person) override
+    {
+        if (told)
+            MeldeImportEngine::invalidSportler(db, person);
+        person->ID = 0;
+        if (!free)
+            other = std::make_unique<LockHolder>(path, kind);
+    }
+};
+
+// The names of the records a list of "name: reason" lines names.
+QStringList namesOf(const QStringList& lines)
+{
+    QStringList names;
+    for (const QString& line : lines)
+        names << line.section(QStringLiteral(": "), 0, 0);
+    return names;
+}
+
 // What the file held for another connection when a box or dialog opened.
 struct Seen
 {
@@ -118,6 +150,8 @@ private slots:
     void refusedCommitStoresNothing();
     void summaryOfWhatWasCommitted_data();
     void summaryOfWhatWasCommitted();
+    void addressSummaryOfWhatWasCommitted_data();
+    void addressSummaryOfWhatWasCommitted();
 
 private:
     Seen seen();
@@ -344,6 +378,147 @@ void TestImportTransaction::summaryOfWhatWasCommitted()
     // The import ends saying why.
     QVERIFY(!ok);
     QVERIFY2(engine.errorText.contains(JorvDB::heldText()), qPrintable(engine.errorText));
+}
+
+// The club RV Adler and the athletes Anna, Berta (without birth date:
+// faulty, counted so) and Carla are imported, by the address import or by
+// the entries import with the singles of Anna and Carla. From Berta on,
+// another program reads the file: the import's last commit is refused,
+// carrying the club and every person stored (nothing was committed
+// before), or only Carla (the box telling of Berta committed the club and
+// Anna); or, after that box, it holds the file: Carla's insert is refused
+// (counted as faulty, told at once), and so is the read of the stored
+// teams; or the file stays free. The summary counts as new what the file
+// holds and names every club and person stored that it does not hold; they
+// stay new (ID 0) in the engine's lists, as do those whose insert was
+// refused; every other ID of the lists is the one of its row in the file.
+void TestImportTransaction::addressSummaryOfWhatWasCommitted_data()
+{
+    QTest::addColumn<bool>("entries");      // the entries import, else the address import
+    QTest::addColumn<QString>("moment");    // "free", "whole batch", "after a box" or "held after a box"
+    QTest::addColumn<QStringList>("clubs");     // in the file
+    QTest::addColumn<QStringList>("persons");   // in the file
+    QTest::addColumn<QStringList>("named");     // clubs, then persons, named as not taken over
+    QTest::addColumn<int>("faulty");
+    QTest::addColumn<int>("namedEntries");
+    QTest::addColumn<bool>("imported");
+
+    for (const bool entries : {true, false}) {
+        const QByteArray way = entries ? "entries import, " : "address import, ";
+        const int lostEntries = entries ? 2 : 0;
+        QTest::newRow(way + "file free") << entries << "free" << QStringList{"RV Adler"}
+                                         << QStringList{"Anna Berger", "Carla Cremer"} << QStringList() << 1 << 0
+                                         << true;
+        QTest::newRow(way + "read from Berta, nothing committed before")
+            << entries << "whole batch" << QStringList() << QStringList()
+            << QStringList{"RV Adler", "Anna Berger", "Carla Cremer"} << 1 << lostEntries << false;
+        QTest::newRow(way + "read from Berta, after the box that tells of her")
+            << entries << "after a box" << QStringList{"RV Adler"} << QStringList{"Anna Berger"}
+            << QStringList{"Carla Cremer"} << 1 << lostEntries << false;
+        QTest::newRow(way + "held from Berta, after the box that tells of her")
+            << entries << "held after a box" << QStringList{"RV Adler"} << QStringList{"Anna Berger"}
+            << QStringList() << 2 << 0 << !entries;
+    }
+}
+
+void TestImportTransaction::addressSummaryOfWhatWasCommitted()
+{
+    QFETCH(bool, entries);
+    QFETCH(QString, moment);
+    QFETCH(QStringList, clubs);
+    QFETCH(QStringList, persons);
+    QFETCH(QStringList, named);
+    QFETCH(int, faulty);
+    QFETCH(int, namedEntries);
+    QFETCH(bool, imported);
+
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -1);
+    berta.birthDate = QDate();
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1), berta,
+                      sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Cremer"), -1)};
+    reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1), sourceSingle(QStringLiteral("Carla"), -1, -3)};
+    reader.rulesYear = 2022;
+    ReadFromTheFaulty engine;
+    engine.path = files->db->fileName;
+    engine.told = moment.endsWith(QLatin1String("after a box"));
+    engine.free = moment == QLatin1String("free");
+    if (moment.startsWith(QLatin1String("held")))
+        engine.kind = LockHolder::Exclusive;
+    engine.keepInvalidSportler = true;
+    PromptRecorder recorder;
+    const bool ok = entries ? engine.importMeldung(&reader, files->db, files->rules, false, false, true)
+                            : engine.importAddresses(&reader, files->db, true);
+    QCOMPARE(engine.other && engine.other->took(), !engine.free);
+    engine.other.reset();
+    QVERIFY(!files->db->inTransaction());
+    QCOMPARE(ok, imported);
+
+    // What the file holds.
+    const QList<int> clubIds = committedIds(files->db->fileName, "vereine");
+    const QList<int> personIds = committedIds(files->db->fileName, "sportler");
+    QStringList heldClubs;
+    for (int id : clubIds) {
+        Club club;
+        QVERIFY(files->db->getVerein(club, id, false));
+        heldClubs << club.Name;
+    }
+    QStringList heldPersons;
+    for (int id : personIds) {
+        Athlete person;
+        QVERIFY(files->db->getAthlete(person, id));
+        heldPersons << person.displayName();
+    }
+    QCOMPARE(heldClubs, clubs);
+    QCOMPARE(heldPersons, persons);
+
+    // What the summary says of it.
+    const QString& report = engine.report;
+    QVERIFY2(report.contains(QStringLiteral("<br><b>%1 neue</b> Vereine übernommen<br><b>0 identische</b> Vereine "
+                                            "ignoriert<br>")
+                                 .arg(clubIds.size())),
+             qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("<br><b>%1 neue</b> Sportler übernommen<br><b>0 identische</b> Sportler "
+                                            "ignoriert<br><b>%2 fehlerhafte</b> Sportler ignoriert<br>")
+                                 .arg(personIds.size())
+                                 .arg(faulty)),
+             qPrintable(report));
+    QCOMPARE(namesOf(engine.addressesNotStored), named);
+    const int namedClubs = named.contains(QStringLiteral("RV Adler")) ? 1 : 0;
+    const int namedPersons = named.size() - namedClubs;
+    QCOMPARE(report.contains(QStringLiteral("nicht übernommene</b> Vereine:")), namedClubs > 0);
+    if (namedClubs > 0)
+        QVERIFY2(report.contains(QStringLiteral("<br><b>1 nicht übernommene</b> Vereine:<ul><li>\u2068RV "
+                                                "Adler\u2069<br>Die zuletzt übernommenen Datensätze konnten nicht "
+                                                "gespeichert werden")),
+                 qPrintable(report));
+    QCOMPARE(report.contains(QStringLiteral("nicht übernommene</b> Sportler:")), namedPersons > 0);
+    if (namedPersons > 0)
+        QVERIFY2(report.contains(QStringLiteral("<br><b>%1 nicht übernommene</b> Sportler:<ul><li>\u2068%2\u2069<br>"
+                                                "Die zuletzt übernommenen Datensätze konnten nicht gespeichert werden")
+                                     .arg(namedPersons)
+                                     .arg(named.at(namedClubs))),
+                 qPrintable(report));
+    if (!imported)
+        QVERIFY2(engine.errorText.contains(JorvDB::heldText()), qPrintable(engine.errorText));
+
+    // The engine's lists: the ID of the row for what the file holds, 0 for
+    // what it does not.
+    QCOMPARE(engine.vereine.first().ID, clubIds.value(0, 0));
+    for (const Athlete& person : qAsConst(engine.sportler)) {
+        const int held = heldPersons.indexOf(person.displayName());
+        QCOMPARE(person.ID, held < 0 ? 0 : personIds.at(held));
+    }
+    if (entries) {
+        // Every entry stored was stored with Carla: in the file when free.
+        const QList<int> entryIds = committedIds(files->db->fileName, "starter");
+        QCOMPARE(entryIds.size(), engine.free ? 2 : 0);
+        QCOMPARE(engine.importedIds, entryIds);
+        QCOMPARE(engine.notStored.size(), namedEntries);
+        for (const ACCompetitorData& entry : qAsConst(engine.starter))
+            QCOMPARE(entry.ID > 0, engine.free);
+    }
 }
 
 JORV_TEST_MAIN(TestImportTransaction)

@@ -11,6 +11,7 @@
 #include "editors/vereinedit.h"
 #include "frame/dateidialog.h"
 #include "frame/importformat.h"
+#include "frame/jorvdateedit.h"
 #include "hostilefiles.h"
 #include "import/addressimportengine.h"
 #include "import/meldeimportdialog.h"
@@ -347,6 +348,43 @@ private:
     std::unique_ptr<LockHolder> holder;
 };
 
+// The names of the persons of the file, as another connection reads them,
+// in ID order.
+QStringList personsElsewhere(const QString& path)
+{
+    QStringList persons;
+    sqlite3* other = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(other, "SELECT Vorname || ' ' || Nachname FROM sportler ORDER BY ID;", -1, &stmt,
+                              nullptr)
+               == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            persons << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+    return persons;
+}
+
+// An import dialog (without editors for the records it may store as they
+// are) whose person without birth date opens the program's person editor;
+// with readFirst, another program begins to read the file (its shared
+// lock refuses every commit) just before that editor opens.
+class ReadAroundTheEditor : public MeldeImportDialog
+{
+public:
+    ReadAroundTheEditor() : MeldeImportDialog(false) {}
+    bool readFirst = false;
+    std::function<void()> readNow;
+    void invalidSportler(AddressDB* db, Athlete* person) override
+    {
+        if (readFirst)
+            readNow();
+        MeldeImportDialog::invalidSportler(db, person);
+    }
+};
+
 // While it lives, the program's own editors are the import's.
 class RealEditors
 {
@@ -550,6 +588,8 @@ private slots:
     void teamOfAnEntryDeletedElsewhere();
     void summaryOfWhatReachedTheFile_data();
     void summaryOfWhatReachedTheFile();
+    void addressSummaryOfWhatReachedTheFile_data();
+    void addressSummaryOfWhatReachedTheFile();
     void teamNumberTakenDuringTheImport_data();
     void teamNumberTakenDuringTheImport();
     void teamLookUpOfAHeldFile_data();
@@ -2893,6 +2933,149 @@ void TestMeldeImportDialog::summaryOfWhatReachedTheFile()
         QVERIFY2(!summary.contains(QStringLiteral("nicht übernommene")), qPrintable(summary));
     }
     QVERIFY2(imported, qPrintable(dialog.errorText));
+}
+
+// The athletes Anna, Berta and Carla of the stored club RV Adler are
+// imported without editors, by the address import or by the entries import
+// with a single of each. Berta has no birth date: the person editor opens
+// for her, where the user types it and saves. Another program reads the
+// file (its shared lock refuses every commit): from just before her editor
+// opens (the commit of Anna is refused) until the user saves; from when her
+// editor opens, while she saves (refused), then the user saves again once
+// the file is free or closes the editor; or from just after her save to the
+// end (the commit of Carla and the entries is refused). The summary counts
+// as new the persons and entries the file holds, and names each stored one
+// it does not hold.
+void TestMeldeImportDialog::addressSummaryOfWhatReachedTheFile_data()
+{
+    QTest::addColumn<bool>("entries");   // the entries import, else the address import
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<QStringList>("persons");  // in the file
+    QTest::addColumn<QStringList>("named");    // named as not taken over
+    QTest::addColumn<int>("namedEntries");
+    QTest::addColumn<bool>("imported");
+
+    const QStringList all = {"Anna Berger", "Berta Bach", "Carla Cremer"};
+    for (const bool entries : {true, false}) {
+        const QByteArray way = entries ? "entries import, " : "address import, ";
+        QTest::newRow(way + "file free") << entries << "free" << all << QStringList() << 0 << true;
+        QTest::newRow(way + "read until Berta's save") << entries << "before her editor" << QStringList{"Berta Bach"}
+                                                       << QStringList{"Anna Berger"} << 0 << false;
+        QTest::newRow(way + "Berta's save refused, saved again")
+            << entries << "saved again" << all << QStringList() << 0 << true;
+        QTest::newRow(way + "Berta's save refused, editor closed")
+            << entries << "closed" << QStringList{"Anna Berger"} << QStringList() << 0 << false;
+        QTest::newRow(way + "read from after Berta's save")
+            << entries << "after her save" << QStringList{"Anna Berger", "Berta Bach"} << QStringList{"Carla Cremer"}
+            << (entries ? 3 : 0) << false;
+    }
+}
+
+void TestMeldeImportDialog::addressSummaryOfWhatReachedTheFile()
+{
+    QFETCH(bool, entries);
+    QFETCH(QString, moment);
+    QFETCH(QStringList, persons);
+    QFETCH(QStringList, named);
+    QFETCH(int, namedEntries);
+    QFETCH(bool, imported);
+
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    QVERIFY(files->db->insertVerein(adler) > 0);
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -1);
+    berta.birthDate = QDate();
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1), berta,
+                      sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Cremer"), -1)};
+    reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1), sourceSingle(QStringLiteral("Berta"), -1, -2),
+                      sourceSingle(QStringLiteral("Carla"), -1, -3)};
+    reader.rulesYear = 2022;
+    const QString file = files->db->fileName;
+
+    const RealEditors real;
+    PromptRecorder recorder;
+    std::unique_ptr<LockHolder> other;
+    const auto readNow = [&] {
+        other = std::make_unique<LockHolder>(file, LockHolder::Shared);
+        QVERIFY(other->took());
+    };
+    bool reached = false;
+    bool refused = false;
+    recorder.queueDialog([&](QDialog& editor) {
+        auto* person = qobject_cast<SportlerEdit*>(&editor);
+        if (!person)
+            return int(QDialog::Rejected);
+        reached = true;
+        person->findChild<JorvDateEdit*>(QStringLiteral("geburt"))->setDate(QDate(1990, 3, 1));
+        if (moment == QLatin1String("before her editor"))
+            other->release();
+        if (moment == QLatin1String("saved again") || moment == QLatin1String("closed")) {
+            readNow();
+            refused = !person->save();
+            if (moment == QLatin1String("closed"))
+                return int(QDialog::Rejected);
+            other->release();
+        }
+        const int saved = saveEditor(editor);
+        if (moment == QLatin1String("after her save"))
+            readNow();
+        return saved;
+    });
+    ReadAroundTheEditor dialog;
+    dialog.readFirst = moment == QLatin1String("before her editor");
+    dialog.readNow = readNow;
+    const bool ok = entries ? dialog.importMeldung(&reader, files->db, files->rules, false, false, false)
+                            : dialog.importAddresses(&reader, files->db, false);
+    other.reset();
+    QVERIFY(reached);
+    QCOMPARE(refused, moment == QLatin1String("saved again") || moment == QLatin1String("closed"));
+    QVERIFY(!files->db->inTransaction());
+
+    // What the file holds.
+    const QStringList held = personsElsewhere(file);
+    QCOMPARE(held, persons);
+    QCOMPARE(rowsElsewhere(file, "vereine").size(), 1);
+
+    // What the summary says of it, and the box shows.
+    const QString& report = dialog.report;
+    QVERIFY2(report.startsWith(QStringLiteral("<html><br><b>0 neue</b> Vereine übernommen<br><b>1 identische</b> "
+                                              "Vereine ignoriert<br><br><b>%1 neue</b> Sportler übernommen<br><b>0 "
+                                              "identische</b> Sportler ignoriert<br>")
+                                   .arg(held.size())),
+             qPrintable(report));
+    QStringList namedNow;
+    for (const QString& line : qAsConst(dialog.addressesNotStored))
+        namedNow << line.section(QStringLiteral(": "), 0, 0);
+    QCOMPARE(namedNow, named);
+    if (!named.isEmpty())
+        QVERIFY2(report.contains(QStringLiteral("<br><b>1 nicht übernommene</b> Sportler:<ul><li>\u2068%1\u2069<br>Die "
+                                                "zuletzt übernommenen Datensätze konnten nicht gespeichert werden")
+                                     .arg(named.first())),
+                 qPrintable(report));
+    else
+        QVERIFY2(!report.contains(QStringLiteral("nicht übernommene")), qPrintable(report));
+    for (const Athlete& person : qAsConst(dialog.sportler)) {
+        if (named.contains(person.displayName()))
+            QCOMPARE(person.ID, 0);
+    }
+    if (entries) {
+        QList<int> heldIds;
+        for (const QString& row : rowsElsewhere(file, "starter"))
+            heldIds << row.section(QLatin1Char('|'), 0, 0).toInt();
+        QCOMPARE(heldIds.size(), imported ? 3 : 0);
+        QCOMPARE(dialog.importedIds, heldIds);
+        QCOMPARE(dialog.notStored.size(), namedEntries);
+        // The summary box, once the entries were reached.
+        const bool shown = !recorder.prompts.isEmpty() && recorder.prompts.last().title == QLatin1String("Kavo - Qt");
+        QCOMPARE(shown, imported || namedEntries > 0);
+        if (shown) {
+            QCOMPARE(recorder.prompts.last().text, report);
+            QVERIFY2(report.contains(QStringLiteral("<b>%1 neue</b> Wertungsbögen übernommen").arg(heldIds.size())),
+                     qPrintable(report));
+        }
+    }
+    QCOMPARE(ok, imported);
 }
 
 // A team of four athletes of three clubs (RV Gamma, RV Delta, RV Beta) is
