@@ -197,8 +197,19 @@ private:
     void printPortrait(QPainter* painter, const QRectF& content);
     void printPortraitHeader(QPainter* painter, const QRectF& block);
     // The exercise table; entryColumns leaves out the jury's columns (and
-    // shows no judgement).
-    void printExercises(QPainter* painter, const QRectF& block, bool entryColumns);
+    // shows no judgement). Its two caption rows are captionRow high each,
+    // the rows below sharing the rest of the block: a page that sets a grid
+    // of marks beside the table gives both the same heights, so that their
+    // rows line up; 0 for the table's own (exerciseCaptionRow).
+    void printExercises(QPainter* painter, const QRectF& block, bool entryColumns, double captionRow = 0);
+    // The height of each of the exercise table's caption rows in a block of
+    // that row unit: three quarters of the unit, more where its captions, or
+    // those of a grid beside it on the same two rows (over both, or in
+    // one), set in the paper's smallest type would not stay inside their
+    // frame lines.
+    double exerciseCaptionRow(QPainter* painter, double unit, bool entryColumns,
+                              const QStringList& besideOverBoth = QStringList(),
+                              const QStringList& besideInOne = QStringList()) const;
     void printPortraitSummary(QPainter* painter, const QRectF& block);
     // The result sheet: every judgement on one page with the final score;
     // it empties judgements.

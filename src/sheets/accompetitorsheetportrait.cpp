@@ -35,24 +35,18 @@ void faultCells(PrintTable& table, const QStringList& texts, int lineWidth)
         table.cell(texts.value(i), alignCentre, 1, 1, CellFrame(0, 0, i == 3 ? lineWidth : 0, lineWidth));
 }
 
-// The height of each of the exercise table's two caption rows where their
-// captions, set in the paper's smallest type, stay inside their frame
-// lines: the two-line captions over both rows, the others in one.
-double captionRowNeed(QPainter* painter, const SheetFonts& fonts, int lineWidth, bool judgementShown)
+// The height of each of two caption rows where their captions, set in the
+// paper's smallest type, stay inside their frame lines: those over both
+// rows, and those in one.
+double captionRowNeed(QPainter* painter, const SheetFonts& fonts, int lineWidth, const QStringList& overBoth,
+                      const QStringList& inOne)
 {
     const QFont atFloor = fonts.atFloor();
-    QStringList overBoth = { baseText(17), baseText(18), baseText(19), baseText(21), baseText(20) };
-    QStringList inOne = { baseText(22), QStringLiteral("%"), baseText(7) };
-    if (judgementShown)
-        inOne << baseText(24) << QStringLiteral("X") << QStringLiteral("~") << QStringLiteral("|")
-              << QStringLiteral("O");
-    else
-        overBoth << baseText(23);
     double both = 0;
-    for (const QString& caption : qAsConst(overBoth))
+    for (const QString& caption : overBoth)
         both = qMax(both, heightNeeded(painter, atFloor, caption));
     double one = 0;
-    for (const QString& caption : qAsConst(inOne))
+    for (const QString& caption : inOne)
         one = qMax(one, heightNeeded(painter, atFloor, caption));
     // A frame line's width above and below the ink.
     const double frame = 2 * lineWidth;
@@ -76,6 +70,26 @@ void ACCompetitorSheet::prepare(PrintTable& table) const
 {
     table.setFitting(true);
     table.recordNeeds(neededRoom);
+}
+
+double ACCompetitorSheet::exerciseCaptionRow(QPainter* painter, double unit, bool entryForm,
+                                             const QStringList& besideOverBoth, const QStringList& besideInOne) const
+{
+    // The two-line captions over both rows, the others in one; the entry
+    // form shows neither the tactical points nor the jury's columns.
+    QStringList overBoth = QStringList{ baseText(17), baseText(18), baseText(19), baseText(20) } + besideOverBoth;
+    QStringList inOne = besideInOne;
+    if (!entryForm) {
+        overBoth << baseText(21);
+        inOne << baseText(22) << QStringLiteral("%") << baseText(7);
+        if (judgements.isEmpty())
+            overBoth << baseText(23);
+        else
+            inOne << baseText(24) << QStringLiteral("X") << QStringLiteral("~") << QStringLiteral("|")
+                  << QStringLiteral("O");
+    }
+    const SheetFonts fonts(painter, typeScale);
+    return qMax(0.75 * unit, captionRowNeed(painter, fonts, lineWidth, overBoth, inOne));
 }
 
 double ACCompetitorSheet::listLinesRow(QPainter* painter, const QStringList& items, int column, int columns,
@@ -247,13 +261,24 @@ void ACCompetitorSheet::printPortraitHeader(QPainter* painter, const QRectF& blo
     }
 }
 
-void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, bool entryForm)
+void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, bool entryForm, double captionRow)
 {
     const int lw = lineWidth;
     const SheetFonts fonts(painter, typeScale);
     const ACJudgementData* shown = !entryForm && !judgements.isEmpty() ? &judgements.first() : nullptr;
     QList<Uebung> places;
     getUebungen(places);
+
+    // Two caption rows of three quarters of a row unit each, then the 32
+    // rows of the start, the exercises and the end. Where the table is too
+    // low for its captions in the paper's smallest type (a small paper, a
+    // header grown by a team's lists), its caption rows take the room they
+    // need from the rows below. A page with a grid of marks beside the
+    // entry form gives both the caption rows that hold the captions of
+    // both, so that their rows line up.
+    if (captionRow <= 0)
+        captionRow = exerciseCaptionRow(painter, block.height() / 33.5, entryForm);
+    const double v = (block.height() - 2 * captionRow) / 32;
 
     // The entry form gives its columns the room their words need here; the
     // jury form's column set is the page's.
@@ -264,21 +289,11 @@ void ACCompetitorSheet::printExercises(QPainter* painter, const QRectF& block, b
         QVector<TextRoom> needs;
         neededRoom = &needs;
         painter->save();
-        printExercises(painter, block, true);
+        printExercises(painter, block, true, captionRow);
         painter->restore();
         neededRoom = nullptr;
         columns = columnsHolding(entryColumnSet(), block.width(), needs);
     }
-    // Two caption rows of three quarters of a row unit each, then the 32
-    // rows of the start, the exercises and the end. Where the jury form is
-    // too low for its captions in the paper's smallest type (a small paper,
-    // a header grown by a team's lists), its rows give the captions the room
-    // they need. The entry form's rows line up with the grid of marks beside
-    // it and keep the unit.
-    const double unit = block.height() / 33.5;
-    const double captionRow =
-        entryForm ? 0.75 * unit : qMax(0.75 * unit, captionRowNeed(painter, fonts, lw, shown != nullptr));
-    const double v = (block.height() - 2 * captionRow) / 32;
     PrintTable table(painter, block, columns, CellFrame(lw, lw, lw, lw));
     prepare(table);
 

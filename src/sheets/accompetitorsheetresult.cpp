@@ -199,7 +199,17 @@ void ACCompetitorSheet::printMarkColumns(QPainter* painter, const QRectF& area)
     const SheetFonts fonts(painter, typeScale);
     const double d = area.height() / 34.5;
     const double half = area.width() / 2;
-    printExercises(painter, QRectF(area.x(), area.y(), half, area.height() - d), true);
+    // The grid's captions over the exercise table's two caption rows, as
+    // high as the captions of both need; the mark rows share the rest of
+    // the table's height, the marks of an exercise in its row.
+    QStringList captions;
+    for (const char* letter : groupLetters) {
+        for (int j = 1; j <= detailed; ++j)
+            captions << QString::asprintf("%s%d", letter, j);
+    }
+    const double captionRow = exerciseCaptionRow(painter, d, true, captions);
+    const double markRow = (33.5 * d - 2 * captionRow) / 32;
+    printExercises(painter, QRectF(area.x(), area.y(), half, area.height() - d), true, captionRow);
 
     QList<const ACJudgementData*> shown;
     for (int j = 0; j < qMin(detailed, judgements.size()); ++j)
@@ -210,14 +220,12 @@ void ACCompetitorSheet::printMarkColumns(QPainter* painter, const QRectF& area)
     const CellFrame firstOfGroup(lw, 0, 0, lw);
     const CellFrame inGroup(0, 0, 0, lw);
     painter->setFont(fonts.small);
-    grid.newRow(1.5 * d);
-    for (const char* letter : groupLetters) {
-        for (int j = 1; j <= detailed; ++j)
-            grid.cell(QString::asprintf("%s%d", letter, j), alignCentre, 1, 1, j == 1 ? firstOfGroup : inGroup);
-    }
+    grid.newRow(2 * captionRow);
+    for (int i = 0; i < captions.size(); ++i)
+        grid.cell(captions.at(i), alignCentre, 1, 1, i % detailed == 0 ? firstOfGroup : inGroup);
 
     for (int markIndex = 0; markIndex < ACJudgementData::MarkCount; ++markIndex) {
-        grid.newRow(d);
+        grid.newRow(markRow);
         for (int field : groupFields) {
             for (int j = 0; j < detailed; ++j) {
                 const QString text = j < shown.size() ? markOf(*shown.at(j), markIndex).fieldText(field, true)

@@ -1,7 +1,9 @@
 // The training sheet: up to four runs of one starter side by side on a
 // landscape page, beside the declared exercises. On small paper the runs'
 // columns, and where they need it the runs' part of the page, give the
-// captions of runs not ridden the room their words need.
+// captions of runs not ridden the room their words need; the caption rows
+// the runs share with the exercise table are as high as the captions of
+// both need in the paper's smallest type.
 
 #include "accompetitorsheet.h"
 
@@ -47,16 +49,42 @@ bool isTimed(const ACJudgementTimes& times, int markIndex)
 
 namespace {
 
+// The heights of the runs' grid: its two caption rows and its mark rows,
+// those of the exercise table beside it, and its sum rows, those of the
+// labels beside them.
+struct RunRows
+{
+    double caption;
+    double mark;
+    double sum;
+};
+
+// The captions of the runs' grid as drawRuns sets them on its two caption
+// rows: those over both rows, and those in one.
+void runCaptions(const QList<const ACJudgementData*>& runs, QStringList* overBoth, QStringList* inOne)
+{
+    *inOne = QStringList{ QStringLiteral("T"), QStringLiteral("%"), QStringLiteral("X"), QStringLiteral("~"),
+                          QStringLiteral("|"), QStringLiteral("O") };
+    for (int k = 0; k < runsPerPage; ++k) {
+        if (k < runs.size()) {
+            *inOne << dateTimeText(runs.at(k)->timeStamp);
+        } else {
+            *inOne << baseText(22);
+            *overBoth << baseText(23);
+        }
+    }
+}
+
 // The runs' grid: captions, the marks of each exercise and the sums beside
 // their labels; given marks the stored declared points of the entry.
-void drawRuns(QPainter* painter, PrintTable& grid, const QList<const ACJudgementData*>& runs, double v,
+void drawRuns(QPainter* painter, PrintTable& grid, const QList<const ACJudgementData*>& runs, const RunRows& rows,
               const SheetFonts& fonts, int lw, int given)
 {
     const auto runOf = [&runs](int k) { return k < runs.size() ? runs.at(k) : nullptr; };
     const CellFrame groupStart(2 * lw, 0, 0, lw);
 
     painter->setFont(fonts.small);
-    grid.newRow(0.75 * v);
+    grid.newRow(rows.caption);
     for (int k = 0; k < runsPerPage; ++k) {
         if (const ACJudgementData* run = runOf(k)) {
             grid.cell(dateTimeText(run->timeStamp), alignCentreTop, 6, 1, groupStart);
@@ -65,7 +93,7 @@ void drawRuns(QPainter* painter, PrintTable& grid, const QList<const ACJudgement
             grid.cell(baseText(23), alignCentre, 4, 2);
         }
     }
-    grid.newRow(0.75 * v);
+    grid.newRow(rows.caption);
     for (int k = 0; k < runsPerPage; ++k) {
         grid.cell(QStringLiteral("T"), alignCentre, 1, 1, groupStart);
         grid.cell(QStringLiteral("%"), alignCentre);
@@ -80,7 +108,7 @@ void drawRuns(QPainter* painter, PrintTable& grid, const QList<const ACJudgement
     const QBrush timedBrush(QColor(208, 208, 208), Qt::SolidPattern);
     const int fields[6] = { 5, 4, 0, 1, 2, 3 };
     for (int markIndex = 0; markIndex < ACJudgementData::MarkCount; ++markIndex) {
-        grid.newRow(v);
+        grid.newRow(rows.mark);
         for (int k = 0; k < runsPerPage; ++k) {
             const ACJudgementData* run = runOf(k);
             if (!run) {
@@ -98,7 +126,7 @@ void drawRuns(QPainter* painter, PrintTable& grid, const QList<const ACJudgement
 
     // Sums beside their labels: only the first row keeps the groups'
     // double left line.
-    grid.newRow(v);
+    grid.newRow(rows.sum);
     for (int k = 0; k < runsPerPage; ++k) {
         const CellFrame doubleLeft(2 * lw, 0, 0, 0);
         const ACJudgementData* run = runOf(k);
@@ -115,7 +143,7 @@ void drawRuns(QPainter* painter, PrintTable& grid, const QList<const ACJudgement
     }
     const auto sumRow = [&](const std::function<QString(const ACJudgementData&)>& first,
                             const std::function<QString(const ACJudgementData&)>& second) {
-        grid.newRow(v);
+        grid.newRow(rows.sum);
         for (int k = 0; k < runsPerPage; ++k) {
             const ACJudgementData* run = runOf(k);
             if (!run) {
@@ -174,6 +202,15 @@ void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
     const int given = competitor.aufgestellt;
     const CellFrame gridFrame(lw, 0, 0, lw);
 
+    // The runs' captions share the exercise table's two caption rows, as
+    // high as the captions of both need, and its mark rows share the rest
+    // of the table's height: the marks of an exercise stand in its row.
+    QStringList runsOverBoth;
+    QStringList runsInOne;
+    runCaptions(runs, &runsOverBoth, &runsInOne);
+    const double captionRow = exerciseCaptionRow(painter, v, true, runsOverBoth, runsInOne);
+    const RunRows rows{ captionRow, (33.5 * v - 2 * captionRow) / 32, v };
+
     // The runs take 55 % of the width, and more where not even the paper's
     // smallest type holds the words of their columns there (the captions of
     // runs not ridden on small paper), as far as the declared exercises'
@@ -184,7 +221,7 @@ void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
         PrintTable probe(painter, QRectF(x + leftWidth, y + th, w - leftWidth, h - th), runColumns(), gridFrame);
         probe.recordNeeds(&gridNeeds);
         painter->save();
-        drawRuns(painter, probe, runs, v, fonts, lw, given);
+        drawRuns(painter, probe, runs, rows, fonts, lw, given);
         painter->restore();
     }
     const qreal runsLeast = leastWidthHolding(runColumns(), gridNeeds);
@@ -192,7 +229,7 @@ void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
         QVector<TextRoom> exerciseNeeds;
         neededRoom = &exerciseNeeds;
         painter->save();
-        printExercises(painter, QRectF(x, y + th, leftWidth, 33.5 * v), true);
+        printExercises(painter, QRectF(x, y + th, leftWidth, 33.5 * v), true, captionRow);
         painter->restore();
         neededRoom = nullptr;
         if (leastWidthHolding(entryColumnSet(), exerciseNeeds) + runsLeast <= w)
@@ -200,7 +237,7 @@ void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
     }
 
     // The declared exercises and the labels of the sums below them.
-    printExercises(painter, QRectF(x, y + th, leftWidth, 33.5 * v), true);
+    printExercises(painter, QRectF(x, y + th, leftWidth, 33.5 * v), true, captionRow);
     painter->setFont(fonts.small);
     PrintTable labels(painter, QRectF(x, y + th + 33.5 * v, leftWidth, 4 * v), QVector<double>{ 100 }, noLines);
     labels.setFitting(true);
@@ -212,7 +249,7 @@ void ACCompetitorSheet::printTraining(QPainter* painter, const QRectF& content)
     const QRectF gridArea(x + leftWidth, y + th, w - leftWidth, h - th);
     PrintTable grid(painter, gridArea, columnsHolding(runColumns(), gridArea.width(), gridNeeds), gridFrame);
     grid.setFitting(true);
-    drawRuns(painter, grid, runs, v, fonts, lw, given);
+    drawRuns(painter, grid, runs, rows, fonts, lw, given);
 
     for (int k = 0; k < runs.size(); ++k)
         judgements.removeFirst();

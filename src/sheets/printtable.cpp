@@ -436,16 +436,24 @@ void drawSetting(QPainter* painter, const QRectF& rect, int alignment, const Set
     painter->setFont(font);
 }
 
-// The room a text needs in the font: its widest line's ink and a blank
-// beside it, as a fitted text's field must have; on two lines where the
-// text has a place between words to break at and the height holds them.
+// The room a text needs in the font: its widest line and a blank beside
+// it, as a fitted text's field must have; on two lines where the text has
+// a place between words to break at and the height holds them. A line
+// alone takes its ink, a line of several its box and its ink, as the
+// fitting measures them.
 qreal roomNeeded(const QPaintDevice* device, const QFont& font, const QString& text, qreal height)
 {
     const QFontMetricsF metrics(font, device);
-    const auto widest = [&metrics](const QString& lines) {
+    const auto widest = [&metrics](const QString& setting) {
+        const QStringList lines = setting.split(QLatin1Char('\n'));
         qreal most = 0;
-        for (const QString& line : lines.split(QLatin1Char('\n')))
-            most = qMax(most, metrics.tightBoundingRect(line).width());
+        for (const QString& line : lines) {
+            const QRectF ink = metrics.tightBoundingRect(line);
+            const qreal width = lines.size() < 2 ? ink.width()
+                                                 : qMax(metrics.horizontalAdvance(line), ink.right())
+                                                       - qMin(qreal(0), ink.left());
+            most = qMax(most, width);
+        }
         return most;
     };
     qreal room = widest(text);

@@ -53,6 +53,8 @@ private slots:
     void fittedTexts();
     void linesOfAList_data();
     void linesOfAList();
+    void roomRecordedHoldsTheText_data();
+    void roomRecordedHoldsTheText();
 };
 
 // Each constructor, and setColumns after the plain one, give the same grid;
@@ -531,6 +533,66 @@ void TestPrintTable::linesOfAList()
     QCOMPARE(drawn, clubs.join(QStringLiteral(" / ")).replace(QStringLiteral("- "), QStringLiteral("-")));
     for (const TextInk& ink : textInk(printed, 0))
         QVERIFY2(rect.contains(ink.ink), qPrintable(ink.text));
+    const QStringList faults = cutOrCrowded(printed);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
+// A caption of a line or of several recorded in a narrow column of a table
+// on an A4 printer's page of 1200 dpi, in 10 points, and the columns then
+// given the room it needs in that type: drawn in them, it keeps its size
+// and its lines, whole inside its field and a blank apart from the next.
+void TestPrintTable::roomRecordedHoldsTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("height");
+    QTest::newRow("a word") << "Schwierigkeit" << 250.0;
+    QTest::newRow("a figure") << "167,33" << 250.0;
+    for (const char* caption : { "Punkt-\nWert", "Lfd.\nNr.", "Übungs\nNr.", "Ausführung\nZeichen" }) {
+        const QString text = QString::fromUtf8(caption);
+        QTest::newRow(qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')))) << text << 600.0;
+    }
+}
+
+void TestPrintTable::roomRecordedHoldsTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(qreal, height);
+    const QVector<double> shares = { 2, 98 };
+    const QRectF rect(500, 500, 4000, height);
+    PageRecorder printed;
+    printed.setPageSize(QPageSize(QPageSize::A4));
+    {
+        QPainter painter(&printed);
+        QFont font = painter.font();
+        font.setPointSize(10);
+        painter.setFont(font);
+        QVector<TextRoom> needs;
+        const auto draw = [&](const QVector<double>& columns) {
+            PrintTable table(&painter, rect, columns, CellFrame(1, 1, 1, 1));
+            table.setFitting(true);
+            table.newRow(height);
+            table.cell(text, Qt::AlignCenter);
+            table.cell(QStringLiteral("Wert"), Qt::AlignCenter);
+        };
+        {
+            PrintTable probe(&painter, rect, shares, CellFrame(1, 1, 1, 1));
+            probe.recordNeeds(&needs);
+            probe.newRow(height);
+            probe.cell(text, Qt::AlignCenter);
+        }
+        QCOMPARE(needs.size(), 1);
+        const QVector<double> columns = columnsHolding(shares, rect.width(), needs);
+        QVERIFY(columns.first() > shares.first());
+        draw(columns);
+    }
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines << QStringLiteral("Wert");
+    QStringList texts;
+    for (const PageRecorder::Text& drawn : printed.pages.first()) {
+        texts << drawn.text.split(QLatin1Char('\n'));
+        QCOMPARE(printed.printedPoints(drawn), 10.0);
+    }
+    QCOMPARE(texts, lines);
     const QStringList faults = cutOrCrowded(printed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 }

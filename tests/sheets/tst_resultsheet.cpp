@@ -514,13 +514,15 @@ void TestResultSheet::scoredOnStoredPoints()
 
 // The page as printed on the papers the print dialog offers: every text the
 // page paints is whole inside the field it is drawn in (its ink, painted by
-// the toolkit, within the field; a cut the text layer would not show) and a
-// blank apart from the texts beside it. Three-digit start numbers, results
-// above 100 and long names, places and exercises, and juries' columns of
-// percentage entries that fill their area. The type shrinks with the
-// paper, about three quarters on A5 and a half on A6; no number of the page
-// is set smaller than that to fit, but for a tenth that the percentage
-// columns may give up to end above the juries' blocks (smallest: in points).
+// the toolkit, within the field; a cut the text layer would not show), a
+// blank apart from the texts beside it and clear of the frame lines (the
+// two-line captions of the exercise table on small paper). Three-digit
+// start numbers, results above 100 and long names, places and exercises,
+// and juries' columns of percentage entries that fill their area. The type
+// shrinks with the paper, about three quarters on A5 and a half on A6; no
+// number of the page is set smaller than that to fit, but for a tenth that
+// the percentage columns may give up to end above the juries' blocks
+// (smallest: in points).
 void TestResultSheet::wholeOnEveryPaper_data()
 {
     QTest::addColumn<QPageSize::PageSizeId>("paper");
@@ -569,8 +571,8 @@ void TestResultSheet::wholeOnEveryPaper()
     QCOMPARE(printed.pages.size(), 1);
     QCOMPARE(printed.pageLayout().orientation(), QPageLayout::Landscape);
 
-    // Whole, in their fields, apart.
-    const QStringList faults = cutOrCrowded(printed);
+    // Whole, in their fields, apart, clear of the lines.
+    const QStringList faults = cutOrCrowded(printed) + overLines(printed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     // Each drawn as one text: the start number, the title, the results.
     QStringList texts;
@@ -600,10 +602,10 @@ void TestResultSheet::wholeOnEveryPaper()
 // The clubs of a team of athletes from one to eight clubs, long names and
 // short, on the result page and in the score sheet's line, on A4, A5 and A6
 // as printed: no text of either page is set below the paper's smallest type
-// or cut by its field or over another. Both name every club whole: the
-// result page, which the team takes home, in its title field or on lines
-// below the title; the score sheet in its club field or on lines in its
-// club row.
+// or cut by its field, over another or over a frame line. Both name every
+// club whole: the result page, which the team takes home, in its title
+// field or on lines below the title; the score sheet in its club field or
+// on lines in its club row.
 void TestResultSheet::teamClubs_data()
 {
     QTest::addColumn<QPageSize::PageSizeId>("paper");
@@ -643,7 +645,7 @@ void TestResultSheet::teamClubs()
         const QString page = form == 3 ? QStringLiteral("result page: ") : QStringLiteral("score sheet: ");
         const QStringList small = printed.belowTypeFloor();
         QVERIFY2(small.isEmpty(), qPrintable(page + small.join(QStringLiteral(", "))));
-        const QStringList faults = cutOrCrowded(printed);
+        const QStringList faults = cutOrCrowded(printed) + overLines(printed);
         QVERIFY2(faults.isEmpty(), qPrintable(page + faults.join(QStringLiteral(", "))));
 
         // The clubs as the page shows them, a club's name on one line or on

@@ -105,8 +105,8 @@ QString asRead(QString text)
 }
 
 // Prints the sheet's form on the paper: one page, no type below the
-// paper's floor, no text cut by its field or over another, and on the score
-// sheet none over a frame line.
+// paper's floor, no text cut by its field, over another or over a frame
+// line.
 void printWhole(ACCompetitorSheet& sheet, int form, QPageSize::PageSizeId paper, PageRecorder& printed)
 {
     printed.setPageSize(QPageSize(paper));
@@ -114,10 +114,22 @@ void printWhole(ACCompetitorSheet& sheet, int form, QPageSize::PageSizeId paper,
     QCOMPARE(printed.pages.size(), 1);
     const QStringList small = printed.belowTypeFloor();
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral(", "))));
-    QStringList faults = cutOrCrowded(printed);
-    if (form == 1)
-        faults += overLines(printed);
+    const QStringList faults = cutOrCrowded(printed) + overLines(printed);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+}
+
+// The heights of the level lines of the page that start at x, or right of
+// it (a line drawn from a truncated end a unit left of it too).
+QList<qreal> levelLinesFrom(const PageRecorder& printed, qreal x, bool rightOfIt)
+{
+    QList<qreal> heights;
+    for (const PageRecorder::Line& drawn : printed.lines.value(0)) {
+        const QLineF& line = drawn.line;
+        const qreal start = qMin(line.x1(), line.x2());
+        if (line.dy() == 0 && line.dx() != 0 && start >= x - 1 && (rightOfIt || start <= x + 1))
+            heights << line.y1();
+    }
+    return heights;
 }
 
 } // namespace
@@ -149,6 +161,8 @@ private slots:
     void formWordsWhole();
     void teamClubsNamed_data();
     void teamClubsNamed();
+    void marksBesideTheirExercises_data();
+    void marksBesideTheirExercises();
 
     void mailAddresses_data();
     void mailAddresses();
@@ -202,10 +216,11 @@ int TestSheetPrinting::rider(int club, const QString& email)
 // The score sheet and the training sheet of a pair whose names, clubs,
 // sheet name, exercise, competition and jury run to 40 letters and more,
 // printed on A4, A5 and A6: no text is set below the paper's smallest type
-// or cut by its field or runs into another; on A4 every one of them is
-// printed whole, and so are the captions of a training sheet's empty
-// groups; on the smaller papers the type is that of A4 at the paper's
-// scale (its title smaller by about the paper's share of A4).
+// or cut by its field or runs into another or over a frame line; on A4
+// every one of them is printed whole, and so are the captions of a
+// training sheet's empty groups; on the smaller papers the type is that of
+// A4 at the paper's scale (its title smaller by about the paper's share of
+// A4).
 void TestSheetPrinting::longNamesWhole_data()
 {
     QTest::addColumn<int>("form");
@@ -315,8 +330,8 @@ void TestSheetPrinting::longNamesWhole()
 // captions, labels and the jury's arithmetic) is printed whole, on its line
 // or on two; only a name, club, place or title of the sheet's data may be
 // shortened, where not even the paper's smallest type in the room left
-// beside the form's words holds it; nothing below the paper's floor, cut or
-// over another.
+// beside the form's words holds it; nothing below the paper's floor, cut,
+// over another or over a frame line.
 void TestSheetPrinting::formWordsWhole_data()
 {
     QTest::addColumn<int>("form");
@@ -489,6 +504,68 @@ void TestSheetPrinting::teamClubsNamed()
         QVERIFY2(page.contains(asRead(word)), qPrintable(word + QStringLiteral(" in: ") + page));
     for (int n = 1; n <= 30; ++n)
         QVERIFY2(drawn.contains(QString::number(n)), qPrintable(QString::number(n)));
+}
+
+// The training sheet without runs and with four, and the result sheet of
+// three juries, on A4, A5 and A6: no text below the paper's floor, cut,
+// over another or over a frame line, the two-line captions of the
+// exercise table and of the grid of marks beside it too; and the grid keeps
+// its rows beside the table's: every line under the table's captions and
+// under each of its rows runs on through the grid at the same height.
+void TestSheetPrinting::marksBesideTheirExercises_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<Juries>("juries");
+    QTest::addColumn<QPageSize::PageSizeId>("paper");
+    const QList<QPair<const char*, QPageSize::PageSizeId>> papers = { { "A4", QPageSize::A4 },
+                                                                      { "A5", QPageSize::A5 },
+                                                                      { "A6", QPageSize::A6 } };
+    for (const auto& paper : papers) {
+        QTest::addRow("training sheet, blank, %s", paper.first) << 2 << Juries() << paper.second;
+        QTest::addRow("training sheet, four runs, %s", paper.first) << 2 << Juries{ 0, 0, 0, 0 } << paper.second;
+        QTest::addRow("result sheet, %s", paper.first) << 3 << Juries{ 1, 2, 3 } << paper.second;
+    }
+}
+
+void TestSheetPrinting::marksBesideTheirExercises()
+{
+    QFETCH(int, form);
+    QFETCH(Juries, juries);
+    QFETCH(QPageSize::PageSizeId, paper);
+    ACCompetitorSheet& sheet = *sheetWith(juries);
+    PageRecorder printed;
+    printWhole(sheet, form, paper, printed);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The exercise table's lines: those at the heights of the lines that
+    // start at its left edge, the page's leftmost, as far as its right edge
+    // (that of its top line).
+    qreal left = 1e9;
+    for (const PageRecorder::Line& drawn : printed.lines.value(0)) {
+        if (drawn.line.dy() == 0 && drawn.line.dx() != 0)
+            left = qMin(left, qMin(drawn.line.x1(), drawn.line.x2()));
+    }
+    QList<qreal> table;
+    for (const qreal y : levelLinesFrom(printed, left, false)) {
+        if (!table.contains(y))
+            table << y;
+    }
+    std::sort(table.begin(), table.end());
+    // Its top line, the line under its caption rows and those under each
+    // of its 32 rows.
+    QCOMPARE(table.size(), 34);
+    qreal right = left;
+    for (const PageRecorder::Line& drawn : printed.lines.value(0)) {
+        if (drawn.line.dy() == 0 && drawn.line.y1() == table.first())
+            right = qMax(right, qMax(drawn.line.x1(), drawn.line.x2()));
+    }
+    const QList<qreal> grid = levelLinesFrom(printed, right, true);
+    QVERIFY(!grid.isEmpty());
+    for (const qreal y : table.mid(1)) {
+        const bool runsOn = std::any_of(grid.cbegin(), grid.cend(), [y](qreal at) { return qAbs(at - y) < 0.5; });
+        QVERIFY2(runsOn, qPrintable(QStringLiteral("the table's line at %1").arg(y)));
+    }
 }
 
 void TestSheetPrinting::print_data()
