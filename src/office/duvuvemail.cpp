@@ -297,10 +297,13 @@ bool DuvuvEmail::writeSheetPdf(const ACStartResultlist& clubList, QString& fileN
         ids.append(entry.sheetId);
     Competition competition;
     PrintedSheets printed;
-    const FileRead read = db->read([&] {
-        db->getWettkampf(competition, competitionId);
-        return printed.read(db, ids, competitionId, !beforeCompetition).read();
-    });
+    FileRead read;
+    if (db) {
+        read = db->read([&] {
+            db->getWettkampf(competition, competitionId);
+            return printed.read(db, ids, competitionId, !beforeCompetition).read();
+        });
+    }
     if (!read.read()) {
         unread = read.reason;
         return false;
