@@ -318,7 +318,8 @@ Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules
         if (!valid)
             continue;
         t.restart();
-        const int duplicate = engine.findDuplicate(sheet);
+        QString unread;
+        const int duplicate = engine.findDuplicate(sheet, unread);
         split.duplicates += ms(t);
         if (duplicate != 0)
             continue;

@@ -154,7 +154,8 @@ void DocCreator::print()
     if (!askPrintDialog(&printer, nullptr, tr("Print Document")))
         return;
     outputMode = 0;
-    create();
+    if (!build())
+        return;
     print(&printer);
 }
 
@@ -164,7 +165,8 @@ void DocCreator::preview()
     PrintPreview dialog(nullptr, Qt::WindowFlags());
     connect(&dialog, &PrintPreview::paintRequested, this, QOverload<QPrinter*>::of(&DocCreator::print));
     outputMode = 0;
-    create();
+    if (!build())
+        return;
     runDialog(dialog);
 }
 
@@ -193,6 +195,30 @@ void DocCreator::print(QPrinter* printer)
         return choice;
     };
     printerWriter.print(printer, &body, &header, footer);
+}
+
+bool DocCreator::build()
+{
+    refusal.clear();
+    create();
+    if (refusal.isEmpty())
+        return true;
+    // Nothing of a document the file did not give whole.
+    body.clear();
+    header.clear();
+    UserPrompt prompt;
+    prompt.title = documentTitle();
+    prompt.icon = QMessageBox::Critical;
+    prompt.text = tr("<b>%1</b> wurde nicht erstellt: Die Daten können nicht gelesen werden.<br><br>%2")
+                      .arg(documentTitle().toHtmlEscaped(), refusal.toHtmlEscaped());
+    askUser(prompt);
+    return false;
+}
+
+void DocCreator::refuse(const QString& reason)
+{
+    if (refusal.isEmpty())
+        refusal = reason.isEmpty() ? tr("Unbekannter Fehler beim Lesen der Datei.") : reason;
 }
 
 // The user is told that the tables do not fit the paper readably; the
@@ -254,7 +280,8 @@ void DocCreator::pdf()
     printer.setPageOrientation(pageOrientation(orientation));
     outputMode = 0;
     narrowPaperAnswers.clear();
-    create();
+    if (!build())
+        return;
     print(&printer);
     // A print the user called off after being told why leaves no file.
     if (!printRefused)
@@ -273,7 +300,8 @@ void DocCreator::excel()
         return;
     const QString suffix = QFileInfo(fileName).suffix();
     outputMode = 1;
-    create();
+    if (!build())
+        return;
     body.setPageSize(orientation == 1 ? QSizeF(11.69, 8.26) : QSizeF(8.26, 11.69));
     bool written = false;
     if (QStringLiteral(" *.csv ").contains(suffix, Qt::CaseInsensitive)) {
@@ -298,7 +326,8 @@ void DocCreator::word()
         return;
     const QString suffix = QFileInfo(fileName).suffix();
     outputMode = 2;
-    create();
+    if (!build())
+        return;
     qDebug() << "document size:" << body.size() << "pageSize:" << body.pageSize();
     body.setPageSize(textPageSize());
     finishExport(writeWordFile(suffix));

@@ -14,6 +14,11 @@
 // nicht erstellt werden!" and opens nothing; a cancelled dialog or a refused
 // overwrite ends the output quietly.
 //
+// A document whose data the file would not give (another program holds
+// it, or it could not be read) is refused by create() (refuse()): nothing
+// of it is printed, shown or written, and the output tells the user why in
+// one box, never as an empty or partial document.
+//
 // A print, preview or PDF whose tables the paper cannot hold readably (see
 // JorvDocPrinter) asks before any page is made: where the paper turned
 // holds them it offers to print it so, else it says why nothing is printed.
@@ -92,6 +97,13 @@ signals:
     void supportedOutputChanged();
 
 protected:
+    // Called by create() when the file would not give what the document
+    // shows; reason in the program's or the database's words. The output
+    // then makes nothing and tells why.
+    void refuse(const QString& reason);
+    // The document was refused since its output began.
+    bool refused() const { return !refusal.isEmpty(); }
+
     // 0 printer, preview or PDF; 1 spreadsheet; 2 word processor or HTML.
     int outputMode = 0;
     QString fileName;
@@ -108,6 +120,9 @@ protected:
     QPointer<QWidget> options;
 
 private:
+    // Runs create(); false, with body and header emptied and the user told
+    // why, when it refused the document.
+    bool build();
     // getFileName() with these filters, the one beginning with preselected
     // chosen.
     bool chooseExportFile(QFileDialog& dialog, const QStringList& filters, const QString& preselected);
@@ -128,4 +143,6 @@ private:
     QHash<QString, int> narrowPaperAnswers;
     // The last print was called off by the user.
     bool printRefused = false;
+    // Why the document being built was refused; empty while it is not.
+    QString refusal;
 };

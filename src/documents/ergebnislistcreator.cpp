@@ -72,6 +72,7 @@ ACStartResultlist Timefilter::filter(const ACStartResultlist& list) const
         qDebug() << "Timefilter: " << entry.time << entry.disciplineTitle << entry.sheetName;
     }
     ACStartResultlist result;
+    result.readError = list.readError;
     for (int i = 0; i < disciplines.size(); ++i) {
         ACStartResultlist part = list.getDisziplin(disciplines.at(i));
         part.sortByResult();
@@ -179,6 +180,7 @@ void ErgebnislistCreator::readList()
 {
     if (!disziSelector) {
         list.entries.clear();
+        list.readError.clear();
         return;
     }
     list = disziSelector->getStartResultlist(true);

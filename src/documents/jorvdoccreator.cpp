@@ -4,6 +4,7 @@
 #include "model/competition.h"
 #include "model/meldelistedb.h"
 #include "model/wertunglistedb.h"
+#include "sheets/acstartresultlist.h"
 
 #include <QFont>
 #include <QRegularExpression>
@@ -32,8 +33,29 @@ QString JorvDocCreator::defaultFileName()
 void JorvDocCreator::createHeader()
 {
     Competition competition;
-    if (db && db->getWettkampf(competition, competitionId))
+    if (readCompetition(competition))
         setHeader(competition);
+}
+
+bool JorvDocCreator::readCompetition(Competition& competition)
+{
+    if (!db)
+        return false;
+    bool found = false;
+    const FileRead read = db->read([&] {
+        found = db->getWettkampf(competition, competitionId);
+        return true;
+    });
+    if (!read.read())
+        refuse(read.reason);
+    return read.read() && found;
+}
+
+bool JorvDocCreator::listRead(const ACStartResultlist& list)
+{
+    if (!list.readError.isEmpty())
+        refuse(list.readError);
+    return list.readError.isEmpty();
 }
 
 void JorvDocCreator::setBody(const QString& html)
@@ -45,15 +67,20 @@ void JorvDocCreator::setBody(const QString& html)
     createHeader();
 }
 
-bool JorvDocCreator::startListSaved() const
+bool JorvDocCreator::startListSaved()
 {
     // Only a score database has a start list.
     auto* scores = qobject_cast<WertungListeDB*>(db);
+    if (!scores)
+        return false;
     QList<StarterIdPair> starters;
-    return scores && scores->getStarterIds(starters) && !starters.isEmpty();
+    const FileRead read = scores->read([&] { return scores->getStarterIds(starters); });
+    if (!read.read())
+        refuse(read.reason);
+    return read.read() && !starters.isEmpty();
 }
 
-QString JorvDocCreator::noStartersHtml() const
+QString JorvDocCreator::noStartersHtml()
 {
     return startListSaved() ? tr("<H1>Für diese Auswahl sind keine Starter eingeteilt.</H1>")
                             : tr("<H1>Es ist noch keine Starterliste gespeichert.</H1>");

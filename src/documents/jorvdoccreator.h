@@ -3,11 +3,14 @@
 // header built from the competition and the default export file name
 // "<document title>_<competition>_<year>". A document that has nothing to
 // show says why as the document itself (noStartersHtml()), never as an
-// empty page.
+// empty page; one whose data the file would not give is refused (see
+// DocCreator), never shown as one with nothing to show.
 #pragma once
 
 #include "doccreator.h"
 
+class ACStartResultlist;
+class Competition;
 class MeldeListeDB;
 class ReglementDB;
 
@@ -24,7 +27,8 @@ public:
     QString defaultFileName() override;
 
     // Builds the page header from the competition of the stored id; without
-    // that competition the header stays as it is.
+    // that competition the header stays as it is (refused when the file
+    // would not give it).
     void createHeader();
 
 protected:
@@ -32,11 +36,18 @@ protected:
     // page header of the competition.
     void setBody(const QString& html);
     // Whether a start list is saved: some score sheet has a start number.
-    bool startListSaved() const;
+    // A start list the file would not give refuses the document.
+    bool startListSaved();
     // Why a document of the start list's starters has nothing to show, as
     // the document's one heading: no start list saved yet, or no starter
     // of the start list in the choice.
-    QString noStartersHtml() const;
+    QString noStartersHtml();
+    // The competition of the stored id; false when the file holds none, or
+    // when it would not give it: the document is refused then.
+    bool readCompetition(Competition& competition);
+    // Whether the list was read whole; else the document is refused with
+    // the list's reason.
+    bool listRead(const ACStartResultlist& list);
     // The heading when none of the chosen starters is judged finally.
     static QString nothingFinalHtml();
 

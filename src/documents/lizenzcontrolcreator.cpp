@@ -106,7 +106,7 @@ bool LizenzControlCreator::readList()
 {
     results = ACStartResultlist(db, reglement, competitionId, -1);
     results.sortByStartNr();
-    return !results.entries.isEmpty();
+    return listRead(results) && !results.entries.isEmpty();
 }
 
 // The licence numbers, birth dates and start numbers stand on one line: the
@@ -117,7 +117,8 @@ void LizenzControlCreator::createLicenceCheck()
     const QString oneLine = QStringLiteral(" style=\"white-space:pre\"");
     const bool details = !detailsBox || detailsBox->isChecked();
     if (!readList()) {
-        setBody(tr("<H1>Die Ergebnisliste konnte nicht gelesen werden.</H1>"));
+        if (!refused())
+            setBody(tr("<H1>Die Ergebnisliste konnte nicht gelesen werden.</H1>"));
         return;
     }
     QString html = QStringLiteral("<html>");
@@ -126,7 +127,21 @@ void LizenzControlCreator::createLicenceCheck()
     std::stable_sort(clubs.begin(), clubs.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
-    for (const QString& club : qAsConst(clubs)) {
+    // The athletes of every club as one state of the file.
+    const FileRead read = db->read([&] {
+        appendClubs(html, clubs, details, oneLine);
+        return true;
+    });
+    if (!read.read()) {
+        refuse(read.reason);
+        return;
+    }
+    setBody(html);
+}
+
+void LizenzControlCreator::appendClubs(QString& html, const QStringList& clubs, bool details, const QString& oneLine)
+{
+    for (const QString& club : clubs) {
         const QList<ClubPerson> persons = clubPersons(club);
         html += QStringLiteral("<br>\n<table width=\"100%\" border=\"0\" cellpadding=\"1\">\n<thead><tr> "
                                "<th colspan=\"6\" align=\"left\">\n%1</th></tr></thead>\n")
@@ -147,7 +162,6 @@ void LizenzControlCreator::createLicenceCheck()
         }
         html += QStringLiteral("</table>\n");
     }
-    setBody(html);
 }
 
 QList<LizenzControlCreator::ClubPerson> LizenzControlCreator::clubPersons(const QString& club)
@@ -178,6 +192,8 @@ QList<LizenzControlCreator::ClubPerson> LizenzControlCreator::clubPersons(const 
 void LizenzControlCreator::createNonStarters()
 {
     const bool read = readList();
+    if (refused())
+        return;
     ACStartResultlist absent;
     for (const ACStartResult& entry : qAsConst(results.entries)) {
         if (entry.state == JudgementAttest || entry.state == JudgementAbsent)

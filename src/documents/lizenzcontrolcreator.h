@@ -9,8 +9,9 @@
 // Athletes of a start community are listed under their own club only. Every
 // create() reads the competition's list anew. Until the options widget
 // exists the document is the licence check with details. Data texts are
-// escaped in the HTML. Nothing is asked or reported: a list that cannot be
-// read becomes a one-line heading.
+// escaped in the HTML. Nothing is asked: an empty list becomes a one-line
+// heading; a list or athletes the file would not give (another program
+// holds it) refuse the document (DocCreator).
 #pragma once
 
 #include "jorvdoccreator.h"
@@ -43,9 +44,13 @@ public slots:
 
 private:
     // Reads the competition's whole list in start-number order; true when
-    // it holds an entry.
+    // it holds an entry. A list the file would not give refuses the
+    // document.
     bool readList();
     void createLicenceCheck();
+    // The table of each club's athletes with their starts (details), the
+    // one-line cells styled so.
+    void appendClubs(QString& html, const QStringList& clubs, bool details, const QString& oneLine);
     void createNonStarters();
     // The athletes of the club with their starts, in the order of their
     // first start.

@@ -1,5 +1,7 @@
 #include "presentdisziselector.h"
 
+#include "model/meldelistedb.h"
+
 PresentDisziSelector::PresentDisziSelector(QWidget* parent, MeldeListeDB* db, ReglementDB* reglement,
                                            int competitionId, bool withAll)
     : JorvDBSelector(parent, 0, 0), db(db), reglement(reglement)
@@ -7,6 +9,12 @@ PresentDisziSelector::PresentDisziSelector(QWidget* parent, MeldeListeDB* db, Re
     if (withAll)
         allText = tr("alle Disziplinen");
     setCompetition(competitionId);
+    if (db) {
+        connect(db, &JorvDB::freeAgain, this, [this] {
+            if (!list.readError.isEmpty())
+                setCompetition(this->competitionId);
+        });
+    }
 }
 
 void PresentDisziSelector::setCompetition(int id)
@@ -25,8 +33,11 @@ ACStartResultlist PresentDisziSelector::getStartResultlist(bool reread) const
     if (reread) {
         // The reader takes 0 as no restriction at all; nothing chosen is
         // nothing to list.
-        if (filter == 0)
-            return ACStartResultlist();
+        if (filter == 0) {
+            ACStartResultlist none;
+            none.readError = list.readError;
+            return none;
+        }
         return ACStartResultlist(db, reglement, competitionId, filter);
     }
     return list.getDisziplin(filter);

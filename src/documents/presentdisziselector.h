@@ -6,7 +6,10 @@
 // discipline anew from the database.
 //
 // Refilling emits the selector's entrySelected for the entry shown after it.
-// It asks the user nothing and writes nothing.
+// It asks the user nothing and writes nothing. A list the file would not
+// give (another program holds it) is no competition without disciplines:
+// the lists it gives carry the reason (ACStartResultlist::readError), and
+// the selector reads again by itself once the file is free.
 #pragma once
 
 #include "frame/jorvdbselector.h"
@@ -29,9 +32,12 @@ public:
     // entry stays when the new entries hold its text.
     void setCompetition(int id);
     // The list of the chosen entry (all disciplines for the all entry, an
-    // empty list with nothing to choose): with reread read anew from the
-    // database, else cut from the held list.
+    // empty list with nothing to choose, which carries the reason when the
+    // choices could not be read): with reread read anew from the database,
+    // else cut from the held list.
     ACStartResultlist getStartResultlist(bool reread) const;
+    // Why the choices could not be read; empty when they were.
+    QString readError() const { return list.readError; }
 
 private:
     MeldeListeDB* db;

@@ -164,13 +164,15 @@ void StarterlistCreator::readList()
 void StarterlistCreator::create()
 {
     competition = Competition();
-    if (!db || !db->getWettkampf(competition, competitionId)) {
+    if (!readCompetition(competition)) {
         header.clear();
         body.setHtml(tr("Wettkampfdaten nicht gefunden"));
         return;
     }
     listOptions = optionsMask() | alwaysOn;
     readList();
+    if (!listRead(list))
+        return;
     // A start list nobody is on yet says so as the document itself.
     if (listType == L::StartList && list.entries.isEmpty()) {
         setBody(tr("<H1>Es sind noch keine Starter eingeteilt.</H1>"));
@@ -186,6 +188,9 @@ void StarterlistCreator::create()
     QList<JorvDBString> disciplines;
     list.getDisziplinen(disciplines);
     fetchValues(disciplines);
+    // Planned times the file would not give.
+    if (!listRead(list))
+        return;
 
     if (!(listOptions & L::DisciplineColumn) && list.isMixed()
         && askYesNo(tr("Disziplinangabe"),

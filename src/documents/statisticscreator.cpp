@@ -133,12 +133,48 @@ void StatisticsCreator::create()
     body.clear();
     if (!disziSelector)
         return;
-    const ACStartResultlist list = disziSelector->getStartResultlist(true);
-    if (list.entries.isEmpty())
+    bool found = false;
+    const FileRead read = readDrawn(found);
+    if (!read.read())
+        refuse(read.reason);
+    else if (drawn.entries.isEmpty())
         setBody(noStartersHtml());
-    else if (std::none_of(list.entries.cbegin(), list.entries.cend(),
-                          [](const ACStartResult& entry) { return entry.state == JudgementFinal; }))
+    else if (blocks.empty())
         setBody(nothingFinalHtml());
+}
+
+FileRead StatisticsCreator::readDrawn(bool& competitionFound)
+{
+    competition = Competition();
+    competitionFound = false;
+    blocks.clear();
+    drawn = disziSelector->getStartResultlist(true);
+    FileRead outcome;
+    if (!drawn.readError.isEmpty()) {
+        outcome.state = FileRead::Failed;
+        outcome.reason = drawn.readError;
+        drawn.entries.clear();
+        return outcome;
+    }
+    drawn.sortByResult();
+    if (drawn.entries.isEmpty() || !db)
+        return outcome;
+    // The competition and every drawn starter's judgements as one state of
+    // the file, read before anything is drawn.
+    outcome = db->read([&] {
+        competitionFound = db->getWettkampf(competition, competitionId);
+        for (const ACStartResult& entry : qAsConst(drawn.entries)) {
+            if (entry.state != JudgementFinal)
+                continue;
+            blocks.emplace_back();
+            if (!readStarterBlock(entry.sheetId, blocks.back()))
+                return false;
+        }
+        return true;
+    });
+    if (!outcome.read())
+        blocks.clear();
+    return outcome;
 }
 
 bool StatisticsCreator::paint(QPainter* painter)
@@ -153,21 +189,25 @@ bool StatisticsCreator::paint(QPainter* painter)
     QPen pen = painter->pen();
     const bool onPaper = painter->paintEngine()->type() != QPaintEngine::Picture;
 
-    ACStartResultlist list = disziSelector->getStartResultlist(true);
-    list.sortByResult();
-    if (list.entries.isEmpty()) {
+    bool found = false;
+    const FileRead read = readDrawn(found);
+    if (!read.read()) {
+        showMessage(tr("Die Wertungen können nicht gelesen werden:<br>%1").arg(read.reason.toHtmlEscaped()),
+                    QMessageBox::Critical);
+        return false;
+    }
+    if (drawn.entries.isEmpty()) {
         showMessage(tr("Die Ergebnisliste ist noch leer!"), QMessageBox::Critical);
         return false;
     }
-    Competition competition;
-    if (!db || !db->getWettkampf(competition, competitionId)) {
+    if (!found) {
         showMessage(tr("Wettkampfdaten nicht gefunden!"), QMessageBox::Critical);
         return false;
     }
     const QString heading = competition.Name + QLatin1Char(' ') + baseText(8) + QLatin1Char(' ')
                             + dateText(competition.date) + QLatin1Char(' ')
                             + baseText(9) + QLatin1Char(' ') + competition.Ort;
-    qDebug() << "StatisticsCreator::paint" << heading << list.entries.size() << "Wertungen";
+    qDebug() << "StatisticsCreator::paint" << heading << drawn.entries.size() << "Wertungen";
 
     JorvPrint print;
     int pages = 0;
@@ -196,7 +236,8 @@ bool StatisticsCreator::paint(QPainter* painter)
     };
     QRect r = slot(page.top());
     int discipline = -1;
-    for (const ACStartResult& entry : qAsConst(list.entries)) {
+    auto block = blocks.cbegin();
+    for (const ACStartResult& entry : qAsConst(drawn.entries)) {
         if (entry.state != JudgementFinal)
             continue;
         if (entry.combinedId != discipline) {
@@ -222,34 +263,56 @@ bool StatisticsCreator::paint(QPainter* painter)
         painter->drawText(r, Qt::AlignLeft | Qt::AlignTop,
                           QStringLiteral("%1   %2").arg(QString::number(entry.startNumber), entry.sheetName));
         r.setTop(r.top() + 2 * lineHeight(textFactor, 12));
-        if (!drawStarterBlock(painter, r, textFactor, entry.sheetId, paper.points(10))) {
-            showMessage(tr("Die Wertungen von %1 können nicht gelesen werden:<br>%2")
-                            .arg(QString::number(entry.startNumber), db->lastError.toHtmlEscaped()),
-                        QMessageBox::Critical);
-            return false;
-        }
+        drawStarterBlock(painter, r, textFactor, *block++, paper.points(10));
         r.translate(0, h);
     }
     return pages > 0;
 }
 
-bool StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& block, double textFactor, int sheetId,
-                                         double pointSize)
+bool StatisticsCreator::readStarterBlock(int sheetId, Block& block)
 {
     // The judgement in force of each jury and its form, as every reader of
     // the judgements takes them; only a score database holds judgements.
-    JudgementsInForce inForce;
-    if (qobject_cast<WertungListeDB*>(db) && !inForce.read(db, sheetId, competitionId))
+    block = Block();
+    if (qobject_cast<WertungListeDB*>(db) && !block.inForce.read(db, sheetId, competitionId))
         return false;
+    // The correlations, from the legacy score sheet of the starter.
+    Starter_t starter;
+    if (db && db->getStarterById(starter, sheetId)) {
+        WertungList judgements;
+        judgements.autoDelete = true;
+        for (const ACJudgementData& judgement : block.inForce.list())
+            judgements.append(new Wertung_t(judgement.toWertung()));
+        Wertungsbogen sheet(db, &starter, reglement, nullptr);
+        sheet.setWertungen(judgements);
+        sheet.getKorrelation(block.correlations);
+    }
+    return true;
+}
+
+bool StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& rect, double textFactor, int sheetId,
+                                         double pointSize)
+{
+    Block block;
+    if (!readStarterBlock(sheetId, block))
+        return false;
+    drawStarterBlock(painter, rect, textFactor, block, pointSize);
+    return true;
+}
+
+void StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& rect, double textFactor,
+                                         const Block& block, double pointSize)
+{
+    const JudgementsInForce& inForce = block.inForce;
     QFont font = painter->font();
     font.setPointSizeF(pointSize);
     painter->setFont(font);
-    const int x1 = block.left();
-    const int width = block.right() - x1 + 1;
+    const int x1 = rect.left();
+    const int width = rect.right() - x1 + 1;
     const int o = width / 48;
     const int l = lineHeight(textFactor, 10);
-    const int base = block.bottom() - 6 * o - 4 * l;
-    const int barHeight = base - block.top() + 1;
+    const int base = rect.bottom() - 6 * o - 4 * l;
+    const int barHeight = base - rect.top() + 1;
 
     // Each jury in its own place, whichever juries have a judgement.
     JurySeries juries[maxJuries];
@@ -308,18 +371,7 @@ bool StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& block, 
             drawTurned(painter, origin, QPoint(30, 8 * o - 30), QString::fromLatin1(formatPoints(jury.totals[2])));
     }
 
-    // The correlations, from the legacy score sheet of the starter.
-    QList<Korrelation> records;
-    Starter_t starter;
-    if (db && db->getStarterById(starter, sheetId)) {
-        WertungList judgements;
-        judgements.autoDelete = true;
-        for (const ACJudgementData& judgement : inForce.list())
-            judgements.append(new Wertung_t(judgement.toWertung()));
-        Wertungsbogen sheet(db, &starter, reglement, nullptr);
-        sheet.setWertungen(judgements);
-        sheet.getKorrelation(records);
-    }
+    QList<Korrelation> records = block.correlations;
     if (records.size() == 1) {
         const Korrelation& first = records.first();
         Korrelation missing;
@@ -331,7 +383,6 @@ bool StatisticsCreator::drawStarterBlock(QPainter* painter, const QRect& block, 
         records.append(missing);
     }
     drawKorrelation(painter, x1, width, base, l, o, records);
-    return true;
 }
 
 void StatisticsCreator::drawKorrelation(QPainter* painter, int left, int width, int base, int lineHeight,

@@ -11,23 +11,31 @@
 // page laid out for A4 and drawn on a smaller paper at its scale
 // (PaperScale); the heading and the discipline take as many lines as they
 // need. On a printer the pen is at least 0.2 mm wide; the preview's pen
-// stays as it is. The options widget is the discipline chooser; without it, with an
-// empty list or without the competition a critical box (showMessage) says
-// so and nothing is drawn. A print, preview or PDF without any starter (no
-// start list saved yet) or without a finally judged one is one page that
-// says so instead. Each paint() reads the list, the competition and every
-// starter's judgements anew; judgements that cannot be read end it with a
-// critical box.
+// stays as it is. The options widget is the discipline chooser; without it
+// a critical box (showMessage) says so and nothing is drawn. A print,
+// preview or PDF without any starter (no start list saved yet), without a
+// finally judged one is one page that says so instead; without the
+// competition paint() says so in a critical box. create() and every paint()
+// read the list, the competition and every drawn starter's judgements anew,
+// as one state of the file, before anything is drawn: what the file would
+// not give refuses the document (DocCreator), and a paint() that could not
+// read it draws nothing and says why in a critical box.
 #pragma once
 
+#include "core/jorvdb.h"
 #include "jorvdoccreator.h"
+#include "model/competition.h"
+#include "model/judgementinforce.h"
+#include "sheets/acstartresultlist.h"
+#include "sheets/wertungsbogen.h"
 
 #include <QList>
 #include <QPointer>
 
+#include <vector>
+
 class PresentDisziSelector;
 class QRect;
-struct Korrelation;
 
 class StatisticsCreator : public JorvDocCreator
 {
@@ -53,14 +61,34 @@ public slots:
     bool paint(QPainter* painter) override;
 
 protected:
-    // The charts of one starter in the block, each jury's judgement in force
-    // in the jury's place; textFactor is the line height of one point in
-    // the units the page is laid out in, the texts are set in the point
-    // size given (10 on A4). False, with nothing drawn, when the sheet's
-    // judgements cannot be read.
-    bool drawStarterBlock(QPainter* painter, const QRect& block, double textFactor, int sheetId,
+    // What the block of one starter shows: the judgement in force of each
+    // jury and the correlations between the juries.
+    struct Block
+    {
+        JudgementsInForce inForce;
+        QList<Korrelation> correlations;
+    };
+    // Reads the block of the sheet; false when its judgements cannot be
+    // read.
+    bool readStarterBlock(int sheetId, Block& block);
+    // The charts of one starter in the rectangle, each jury's judgement in
+    // force in the jury's place; textFactor is the line height of one point
+    // in the units the page is laid out in, the texts are set in the point
+    // size given (10 on A4). The first reads the sheet's block and is false,
+    // with nothing drawn, when its judgements cannot be read.
+    bool drawStarterBlock(QPainter* painter, const QRect& rect, double textFactor, int sheetId,
                           double pointSize = 10);
+    void drawStarterBlock(QPainter* painter, const QRect& rect, double textFactor, const Block& block,
+                          double pointSize);
 
 private:
     QPointer<PresentDisziSelector> disziSelector;
+    // Reads the chosen list, ranked, the competition and the block of each
+    // finally judged starter in the list's order; what came of it (the
+    // list's reason when the file would not give the list).
+    FileRead readDrawn(bool& competitionFound);
+    // What the last readDrawn() read.
+    Competition competition;
+    ACStartResultlist drawn;
+    std::vector<Block> blocks;
 };

@@ -5,6 +5,7 @@
 #include "model/competition.h"
 #include "model/judgementinforce.h"
 #include "model/wertunglistedb.h"
+#include "printedsheets.h"
 #include "sheets/accompetitorsheet.h"
 #include "spreadsheettext.h"
 #include "starterrules.h"
@@ -65,6 +66,8 @@ bool WertungsBlattCreator::paint(QPainter* p)
 void WertungsBlattCreator::create()
 {
     body.clear();
+    if (!selectorsRead())
+        return;
     if (outputMode == 0) {
         explainNothingFinal();
         return;
@@ -73,6 +76,8 @@ void WertungsBlattCreator::create()
     row = 2;
     widestJury = 0;
     walkSheets();
+    if (refused())
+        return;
     html = QStringLiteral("<table width=\"100%\" border=\"0\">") + headingRow() + html + QStringLiteral("</table>");
     QFont font = body.defaultFont();
     font.setPointSize(10);
@@ -96,32 +101,37 @@ QString WertungsBlattCreator::headingRow() const
 
 bool WertungsBlattCreator::walkSheets()
 {
+    // Everything read before the first page is drawn or row is written.
+    PrintedSheets sheets;
     Competition competition;
-    if (db)
-        db->getWettkampf(competition, competitionId);
+    const FileRead read = readSheets(sheets, competition, true);
+    if (!read.read()) {
+        if (painter)
+            tellUnread(read);
+        else
+            refuse(read.reason);
+        return false;
+    }
+    tellMissing(sheets);
     ACCompetitorSheet sheet(db, reglement, competition);
+    sheet.team.snapshot = &sheets.athletes;
     StarterRules rules(reglement);
-    auto* judgements = qobject_cast<WertungListeDB*>(db);
     int pages = 0;
     QString message;
-    for (int id : chosenSheets()) {
-        if (!loadSheet(sheet, id))
-            continue;
-        ACJudgementList latest;
-        int state = 7;
-        if (judgements)
-            judgements->getLatestJudgements(latest, id, competitionId, &state);
-        if (state != JudgementFinal) {
-            message += notFinalText(sheet.competitor.StartNr, state);
+    for (const PrintedSheets::Sheet& printed : sheets.sheets) {
+        sheet.setCompetitor(printed.entry);
+        if (printed.state != JudgementFinal) {
+            message += notFinalText(sheet.competitor.StartNr, printed.state);
             continue;
         }
-        sheet.judgements = latest;
+        sheet.judgements = printed.judgements;
         chooseRules(sheet, rules);
         if (painter)
             sheet.printPages(painter, &pages, 0);
         else
             appendSheetRows(sheet);
     }
+    sheet.team.snapshot = nullptr;
     if (!message.isEmpty())
         showMessage(message, QMessageBox::Critical);
     return pages > 0;
@@ -149,16 +159,18 @@ void WertungsBlattCreator::explainNothingFinal()
         setBody(noStartersHtml());
         return;
     }
-    auto* judgements = qobject_cast<WertungListeDB*>(db);
+    PrintedSheets sheets;
+    Competition competition;
+    const FileRead read = readSheets(sheets, competition, true);
+    if (!read.read()) {
+        refuse(read.reason);
+        return;
+    }
     QString message;
-    for (int id : ids) {
-        ACJudgementList latest;
-        int state = 7;
-        if (judgements)
-            judgements->getLatestJudgements(latest, id, competitionId, &state);
-        if (state == JudgementFinal)
+    for (const PrintedSheets::Sheet& printed : sheets.sheets) {
+        if (printed.state == JudgementFinal)
             return;
-        message += notFinalText(db ? db->getStartNr(id) : 0, state);
+        message += notFinalText(printed.entry.StartNr, printed.state);
     }
     setBody(nothingFinalHtml() + QStringLiteral("<p>") + message + QStringLiteral("</p>"));
 }

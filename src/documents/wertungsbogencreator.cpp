@@ -6,6 +6,7 @@
 #include "model/competition.h"
 #include "model/meldelistedb.h"
 #include "presentdisziselector.h"
+#include "printedsheets.h"
 #include "sheets/accompetitorsheet.h"
 #include "starterrules.h"
 
@@ -46,6 +47,13 @@ bool holds(const JorvDBSelector* selector, const QList<JorvDBString>& entries)
 WertungsBogenCreator::WertungsBogenCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId)
     : JorvDocCreator(db, reglement, competitionId)
 {
+    // Choices the file would not give are read again once it is free.
+    if (db) {
+        connect(db, &JorvDB::freeAgain, this, [this] {
+            if (!selectorsUnread.isEmpty())
+                updateSelectors(nullptr);
+        });
+    }
 }
 
 WertungsBogenCreator::~WertungsBogenCreator() = default;
@@ -112,6 +120,11 @@ void WertungsBogenCreator::updateSelectors(const JorvDBString*)
     const QScopedValueRollback<bool> guard(updating, true);
 
     ACStartResultlist list = disziSelector->getStartResultlist(true);
+    // A list the file would not give is no choice without starters: the
+    // choices stay as they are until it is free.
+    selectorsUnread = list.readError;
+    if (!selectorsUnread.isEmpty())
+        return;
     QList<JorvDBString> clubs{JorvDBString(tr("alle Vereine"), allClubsId)};
     QStringList names;
     list.getVereine(names);
@@ -149,12 +162,39 @@ QList<int> WertungsBogenCreator::chosenSheets() const
     return ids;
 }
 
-bool WertungsBogenCreator::loadSheet(ACCompetitorSheet& sheet, int id)
+bool WertungsBogenCreator::selectorsRead()
 {
-    if (sheet.loadCompetitor(id))
+    if (selectorsUnread.isEmpty())
         return true;
-    showMessage(tr("Starter '%1' nicht gefunden!\n").arg(id), QMessageBox::Critical);
+    // Read again now: the file may be free by now.
+    updateSelectors(nullptr);
+    if (selectorsUnread.isEmpty())
+        return true;
+    refuse(selectorsUnread);
     return false;
+}
+
+FileRead WertungsBogenCreator::readSheets(PrintedSheets& sheets, Competition& competition, bool judgements)
+{
+    if (!db)
+        return FileRead();
+    const QList<int> ids = chosenSheets();
+    return db->read([&] {
+        db->getWettkampf(competition, competitionId);
+        return sheets.read(db, ids, competitionId, judgements).read();
+    });
+}
+
+void WertungsBogenCreator::tellMissing(const PrintedSheets& sheets)
+{
+    for (int id : sheets.missing)
+        showMessage(tr("Starter '%1' nicht gefunden!\n").arg(id), QMessageBox::Critical);
+}
+
+void WertungsBogenCreator::tellUnread(const FileRead& read)
+{
+    showMessage(tr("Die Wertungsbögen können nicht gelesen werden:<br>%1").arg(read.reason.toHtmlEscaped()),
+                QMessageBox::Critical);
 }
 
 void WertungsBogenCreator::chooseRules(ACCompetitorSheet& sheet, StarterRules& rules)
@@ -166,23 +206,41 @@ void WertungsBogenCreator::chooseRules(ACCompetitorSheet& sheet, StarterRules& r
 void WertungsBogenCreator::create()
 {
     body.clear();
-    if (chosenSheets().isEmpty())
+    if (!selectorsRead())
+        return;
+    if (chosenSheets().isEmpty()) {
         setBody(noStartersHtml());
+        return;
+    }
+    // Sheets the file would not give refuse the document before a page is
+    // drawn.
+    PrintedSheets sheets;
+    Competition competition;
+    const FileRead read = readSheets(sheets, competition, false);
+    if (!read.read())
+        refuse(read.reason);
 }
 
 bool WertungsBogenCreator::paint(QPainter* painter)
 {
+    // Everything read before the first page is drawn.
+    PrintedSheets sheets;
     Competition competition;
-    if (db)
-        db->getWettkampf(competition, competitionId);
+    const FileRead read = readSheets(sheets, competition, false);
+    if (!read.read()) {
+        tellUnread(read);
+        return false;
+    }
+    tellMissing(sheets);
     ACCompetitorSheet sheet(db, reglement, competition);
+    sheet.team.snapshot = &sheets.athletes;
     StarterRules rules(reglement);
     int pages = 0;
-    for (int id : chosenSheets()) {
-        if (!loadSheet(sheet, id))
-            continue;
+    for (const PrintedSheets::Sheet& printed : sheets.sheets) {
+        sheet.setCompetitor(printed.entry);
         chooseRules(sheet, rules);
         sheet.printPages(painter, &pages, 0);
     }
+    sheet.team.snapshot = nullptr;
     return pages > 0;
 }

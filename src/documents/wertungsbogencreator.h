@@ -12,8 +12,14 @@
 // the choice) the page says so instead of staying white.
 //
 // A sheet that is no longer in the database is reported in a critical box
-// (through showMessage) and the others print. The judged sheets of
-// WertungsBlattCreator derive from this class and share its options.
+// (through showMessage) and the others print. The sheets are read as one
+// state of the file before the first page is drawn (PrintedSheets): sheets,
+// or choices, the file would not give (another program holds it) refuse
+// the document (DocCreator) and are never told as starters not found; a
+// paint() that cannot read them draws nothing and says why in a critical
+// box. Choices the file would not give are read again once it is free. The
+// judged sheets of WertungsBlattCreator derive from this class and share
+// its options.
 #pragma once
 
 #include "core/helpers.h"
@@ -23,7 +29,10 @@
 #include <QPointer>
 
 class ACCompetitorSheet;
+class Competition;
 class JorvDBSelector;
+class PrintedSheets;
+struct FileRead;
 class PresentDisziSelector;
 class QCheckBox;
 class StarterRules;
@@ -57,8 +66,16 @@ protected:
     // one, or every one for "alle Starter"; none before the options widget
     // exists.
     QList<int> chosenSheets() const;
-    // Loads the sheet; a missing one is reported and gives false.
-    bool loadSheet(ACCompetitorSheet& sheet, int id);
+    // Whether the choices were read; else they are read now, and when the
+    // file still would not give them the document is refused.
+    bool selectorsRead();
+    // The competition and the chosen sheets (with judgements: their latest
+    // judgements) as one state of the file.
+    FileRead readSheets(PrintedSheets& sheets, Competition& competition, bool judgements);
+    // A critical box per sheet the file no longer holds.
+    void tellMissing(const PrintedSheets& sheets);
+    // The critical box of sheets the file would not give.
+    static void tellUnread(const FileRead& read);
     // With "Sprache des Starter" the sheet takes the rules of its starter's
     // language from the job's rules; otherwise it keeps its rules.
     void chooseRules(ACCompetitorSheet& sheet, StarterRules& rules);
@@ -68,4 +85,6 @@ protected:
     QPointer<JorvDBSelector> clubSelector;
     QPointer<QCheckBox> languageBox;
     bool updating = false;
+    // Why the last refill could not read the choices; empty when it could.
+    QString selectorsUnread;
 };

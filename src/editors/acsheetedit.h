@@ -12,7 +12,10 @@
 // points, as the record's 0). Nothing is stored before save(), which first
 // takes the typed best points and best date or refuses, naming the field,
 // while one of them holds no number or no date, then checks the sheet against
-// the rules, asks the questions of a start-listed or renamed sheet and writes
+// the rules (checks whose reads the file refuses, because another program
+// holds it, say so in one box with the file's state, never that the sheet
+// has faults; the record stays to be saved again), asks the questions of a
+// start-listed or renamed sheet and writes
 // through the entries database's insert or update (and so through its veto
 // hook), or through the import's own store for an entry being imported.
 // Printing and the print preview take or refuse the typed fields the same

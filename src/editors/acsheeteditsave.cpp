@@ -84,8 +84,23 @@ bool ACSheetEdit::save()
 {
     if (!finishTyping())
         return false;
-    loadSheet();
-    if (!m_sheet.testAll(m_handwertung)) {
+    // The checks read the file as one state of it; what it would not give
+    // (another program holds it) is no fault of the sheet: the record stays
+    // here to be saved again.
+    bool tested = false;
+    const auto check = [this, &tested] {
+        loadSheet();
+        tested = m_sheet.testAll(m_handwertung);
+        return true;
+    };
+    const FileRead read = m_db ? m_db->read(check) : FileRead();
+    if (!m_db)
+        check();
+    if (!read.read()) {
+        message(QMessageBox::Critical, read.reason);
+        return false;
+    }
+    if (!tested) {
         message(QMessageBox::Critical,
                 tr("Die Daten konnten nicht gespeichert werden, weil der Wertungsbogen Fehler enthält!"));
         test();

@@ -29,6 +29,8 @@ bool MeldeExporter::finish()
     return true;
 }
 
+void MeldeExporter::discard() {}
+
 MeldeExporter* createMeldeExporter(const QString& fileName, int format, int count, int vereinId)
 {
     switch (format) {

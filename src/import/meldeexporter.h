@@ -25,6 +25,9 @@ public:
     // Writes the file now; true when it was written completely, else the
     // error text tells why. The base has nothing to write.
     virtual bool finish();
+    // Drops what was handed over: nothing is written, now or later. The
+    // base has nothing to drop.
+    virtual void discard();
 
     // Set by a failed export; shown by the caller after its own words.
     QString errorText;

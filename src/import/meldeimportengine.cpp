@@ -258,7 +258,22 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                     storedRead = transaction->eventLoops();
                     entryIndex = stored.update(db) ? &stored : nullptr;
                 }
-                if (findDuplicate(sheet) != 0) {
+                QString unread;
+                const int duplicate = findDuplicate(sheet, unread);
+                if (duplicate < 0) {
+                    // Stored entries the file would not give are no entry
+                    // without duplicate: neither this entry nor the ones
+                    // after it are stored.
+                    qDebug().noquote() << unread;
+                    errorText += unread;
+                    accepted = false;
+                    for (int k = i; k < starter.size(); ++k) {
+                        if (reasons.at(k).isEmpty())
+                            reasons[k] = unread;
+                    }
+                    break;
+                }
+                if (duplicate != 0) {
                     ++ignored;
                     continue;
                 }
@@ -799,7 +814,7 @@ bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bo
     return true;
 }
 
-int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
+int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, QString& unread)
 {
     ACCompetitorData filter = sheet.competitor;
     const int teamId = filter.team.ID;
@@ -809,7 +824,15 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     filter.WbName.clear();
     filter.team.ID = 0;
 
-    QList<StoredEntryIndex::Match> matches = storedMatches(sheet.meldeDB, filter);
+    const auto failed = [&unread](const FileRead& read) {
+        unread = tr("Die gespeicherten Wertungsbögen können nicht gelesen werden:<br>%1")
+                     .arg(read.reason.toHtmlEscaped());
+        return -1;
+    };
+    QList<StoredEntryIndex::Match> matches;
+    const FileRead read = storedMatches(sheet.meldeDB, filter, matches);
+    if (!read.read())
+        return failed(read);
     if (!matches.isEmpty()) {
         QStringList names;
         for (const StoredEntryIndex::Match& match : qAsConst(matches)) {
@@ -829,7 +852,9 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     if (teamId == 0)
         return 0;
     filter.team.ID = teamId;
-    matches = storedMatches(sheet.meldeDB, filter);
+    const FileRead teamRead = storedMatches(sheet.meldeDB, filter, matches);
+    if (!teamRead.read())
+        return failed(teamRead);
     if (matches.isEmpty())
         return 0;
     QStringList names;
@@ -851,16 +876,21 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet)
     return sameName != 0 ? sameName : matches.first().ID;
 }
 
-QList<StoredEntryIndex::Match> MeldeImportEngine::storedMatches(MeldeListeDB* db, const ACCompetitorData& filter)
+FileRead MeldeImportEngine::storedMatches(MeldeListeDB* db, const ACCompetitorData& filter,
+                                         QList<StoredEntryIndex::Match>& out)
 {
-    if (entryIndex)
-        return entryIndex->matches(filter);
+    out.clear();
+    if (entryIndex) {
+        out = entryIndex->matches(filter);
+        return FileRead();
+    }
     JorvDBList<ACCompetitorData> read;
-    db->getACCompetitors(read, &filter, 0);
-    QList<StoredEntryIndex::Match> matches;
+    const FileRead outcome = db->read([&] { return db->getACCompetitors(read, &filter, 0); });
+    if (!outcome.read())
+        return outcome;
     for (const ACCompetitorData& entry : qAsConst(read))
-        matches.append(StoredEntryIndex::Match{entry.ID, entry.WbName});
-    return matches;
+        out.append(StoredEntryIndex::Match{entry.ID, entry.WbName});
+    return outcome;
 }
 
 void MeldeImportEngine::invalidSheet(ACCompetitorSheet* sheet)

@@ -5,8 +5,10 @@
 // part runs, the importer's entries are linked to the stored clubs, persons
 // and teams (stored teams the file would not give end the import before
 // any entry is stored, saying why), and every entry is named, checked
-// against the rules, compared with the stored score sheets and stored
-// through the entries database (and its veto hook). However an entry is stored, quietly or by its editor, it
+// against the rules, compared with the stored score sheets (stored sheets
+// the file would not give stop the import at that entry, saying why: none
+// is taken for no duplicate) and stored through the entries database (and
+// its veto hook). However an entry is stored, quietly or by its editor, it
 // is stored one way (storeEntry()): in its savepoint the persons its
 // athletes were mapped to are checked to be still there, still the persons
 // meant (another program may have deleted them, given their IDs to others,
@@ -29,6 +31,7 @@
 // other entry. GUI thread only.
 #pragma once
 
+#include "core/jorvdb.h"
 #include "import/addressimportengine.h"
 #include "import/storedentryindex.h"
 #include "model/accompetitordata.h"
@@ -103,8 +106,9 @@ protected:
     // start number out of range; false when the user cancelled.
     bool prepareSheet(ACCompetitorSheet& sheet, bool keepName, bool askStartNumbers);
     // The ID of the stored entry that the sheet's entry duplicates; 0 to
-    // import it.
-    int findDuplicate(ACCompetitorSheet& sheet);
+    // import it; -1, with why in unread, when the stored entries could not
+    // be read (the file refused it): no duplicate is known then.
+    int findDuplicate(ACCompetitorSheet& sheet, QString& unread);
 
     // What storing an entry does with its team (same positions as the
     // engine's entries): store a new team, or bring a stored team's best
@@ -174,8 +178,9 @@ private:
     // stored, as rich text (why its last save was refused, when one was).
     void editEntry(ACCompetitorSheet& sheet, int index, TeamPlan& plan, QString& refusal);
     // The stored entries that match the filter, as the entries database
-    // gives them: from the index while the import keeps one.
-    QList<StoredEntryIndex::Match> storedMatches(MeldeListeDB* db, const ACCompetitorData& filter);
+    // gives them: from the index while the import keeps one. What came of
+    // the read: entries the file would not give are no entry matching.
+    FileRead storedMatches(MeldeListeDB* db, const ACCompetitorData& filter, QList<StoredEntryIndex::Match>& out);
     // Writes the plan's team; the entry takes the new team's ID.
     bool writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
     // The entry's team as its savepoint stores it: the plan's new team is

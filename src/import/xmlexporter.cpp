@@ -326,6 +326,11 @@ QByteArray XmlExporter::documentBytes()
     return bytes;
 }
 
+void XmlExporter::discard()
+{
+    finished = true;
+}
+
 bool XmlExporter::finish()
 {
     finished = true;

@@ -28,6 +28,8 @@ public:
     // existing file as it was and creates none; a failure is shown once.
     // True without document (nothing to write).
     bool finish() override;
+    // Nothing is written, not by the destructor either.
+    void discard() override;
 
     // The bytes finish() writes (before compression).
     QByteArray documentBytes();

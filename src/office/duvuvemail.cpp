@@ -3,6 +3,7 @@
 #include "core/basetext.h"
 #include "core/helpers.h"
 #include "core/usermessages.h"
+#include "documents/printedsheets.h"
 #include "documents/starterrules.h"
 #include "emailvereinlisting.h"
 #include "frame/applicationwindow.h"
@@ -145,9 +146,32 @@ void DuvuvEmail::send()
 {
     QString error;
     Competition competition;
-    if (!db || !db->getWettkampf(competition, getCurrentWettkampf()))
-        error += QStringLiteral("<b>") + tr("Der Wettkampf konnte nicht gefunden werden!") + QStringLiteral("</b><br>");
     const QList<int> ids = list->selectedIds(true);
+    // The competition, the clubs and, with their score sheets, the results
+    // list as one state of the file: what the file would not give sends
+    // no mail, never one without its data.
+    QList<Club> clubs;
+    bool found = false;
+    FileRead read;
+    if (db) {
+        read = db->read([&] {
+            found = db->getWettkampf(competition, getCurrentWettkampf());
+            for (int id : ids) {
+                Club club;
+                db->getVerein(club, id, false);
+                clubs << club;
+            }
+            return true;
+        });
+    }
+    ACStartResultlist results;
+    if (db && read.read() && sheets->isChecked())
+        results = ACStartResultlist(db, reglement, getCurrentWettkampf(), -1);
+    const QString unread = !read.read() ? read.reason : results.readError;
+    if (!unread.isEmpty())
+        error += unreadText(unread);
+    else if (!db || !found)
+        error += QStringLiteral("<b>") + tr("Der Wettkampf konnte nicht gefunden werden!") + QStringLiteral("</b><br>");
     if (ids.isEmpty())
         error += tr("Es ist <b>keine Adresse</b> ausgewält.") + QStringLiteral("<br>");
     if (!error.isEmpty()) {
@@ -177,9 +201,7 @@ void DuvuvEmail::send()
     QStringList recipients;
     QSet<QString> usedNames;
     QString failed;
-    for (int id : ids) {
-        Club club;
-        db->getVerein(club, id, false);
+    for (const Club& club : qAsConst(clubs)) {
         const QStringList addresses = club.contact.Email.split(QLatin1Char(','));
         if (!sheets->isChecked()) {
             recipients << addresses;
@@ -192,7 +214,13 @@ void DuvuvEmail::send()
             name += QLatin1Char('_') + QString::number(club.ID);
         usedNames.insert(name.toLower());
         QString path = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".pdf");
-        if (!writeSheetPdf(club.Name, path)) {
+        QString sheetsUnread;
+        if (!writeSheetPdf(results.getVerein(club.Name), path, sheetsUnread)) {
+            if (!sheetsUnread.isEmpty()) {
+                // Not one mail of a sending that lacks a club's sheets.
+                tell(this, QStringLiteral("email"), unreadText(sheetsUnread), 3);
+                return;
+            }
             failed += QStringLiteral("<b>") + isolatedNameHtml(club.Name) + QStringLiteral("</b>: ")
                       + tr("Die Datei '%1' kannn nicht geöffnet werden").arg(path.toHtmlEscaped())
                       + QStringLiteral("<br>");
@@ -241,17 +269,45 @@ QString DuvuvEmail::noMailProgramText(const QStringList& files)
 
 bool DuvuvEmail::createSheetPdf(const QString& clubName, QString& fileName)
 {
-    if (writeSheetPdf(clubName, fileName))
+    const ACStartResultlist results(db, reglement, getCurrentWettkampf(), -1);
+    QString unread = results.readError;
+    if (unread.isEmpty() && writeSheetPdf(results.getVerein(clubName), fileName, unread))
         return true;
-    showMessage(tr("Die Datei '%1' kannn nicht geöffnet werden").arg(fileName), 3);
+    showMessage(unread.isEmpty() ? tr("Die Datei '%1' kannn nicht geöffnet werden").arg(fileName)
+                                 : unreadText(unread),
+                3);
     return false;
 }
 
-bool DuvuvEmail::writeSheetPdf(const QString& clubName, QString& fileName)
+QString DuvuvEmail::unreadText(const QString& reason)
+{
+    return QStringLiteral("<b>") + tr("Die Daten können nicht gelesen werden:") + QStringLiteral("</b> ")
+           + reason.toHtmlEscaped() + QStringLiteral("<br>");
+}
+
+bool DuvuvEmail::writeSheetPdf(const ACStartResultlist& clubList, QString& fileName, QString& unread)
 {
     const int competitionId = getCurrentWettkampf();
-    const ACStartResultlist clubList
-        = ACStartResultlist(db, reglement, competitionId, -1).getVerein(clubName);
+    // The sheets carry the competition as the office's own print of them
+    // does: name, date, place and organiser of the current competition.
+    // Everything read before the file is begun: sheets the file would not
+    // give make no file.
+    QList<int> ids;
+    for (const ACStartResult& entry : clubList.entries)
+        ids.append(entry.sheetId);
+    Competition competition;
+    PrintedSheets printed;
+    FileRead read;
+    if (db) {
+        read = db->read([&] {
+            db->getWettkampf(competition, competitionId);
+            return printed.read(db, ids, competitionId, !beforeCompetition).read();
+        });
+    }
+    if (!read.read()) {
+        unread = read.reason;
+        return false;
+    }
 
     ensureSuffix(fileName, QStringLiteral("pdf"));
     QPrinter printer(QPrinter::HighResolution);
@@ -261,32 +317,24 @@ bool DuvuvEmail::writeSheetPdf(const QString& clubName, QString& fileName)
     printer.setPageOrientation(beforeCompetition ? QPageLayout::Portrait : QPageLayout::Landscape);
     const int form = beforeCompetition ? 1 : 3;
 
-    // The sheets carry the competition as the office's own print of them
-    // does: name, date, place and organiser of the current competition.
-    Competition competition;
-    if (db)
-        db->getWettkampf(competition, competitionId);
     ACCompetitorSheet sheet(db, reglement, competition);
+    sheet.team.snapshot = &printed.athletes;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     int pageCounter = 0;
     // The rules databases of the starters' languages, opened on first use.
     StarterRules languageRules(reglement);
-    for (const ACStartResult& entry : clubList.entries) {
-        if (!sheet.loadCompetitor(entry.sheetId))
-            continue;
-        ACJudgementList judgements;
-        if (!beforeCompetition) {
-            int state = 0;
-            db->getLatestJudgements(judgements, entry.sheetId, competitionId, &state);
-            if (!judgements.hasRun())
-                judgements.clear();
-        }
+    for (const PrintedSheets::Sheet& one : printed.sheets) {
+        sheet.setCompetitor(one.entry);
+        ACJudgementList judgements = one.judgements;
+        if (!judgements.hasRun())
+            judgements.clear();
         sheet.judgements = judgements;
         sheet.setReglementDB(language->isChecked() ? languageRules.forAthletes(sheet.team) : reglement);
         sheet.printPages(&painter, &pageCounter, form);
     }
     painter.end();
+    sheet.team.snapshot = nullptr;
     return true;
 }

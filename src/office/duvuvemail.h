@@ -6,6 +6,11 @@
 // temporary folder (portrait entry sheets before the competition, landscape
 // result sheets with the latest judgements after it).
 //
+// The competition, the clubs and the score sheets are read before any mail
+// is made: what the file would not give (another program holds it) is told
+// in an "email" box and no mail goes, never one with an empty or partial
+// attachment.
+//
 // Nothing is stored; the PDF files stay in the temporary folder. The mails go
 // to the desktop one after another while the window goes on (a mail's
 // answer is not waited for). When the desktop cannot open a mail (no mail
@@ -17,6 +22,7 @@
 #include <QDialog>
 #include <QString>
 
+class ACStartResultlist;
 class EmailVereinListing;
 class QCheckBox;
 class QLineEdit;
@@ -34,7 +40,8 @@ public:
 
     // Writes the club's score sheets of the current competition into one PDF
     // file; fileName gets the suffix ".pdf" when it lacks it. A file that
-    // cannot be started is reported to the user; false then.
+    // cannot be started, or sheets the file would not give (no file is
+    // written then), are reported to the user; false then.
     bool createSheetPdf(const QString& clubName, QString& fileName);
 
     EmailVereinListing* vereinList() const { return list; }
@@ -50,8 +57,12 @@ public slots:
     void useWBs(int state);
 
 private:
-    // createSheetPdf without the report; false when painting cannot start.
-    bool writeSheetPdf(const QString& clubName, QString& fileName);
+    // The club's part of the results list as createSheetPdf() writes it,
+    // without the report; false when painting cannot start, or, with
+    // unread saying why, when the file would not give the sheets.
+    bool writeSheetPdf(const ACStartResultlist& clubList, QString& fileName, QString& unread);
+    // What the user is told of data the file would not give.
+    static QString unreadText(const QString& reason);
     // "Starterliste" or "Ergebnisliste".
     QString documentWord() const;
     // The message when the desktop could not open a mail, naming the files

@@ -254,11 +254,26 @@ void DuvuvUrkundenExport::slotDisziChanged()
 void DuvuvUrkundenExport::initExport()
 {
     Competition competition;
-    if (!m_db->getWettkampf(competition, m_competition)) {
+    bool found = false;
+    const FileRead read = m_db->read([&] {
+        found = m_db->getWettkampf(competition, m_competition);
+        return true;
+    });
+    ACStartResultlist results;
+    if (read.read() && found)
+        results = m_selector->getStartResultlist(true);
+    // A competition or results the file would not give write no files.
+    const QString unread = !read.read() ? read.reason : results.readError;
+    if (!unread.isEmpty()) {
+        showMessage(tr("Die Urkunden wurden nicht erstellt: Die Ergebnisse können nicht gelesen werden.<br><br>%1")
+                        .arg(unread.toHtmlEscaped()),
+                    QMessageBox::Critical);
+        return;
+    }
+    if (!found) {
         showMessage(tr("Wettkampfdaten nicht gefunden"), QMessageBox::Critical);
         return;
     }
-    ACStartResultlist results = m_selector->getStartResultlist(true);
     results.factors.clear();
     if (m_factorPlaces->isChecked()) {
         QList<JorvDBString> disciplines;

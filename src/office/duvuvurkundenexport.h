@@ -8,7 +8,9 @@
 // 8-bit text with LF line ends and no quoting. Within one export a file that
 // was already written is extended, never started anew; a new export replaces
 // the files. A file that cannot be written is named in a critical box instead
-// of the closing message. Every box goes through askUser(), titled "Urkunden".
+// of the closing message. A competition or results the file would not give
+// (another program holds it) write no file: a critical box says why. Every
+// box goes through askUser(), titled "Urkunden".
 #pragma once
 
 #include "frame/jorvdialog.h"

@@ -407,41 +407,83 @@ void EntriesImportExport::exportWB()
     if (fileName.isEmpty())
         return;
 
-    // The sheets that can be read; the exporter is told their number.
-    QList<Starter_t> sheets;
-    for (int id : selected) {
-        Starter_t starter = emptyStarter();
-        if (db->getStarterById(starter, id))
-            sheets.append(starter);
+    const int competitionId = getCurrentWettkampf();
+    const auto fail = [&](const QString& why) {
+        UserPrompt prompt;
+        prompt.parent = parts.window;
+        prompt.title = parts.window ? parts.window->windowTitle() : QString();
+        prompt.icon = 3;
+        prompt.buttons = 0x00040000;       // Abort
+        prompt.defaultButton = 0x00040000;
+        prompt.text = text("Der Export ist fehlgeschlagen!<br><br>") + why;
+        askUser(prompt);
+    };
+    const auto unread = [](const FileRead& read) {
+        return text("Die Wertungsbögen können nicht gelesen werden: ") + read.reason.toHtmlEscaped();
+    };
+
+    // The sheets and their judgements as one state of the file; the
+    // exporter is told their number. Sheets or judgements the file would
+    // not give write no file.
+    struct Exported
+    {
+        Starter_t starter;
+        QList<Wertung_t> judgements;
+    };
+    QList<Exported> sheets;
+    const FileRead read = db->read([&] {
+        for (int id : selected) {
+            Exported sheet{emptyStarter(), {}};
+            if (!db->getStarterById(sheet.starter, id))
+                continue;
+            Wertung_t filter;
+            std::memset(&filter, 0, sizeof filter);
+            filter.WbID = id;
+            filter.WettID = competitionId;
+            WertungList judgements;
+            judgements.autoDelete = true;
+            if (!db->getWertung(judgements, &filter))
+                return false;
+            for (const Wertung_t* judgement : qAsConst(judgements.items)) {
+                if (judgement)
+                    sheet.judgements.append(*judgement);
+            }
+            sheets.append(sheet);
+        }
+        return true;
+    });
+    if (!read.read()) {
+        fail(unread(read));
+        return;
     }
     const EntriesExporterMaker& maker = installedExporterMaker();
     std::unique_ptr<MeldeExporter> exporter(maker ? maker(fileName, sheets.size())
                                                   : createMeldeExporter(fileName, ImportKavoXml, sheets.size(), 0));
     if (!exporter)
         return;
-    const int competitionId = getCurrentWettkampf();
-    for (Starter_t& starter : sheets) {
-        Wertung_t filter;
-        std::memset(&filter, 0, sizeof filter);
-        filter.WbID = starter.ID;
-        filter.WettID = competitionId;
-        WertungList judgements;
-        db->getWertung(judgements, &filter);
-        Wertungsbogen sheet(db, &starter, parts.reglement, nullptr);
-        sheet.setWertungen(judgements);
-        if (!exporter->exportWertungsbogen(sheet)) {
-            UserPrompt prompt;
-            prompt.parent = parts.window;
-            prompt.title = parts.window ? parts.window->windowTitle() : QString();
-            prompt.icon = 3;
-            prompt.buttons = 0x00040000;       // Abort
-            prompt.defaultButton = 0x00040000;
-            prompt.text = text("Der Export ist fehlgeschlagen!<br><br>") + exporter->errorText;
-            askUser(prompt);
-            // Dropped without finish(): the entries XML exporter fails only
-            // without a document and then writes nothing.
-            return;
+    // What the exporter reads of the sheets (athletes, teams, the
+    // competitions of the judgements) as one state of the file too.
+    bool exported = true;
+    const FileRead written = db->read([&] {
+        for (Exported& one : sheets) {
+            WertungList judgements;
+            judgements.autoDelete = true;
+            for (const Wertung_t& judgement : qAsConst(one.judgements))
+                judgements.append(new Wertung_t(judgement));
+            Wertungsbogen sheet(db, &one.starter, parts.reglement, nullptr);
+            sheet.setWertungen(judgements);
+            if (!exporter->exportWertungsbogen(sheet)) {
+                exported = false;
+                return true;
+            }
         }
+        return true;
+    });
+    if (!written.read() || !exported) {
+        // Nothing of an export the file did not give whole, or that failed.
+        exporter->discard();
+        fail(!written.read() ? unread(written) : exporter->errorText);
+        return;
     }
     // A failed write is shown by the exporter itself.
     exporter->finish();

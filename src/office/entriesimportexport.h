@@ -87,6 +87,10 @@ public:
 public slots:
     void import();
     void importLastChange();
+    // Writes the chosen sheets with their judgements in the current
+    // competition; sheets, judgements or what the exporter reads of them
+    // that the file would not give (another program holds it) write no
+    // file: a box says why.
     void exportWB();
     void vereinImported(int ID);
 

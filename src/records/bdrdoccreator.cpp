@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QRadioButton>
 
+#include <vector>
+
 namespace {
 
 const QString championshipTitle = QStringLiteral("Ergebnisse LV-Meisterschaft");
@@ -114,8 +116,12 @@ ACStartResultlist BdrDocCreator::bdrResultList(MeldeListeDB* db, ReglementDB* re
 {
     ACStartResultlist list(db, reglement, competitionId, discipline, ageClass, gender);
     if (ageClass == 5) {
-        for (int younger = 4; younger >= 1; --younger)
-            list.entries += bdrResultList(db, reglement, competitionId, discipline, younger, gender).entries;
+        for (int younger = 4; younger >= 1; --younger) {
+            const ACStartResultlist more = bdrResultList(db, reglement, competitionId, discipline, younger, gender);
+            list.entries += more.entries;
+            if (list.readError.isEmpty())
+                list.readError = more.readError;
+        }
     }
     if (list.entries.size() > 1) {
         const int combinedId = list.entries.first().combinedId;
@@ -134,7 +140,7 @@ void BdrDocCreator::createChampionshipTable()
     body.setDefaultFont(font);
 
     Competition competition;
-    if (!db || !db->getWettkampf(competition, competitionId)) {
+    if (!readCompetition(competition)) {
         body.setHtml(QStringLiteral("<H1>Es ist noch kein Wettkampf definiert.</H1>"));
         return;
     }
@@ -169,10 +175,14 @@ void BdrDocCreator::createChampionshipTable()
         html += QStringLiteral("<th>") + QString::fromUtf8(column) + QStringLiteral("</th>\n");
     html += QStringLiteral("</tr></thead>\n");
 
-    ACCompetitorSheet sheet(db, reglement, competition);
-    const QString competitionName = competition.Name;
-    const QString date = dateText(competition.date);
-    QStringList noted;
+    // Every class's list, then their athletes as one state of the file:
+    // what the file would not give refuses the document.
+    struct ClassList
+    {
+        int threshold;
+        ACStartResultlist list;
+    };
+    std::vector<ClassList> classes;
     for (int ageClass = 5; ageClass <= 7; ++ageClass) {
         for (int discipline : {1, 2, 4, 5, 6, 7}) {
             for (int gender = 1; gender <= 2; ++gender) {
@@ -180,31 +190,47 @@ void BdrDocCreator::createChampionshipTable()
                 if (ageClass == 5 && !isDisziIncluded(thresholdId))
                     thresholdId = makeCombinedID(discipline, gender, 4);
                 const int threshold = roundHalfEven(getQualiPoints(thresholdId) * 100);
-                const ACStartResultlist list =
-                    bdrResultList(db, reglement, competitionId, discipline, ageClass, gender);
-                for (const ACStartResult& entry : list.entries) {
-                    sheet.loadCompetitor(entry.sheetId);
-                    if ((entry.state == 5 || entry.state == 6) && threshold > 1
-                        && sheet.getAufgestellt() > threshold)
-                        noted << entry.sheetName;
-                    QString common = cell(competitionName) + cell(date) + cell(QString::number(entry.place))
-                                     + cell(entry.sheetName) + cell(entry.clubs.join(QStringLiteral(" / ")))
-                                     + cell(association) + cell(entry.disciplineTitle) + cell(resultText(entry));
-                    common += cell(quali ? QString::fromLatin1(formatPoints(threshold)) : QString());
-                    common += cell(quali ? yesNo(entry.result >= threshold) : QString());
-                    common += cell(yesNo(entry.place == 1));
-                    common += cell(yesNo(sheet.team.isStartgemeinschaft()));
-                    JorvDBList<ExpandedAthlete> athletes;
-                    sheet.getAthletes(athletes, 0, false);
-                    for (const ExpandedAthlete& athlete : athletes) {
-                        html += QStringLiteral("\n<tr> <td>1</td><td>1</td>\n") + common;
-                        html += cell(athlete.Nachname) + cell(athlete.Vorname) + cell(athlete.birthDateText(false))
-                                + cell(athlete.uciId.text);
-                        html += QStringLiteral("<td></td>\n") + QStringLiteral("</tr>\n");
-                    }
+                classes.push_back(
+                    ClassList{threshold, bdrResultList(db, reglement, competitionId, discipline, ageClass, gender)});
+                if (!listRead(classes.back().list))
+                    return;
+            }
+        }
+    }
+
+    const QString competitionName = competition.Name;
+    const QString date = dateText(competition.date);
+    QStringList noted;
+    const FileRead read = db->read([&] {
+        ACCompetitorSheet sheet(db, reglement, competition);
+        for (const ClassList& perClass : classes) {
+            const int threshold = perClass.threshold;
+            for (const ACStartResult& entry : perClass.list.entries) {
+                sheet.loadCompetitor(entry.sheetId);
+                if ((entry.state == 5 || entry.state == 6) && threshold > 1 && sheet.getAufgestellt() > threshold)
+                    noted << entry.sheetName;
+                QString common = cell(competitionName) + cell(date) + cell(QString::number(entry.place))
+                                 + cell(entry.sheetName) + cell(entry.clubs.join(QStringLiteral(" / ")))
+                                 + cell(association) + cell(entry.disciplineTitle) + cell(resultText(entry));
+                common += cell(quali ? QString::fromLatin1(formatPoints(threshold)) : QString());
+                common += cell(quali ? yesNo(entry.result >= threshold) : QString());
+                common += cell(yesNo(entry.place == 1));
+                common += cell(yesNo(sheet.team.isStartgemeinschaft()));
+                JorvDBList<ExpandedAthlete> athletes;
+                sheet.getAthletes(athletes, 0, false);
+                for (const ExpandedAthlete& athlete : athletes) {
+                    html += QStringLiteral("\n<tr> <td>1</td><td>1</td>\n") + common;
+                    html += cell(athlete.Nachname) + cell(athlete.Vorname) + cell(athlete.birthDateText(false))
+                            + cell(athlete.uciId.text);
+                    html += QStringLiteral("<td></td>\n") + QStringLiteral("</tr>\n");
                 }
             }
         }
+        return true;
+    });
+    if (!read.read()) {
+        refuse(read.reason);
+        return;
     }
     html += QStringLiteral("</table>");
     body.setHtml(html);

@@ -8,8 +8,9 @@
 // runDialog()) and may show two information boxes through askUser(): before
 // the table when the competition is no qualification, and after it for
 // starts with certificate or absence that could have qualified. Every
-// create() reads the databases and settings anew; data texts are escaped in
-// the HTML.
+// create() reads the databases and settings anew; results or athletes the
+// file would not give (another program holds it) refuse the document
+// (DocCreator). Data texts are escaped in the HTML.
 #pragma once
 
 #include "documents/jorvdoccreator.h"

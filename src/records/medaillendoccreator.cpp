@@ -28,10 +28,13 @@ void MedaillenDocCreator::create()
         body.setPlainText(QStringLiteral("kein Reglement "));
         return;
     }
+    const QString html = statisticsHtml();
+    if (refused())
+        return;
     QFont font = body.defaultFont();
     font.setPointSize(10);
     body.setDefaultFont(font);
-    body.setHtml(statisticsHtml());
+    body.setHtml(html);
     createHeader();
 }
 
@@ -41,6 +44,9 @@ QString MedaillenDocCreator::statisticsHtml()
     reglement->getAltersklassen(ageClasses, 1, 0);
     const QList<JorvDBString> disciplines = reglement->getDisziplinen();
     const ACStartResultlist list(db, reglement, competitionId, -1);
+    // No table of a competition the file would not give.
+    if (!listRead(list))
+        return QString();
 
     // Athlete starts, and the athletes with more than one in the order of
     // their first start.

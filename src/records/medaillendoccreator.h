@@ -5,7 +5,8 @@
 // number of entries alone.
 //
 // Athletes are told apart by their name text only. Every create() reads the
-// databases anew; data texts are escaped in the HTML.
+// databases anew; a list the file would not give (another program holds it)
+// refuses the document (DocCreator). Data texts are escaped in the HTML.
 #pragma once
 
 #include "documents/jorvdoccreator.h"

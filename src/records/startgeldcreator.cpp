@@ -2,6 +2,7 @@
 
 #include "core/basetext.h"
 #include "core/helpers.h"
+#include "core/usermessages.h"
 #include "documents/paperscale.h"
 #include "documents/tablecolumns.h"
 #include "frame/jorvdbselector.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPaintDevice>
 
@@ -48,6 +50,12 @@ StartgeldCreator::StartgeldCreator(MeldeListeDB* db, ReglementDB* reglement, int
     : JorvDocCreator(db, reglement, competitionId)
 {
     StartgeldCreator::setCompetition(getCurrentWettkampf());
+    if (db) {
+        connect(db, &JorvDB::freeAgain, this, [this] {
+            if (clubsUnread)
+                fillClubSelector();
+        });
+    }
     QFont font = body.defaultFont();
     font.setPointSize(12);
     body.setDefaultFont(font);
@@ -98,7 +106,10 @@ void StartgeldCreator::fillClubSelector()
         return;
     QList<JorvDBString> entries{JorvDBString(tr("alle Vereine"), AllClubs), JorvDBString(tr("Übersicht"), Overview)};
     QStringList clubs;
-    ACStartResultlist(db, reglement, competitionId, -1).getVereine(clubs);
+    const ACStartResultlist list(db, reglement, competitionId, -1);
+    // Clubs the file would not give are read again once it is free.
+    clubsUnread = !list.readError.isEmpty();
+    list.getVereine(clubs);
     for (const QString& club : qAsConst(clubs))
         entries.append(JorvDBString(club, 0));
     clubSelector->setEntries(entries);
@@ -112,9 +123,32 @@ bool StartgeldCreator::exempt(const ACStartResult& entry) const
 void StartgeldCreator::computeFees()
 {
     records.clear();
+    feesUnread.clear();
     ACStartResultlist list(db, reglement, competitionId, -1);
+    if (!list.readError.isEmpty()) {
+        // Starts the file would not give are no club without fees.
+        feesUnread = list.readError;
+        header.clear();
+        return;
+    }
     if (clubSelector && clubSelector->currentId() >= 0)
         list = list.getVerein(clubSelector->currentText());
+    if (!db)
+        return;
+    // The fees of the settings and the competition as one state of the file.
+    const FileRead read = db->read([&] {
+        chargeStarts(list);
+        return true;
+    });
+    if (!read.read()) {
+        feesUnread = read.reason;
+        records.clear();
+        header.clear();
+    }
+}
+
+void StartgeldCreator::chargeStarts(ACStartResultlist& list)
+{
 
     QList<ACStartResult> communities;
     for (int i = 0; i < list.entries.size();) {
@@ -188,6 +222,10 @@ void StartgeldCreator::create()
     const QString html = overview ? overviewHtml() : QString();
     if (!overview)
         computeFees();
+    if (!feesUnread.isEmpty()) {
+        refuse(feesUnread);
+        return;
+    }
     // Nothing to charge: the page says why instead of staying white. The
     // competition line stays the page header.
     if (records.isEmpty()) {
@@ -229,12 +267,18 @@ QString StartgeldCreator::overviewHtml()
 bool StartgeldCreator::paint(QPainter* painter)
 {
     const QString currency = getStartgeldValuta();
+    // Everything read before the first page is drawn.
+    computeFees();
+    if (!feesUnread.isEmpty()) {
+        showMessage(tr("Die Nenngelder können nicht gelesen werden:<br>%1").arg(feesUnread.toHtmlEscaped()),
+                    QMessageBox::Critical);
+        return false;
+    }
     JorvPrint print;
     int pages = 0;
     QRect viewport;
     if (!print.newPage(painter, &pages, &viewport))
         return false;
-    computeFees();
     // The receipts are laid out for A4, and drawn at the paper's scale.
     const PaperScale paper(painter, viewport);
     paper.apply(painter);

@@ -12,7 +12,12 @@
 // more (drawFittedLines): the amount is never printed over. Optionally
 // starts excused by a medical certificate are free.
 //
-// Every create() and paint() reads the competition anew. Data texts are
+// Every create() and paint() reads the competition anew, as one state of
+// the file before anything is drawn: starts or fees the file would not give
+// (another program holds it) refuse the document (DocCreator), and a
+// paint() that cannot read them draws nothing and says why in a critical
+// box; clubs of the choice the file would not give are read again once it
+// is free. Data texts are
 // escaped in the HTML; amounts are written with a decimal point. With
 // nothing to charge (no start list saved yet, or no start of the chosen
 // club) either output is one page that says so under the competition line.
@@ -24,6 +29,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class ACStartResultlist;
 class JorvDBSelector;
 class PaperScale;
 class QCheckBox;
@@ -64,19 +70,27 @@ public slots:
 
 protected:
     // Charges the starts to clubs and start communities and sets the page
-    // header from the competition.
+    // header from the competition; what the file would not give leaves no
+    // receipt and feesUnread saying why.
     void computeFees();
     // The overview table of the fees, after a fee computation.
     QString overviewHtml();
 
 private:
     void fillClubSelector();
+    // computeFees() of the list read.
+    void chargeStarts(ACStartResultlist& list);
     bool exempt(const ACStartResult& entry) const;
     // Draws one receipt from the line box's top y on; returns the new y.
     int drawReceipt(QPainter* painter, const PaperScale& paper, const Record& record, const QRect& page, int y, int half,
                     int gap, double dpmm, const QString& currency);
 
     QList<Record> records;
+    // Why the last fee computation could not read the file; empty when it
+    // could.
+    QString feesUnread;
+    // The last fill of the club choice could not read the file.
+    bool clubsUnread = false;
     QPointer<JorvDBSelector> clubSelector;
     QPointer<QCheckBox> certificateBox;
 };

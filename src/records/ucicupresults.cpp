@@ -12,12 +12,13 @@
 void UciDocCreator::createCupResults()
 {
     Competition competition;
-    const int current = getCurrentWettkampf();
-    if (!db || !db->getWettkampf(competition, current)) {
+    if (!readCurrentCompetition(competition)) {
         body.setHtml(QStringLiteral("<H1>Es ist noch kein Wettkampf definiert.</H1>"));
         return;
     }
-    const ACStartResultlist all(db, reglement, current, -1);
+    const ACStartResultlist all(db, reglement, competition.ID, -1);
+    if (!listRead(all))
+        return;
     if (all.entries.isEmpty()) {
         body.setHtml(QStringLiteral("<H1>Die Ergebnisliste konnte nicht gelesen werden.</H1>"));
         return;
@@ -71,6 +72,8 @@ void UciDocCreator::createCupResults()
         body.setHtml(QStringLiteral("<H1>Die Verarbeitung wurde abgebrochen.</H1>"));
     } else {
         updateResults(series, round);
+        if (refused())
+            return;
         if (chosenOption == 5)
             writeEecTable(series);
         else
@@ -96,6 +99,8 @@ void UciDocCreator::updateResults(QList<CupDiscipline>& series, int round)
 {
     ACStartResultlist current =
         ACStartResultlist::finishedOnly(ACStartResultlist(db, reglement, getCurrentWettkampf(), -1));
+    if (!listRead(current))
+        return;
     current.sortByResult();
     for (CupDiscipline& table : series)
         mergeRound(table, current, round);

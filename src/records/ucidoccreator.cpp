@@ -19,6 +19,9 @@
 #include <QRadioButton>
 #include <QUrl>
 
+#include <iterator>
+#include <vector>
+
 const QString uciTemplatePath = QStringLiteral("UCI/UCI_Event_Results_BLANKO.xlsx");
 
 namespace {
@@ -184,16 +187,38 @@ void UciDocCreator::create()
     }
 }
 
+bool UciDocCreator::readCurrentCompetition(Competition& competition)
+{
+    if (!db)
+        return false;
+    bool found = false;
+    const FileRead read = db->read([&] {
+        int current = 0;
+        if (!readCurrentWettkampf(current))
+            return false;
+        found = db->getWettkampf(competition, current);
+        return true;
+    });
+    if (!read.read())
+        refuse(read.reason);
+    return read.read() && found;
+}
+
 ACStartResultlist UciDocCreator::uciResultList(MeldeListeDB* db, int competitionId, int discipline, int gender)
 {
     ACStartResultlist list;
+    const auto append = [&list](const ACStartResultlist& more) {
+        list.entries += more.entries;
+        if (list.readError.isEmpty())
+            list.readError = more.readError;
+    };
     if (gender == 0) {
         list = uciResultList(db, competitionId, discipline, 1);
-        list.entries += uciResultList(db, competitionId, discipline, 2).entries;
+        append(uciResultList(db, competitionId, discipline, 2));
         return list;
     }
     list = ACStartResultlist(db, nullptr, competitionId, discipline, 7, gender);
-    list.entries += ACStartResultlist(db, nullptr, competitionId, discipline, 6, gender).entries;
+    append(ACStartResultlist(db, nullptr, competitionId, discipline, 6, gender));
     list = ACStartResultlist::finishedOnly(list);
     if (list.entries.size() > 1) {
         const int combinedId = list.entries.first().combinedId;
@@ -207,7 +232,7 @@ ACStartResultlist UciDocCreator::uciResultList(MeldeListeDB* db, int competition
 void UciDocCreator::createUciRanking()
 {
     Competition competition;
-    if (!db || !db->getWettkampf(competition, getCurrentWettkampf())) {
+    if (!readCurrentCompetition(competition)) {
         body.setHtml(tr("<H1>Es ist noch kein Wettkampf definiert.</H1>"));
         return;
     }
@@ -236,10 +261,53 @@ void UciDocCreator::createUciRanking()
     const QString baseName = fileName.left(fileName.size() - exportFile.fileName().size())
                              + exportFile.completeBaseName();
 
-    int lastWrittenRow = 0;  // writer rows; row 0 is the header
+    // Every discipline's rows read before any workbook is written: a file
+    // the other program holds gives none, never some.
+    struct Row
+    {
+        int place;
+        ExpandedAthlete athlete;
+        int result;
+    };
+    std::vector<ACStartResultlist> lists;
     for (const UciDiscipline& uci : uciDisciplines) {
+        lists.push_back(uciResultList(db, competition.ID, uci.discipline, uci.gender));
+        if (!listRead(lists.back()))
+            return;
+    }
+    std::vector<QList<Row>> rows(lists.size());
+    const FileRead read = db->read([&] {
+        ACCompetitorSheet sheet(db, reglement, competition);
+        for (std::size_t d = 0; d < lists.size(); ++d) {
+            int place = 0;
+            for (const ACStartResult& entry : lists.at(d).entries) {
+                if (!sheet.loadCompetitor(entry.sheetId))
+                    continue;
+                QList<Altersklasse> ageClasses;
+                sheet.getAgeClasses(ageClasses);
+                const bool elite = std::any_of(ageClasses.cbegin(), ageClasses.cend(),
+                                               [](const Altersklasse& ageClass) { return ageClass.ak == 7; });
+                if (!elite)
+                    continue;
+                ++place;
+                JorvDBList<ExpandedAthlete> athletes;
+                sheet.getAthletes(athletes, 0, false);
+                for (const ExpandedAthlete& athlete : qAsConst(athletes))
+                    rows[d].append(Row{place, athlete, entry.result});
+            }
+        }
+        return true;
+    });
+    if (!read.read()) {
+        refuse(read.reason);
+        return;
+    }
+
+    int lastWrittenRow = 0;  // writer rows; row 0 is the header
+    for (std::size_t d = 0; d < std::size(uciDisciplines); ++d) {
+        const UciDiscipline& uci = uciDisciplines[d];
         writer.selectSheet(1);
-        if (&uci == &uciDisciplines[0]) {
+        if (d == 0) {
             CellStyle head = writer.defaultStyle();
             head.background = QBrush(Qt::black, Qt::SolidPattern);
             head.textColor = Qt::white;
@@ -253,33 +321,18 @@ void UciDocCreator::createUciRanking()
             }
         }
 
-        const ACStartResultlist list = uciResultList(db, competition.ID, uci.discipline, uci.gender);
-        ACCompetitorSheet sheet(db, reglement, competition);
-        int place = 0;
         int line = 1;
-        for (const ACStartResult& entry : list.entries) {
-            if (!sheet.loadCompetitor(entry.sheetId))
-                continue;
-            QList<Altersklasse> ageClasses;
-            sheet.getAgeClasses(ageClasses);
-            const bool elite = std::any_of(ageClasses.cbegin(), ageClasses.cend(),
-                                           [](const Altersklasse& ageClass) { return ageClass.ak == 7; });
-            if (!elite)
-                continue;
-            ++place;
-            JorvDBList<ExpandedAthlete> athletes;
-            sheet.getAthletes(athletes, 0, false);
-            for (const ExpandedAthlete& athlete : qAsConst(athletes)) {
-                writer.write(line, 0, place);
-                writer.write(line, 2, athlete.uciId.text);
-                writer.write(line, 3, athlete.Nachname);
-                writer.write(line, 4, athlete.Vorname);
-                writer.write(line, 5, athlete.Nation);
-                writer.write(line, 7, athlete.gender == 1 ? QStringLiteral("M") : QStringLiteral("W"));
-                writer.write(line, 10, entry.result / 100.0);
-                writer.write(line, 12, line);
-                ++line;
-            }
+        for (const Row& row : qAsConst(rows[d])) {
+            const ExpandedAthlete& athlete = row.athlete;
+            writer.write(line, 0, row.place);
+            writer.write(line, 2, athlete.uciId.text);
+            writer.write(line, 3, athlete.Nachname);
+            writer.write(line, 4, athlete.Vorname);
+            writer.write(line, 5, athlete.Nation);
+            writer.write(line, 7, athlete.gender == 1 ? QStringLiteral("M") : QStringLiteral("W"));
+            writer.write(line, 10, row.result / 100.0);
+            writer.write(line, 12, line);
+            ++line;
         }
         lastWrittenRow = line - 1;
 

@@ -8,7 +8,9 @@
 //   3 one ranking of all disciplines by result × the discipline factor of
 //     the office settings;
 //   4, 5 the World Cup and East European Cup standings.
-// A document that cannot be made shows why as its one-line heading.
+// A document that cannot be made shows why as its one-line heading; one
+// whose data the file would not give (another program holds it) is refused
+// (DocCreator), and no workbook of it is written.
 //
 // Beside it: the points that the competition's UCI event class awards per
 // place.
@@ -22,6 +24,7 @@
 #include <QList>
 #include <QtGlobal>
 
+class Competition;
 class QButtonGroup;
 class QCheckBox;
 
@@ -45,7 +48,8 @@ public:
 
     // The final entries in competition of the elite (age class 7) and the
     // juniors (age class 6) of a discipline, ranked as one discipline;
-    // gender 0 takes the men's list, then the women's.
+    // gender 0 takes the men's list, then the women's. The reason of any of
+    // its lists the file would not give is its readError.
     static ACStartResultlist uciResultList(MeldeListeDB* db, int competitionId, int discipline, int gender);
 
 public slots:
@@ -61,6 +65,15 @@ protected:
     void createEtcRanking();
     void createFactorResults();
     void createCupResults();
+    // The competition the office runs (the settings' current one); false
+    // when the file holds none, or when it would not give it (the
+    // document is refused then).
+    bool readCurrentCompetition(Competition& competition);
+    // The current competition and the final entries in competition of its
+    // whole results list, the body's font set to 10 points; false with the
+    // refusal as the body, or the document refused when the file would not
+    // give them.
+    bool readFinalResults(Competition& competition, ACStartResultlist& list);
 
     QButtonGroup* optionGroup = nullptr;
     QCheckBox* nationBox = nullptr;

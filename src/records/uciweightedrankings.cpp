@@ -61,28 +61,6 @@ int weigh(int result, int percent)
     return int(qint64(result) * percent / 100);
 }
 
-// The current competition and the final entries in competition of its
-// whole results list, the body's font set to 10 points; false with the
-// refusal as the body.
-bool readFinalResults(MeldeListeDB* db, ReglementDB* reglement, QTextDocument& body, Competition& competition,
-                      ACStartResultlist& list)
-{
-    QFont font = body.defaultFont();
-    font.setPointSize(10);
-    body.setDefaultFont(font);
-    if (!db || !db->getWettkampf(competition, getCurrentWettkampf())) {
-        body.setHtml(UciDocCreator::tr("<H1>Es ist noch kein Wettkampf definiert.</H1>"));
-        return false;
-    }
-    list = ACStartResultlist(db, reglement, competition.ID, -1);
-    if (list.entries.isEmpty()) {
-        body.setHtml(UciDocCreator::tr("<H1>Die Ergebnisliste konnte nicht gelesen werden.</H1>"));
-        return false;
-    }
-    list = ACStartResultlist::finishedOnly(list);
-    return true;
-}
-
 // The percent of every discipline of the list.
 QHash<int, int> percentsOf(const ACStartResultlist& list, const std::function<int(int)>& percent)
 {
@@ -96,11 +74,31 @@ QHash<int, int> percentsOf(const ACStartResultlist& list, const std::function<in
 
 } // namespace
 
+bool UciDocCreator::readFinalResults(Competition& competition, ACStartResultlist& list)
+{
+    QFont font = body.defaultFont();
+    font.setPointSize(10);
+    body.setDefaultFont(font);
+    if (!readCurrentCompetition(competition)) {
+        body.setHtml(tr("<H1>Es ist noch kein Wettkampf definiert.</H1>"));
+        return false;
+    }
+    list = ACStartResultlist(db, reglement, competition.ID, -1);
+    if (!listRead(list))
+        return false;
+    if (list.entries.isEmpty()) {
+        body.setHtml(tr("<H1>Die Ergebnisliste konnte nicht gelesen werden.</H1>"));
+        return false;
+    }
+    list = ACStartResultlist::finishedOnly(list);
+    return true;
+}
+
 void UciDocCreator::createEtcRanking()
 {
     Competition competition;
     ACStartResultlist list;
-    if (!readFinalResults(db, reglement, body, competition, list))
+    if (!readFinalResults(competition, list))
         return;
     const QHash<int, int> percents = percentsOf(list, etcPercent);
 
@@ -160,7 +158,7 @@ void UciDocCreator::createFactorResults()
     const bool withDeductions = deductionBox && deductionBox->isChecked();
     Competition competition;
     ACStartResultlist list;
-    if (!readFinalResults(db, reglement, body, competition, list))
+    if (!readFinalResults(competition, list))
         return;
     footer = QStringLiteral("<p align=\"center\"><font size=\"-1\">erstellt mit Velto-Qt</font></p>");
     createHeader();

@@ -73,13 +73,26 @@ std::shared_ptr<ReglementDB> languageRules(ACCompetitorSheet& sheet)
     return rules;
 }
 
-// The result sheet of the entry with its latest judgements, landscape A4.
+// The result sheet of the entry with its latest judgements, landscape A4;
+// the competition and the athletes read before it goes to the printer. A
+// sheet the file would not give is not printed: the log says why.
 void printResultSheet(RorezarivIvezeDB* db, ReglementDB* rules, const ACCompetitorData& entry,
                       const ACJudgementList& judgements, int competitionId, const OutputSetup& setup)
 {
     Competition competition;
-    db->getWettkampf(competition, competitionId);
-    auto sheet = std::make_shared<ACCompetitorSheet>(db, entry, rules, competition);
+    auto athletes = std::make_shared<AthleteSnapshot>();
+    std::shared_ptr<ACCompetitorSheet> sheet;
+    const FileRead read = db->read([&] {
+        db->getWettkampf(competition, competitionId);
+        sheet = std::make_shared<ACCompetitorSheet>(db, entry, rules, competition);
+        sheet->team.snapshot = athletes.get();
+        return athletes->read(db, entry.team.regulars + entry.team.substitutes);
+    });
+    if (!read.read()) {
+        qWarning("DurchfuehrungFenster::wertungReceived WB: %d, result sheet not printed: %s", entry.ID,
+                 qPrintable(read.reason));
+        return;
+    }
     std::shared_ptr<ReglementDB> ownRules;
     if (setup.languageByNation) {
         ownRules = languageRules(*sheet);
@@ -91,8 +104,9 @@ void printResultSheet(RorezarivIvezeDB* db, ReglementDB* rules, const ACCompetit
     job.orientation = QPageLayout::Landscape;
     job.copies = setup.copiesWertungsblatt;
     job.description = QStringLiteral("Wertungsblatt %1").arg(entry.StartNr);
-    // The job owns the sheet and the language's rules until it is done.
-    job.draw = [sheet, ownRules, judgements](QPrinter* printer) {
+    // The job owns the sheet, its athletes and the language's rules until
+    // it is done.
+    job.draw = [sheet, athletes, ownRules, judgements](QPrinter* printer) {
         sheet->judgements = judgements;
         sheet->print(printer, 3);
     };
@@ -441,17 +455,31 @@ void DurchfuehrungFenster::wertungReceived(int WbId)
     setup.copiesWertungsblatt = m_copiesWertungsblatt;
     setup.languageByNation = m_languageByNation;
 
+    // The sheet and its judgements as one state of the file; what the file
+    // would not give is printed, written and exported not at all, never
+    // as a sheet without judgements or an empty list: the log says why.
     ACCompetitorData entry;
-    if (database->getACCompetitorById(entry, WbId)) {
-        ACJudgementList judgements;
-        int state = stateNotJudged;
-        database->getLatestJudgements(judgements, WbId, competitionId, &state);
+    ACJudgementList judgements;
+    int state = stateNotJudged;
+    bool found = false;
+    const FileRead read = database->read([&] {
+        found = database->getACCompetitorById(entry, WbId);
+        if (found)
+            database->getLatestJudgements(judgements, WbId, competitionId, &state);
+        return true;
+    });
+    if (!read.read()) {
+        qWarning("DurchfuehrungFenster::wertungReceived WB: %d not read: %s", WbId, qPrintable(read.reason));
+    } else if (found) {
         if (printing && setup.copiesWertungsblatt > 0 && !judgements.isEmpty() && state == stateFinal)
             printResultSheet(database, rules, entry, judgements, competitionId, setup);
 
         ACStartResultlist list(database, rules, competitionId, entry.getDisci(), entry.getAgeClass(),
                                entry.getGender());
-        if (disciplineComplete(list)) {
+        if (!list.readError.isEmpty()) {
+            qWarning("DurchfuehrungFenster::wertungReceived WB: %d, results list not read: %s", WbId,
+                     qPrintable(list.readError));
+        } else if (disciplineComplete(list)) {
             list.sortByResult();
             if (printing && setup.copiesErgebnisliste > 0)
                 printResultsList(list, setup);

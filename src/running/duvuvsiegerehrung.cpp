@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -61,7 +62,15 @@ DuvuvSiegerehrung::DuvuvSiegerehrung(QWidget* parent, RorezarivIvezeDB* db, Regl
       m_netEngine(engine)
 {
     setWindowTitle(QStringLiteral("Velto ") + tr("Siegerehrung") + QStringLiteral(" - Qt"));
-    auto* layout = new QHBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    m_readNotice = new QLabel(this);
+    m_readNotice->setObjectName(QStringLiteral("readNotice"));
+    m_readNotice->setTextFormat(Qt::PlainText);
+    m_readNotice->setWordWrap(true);
+    m_readNotice->hide();
+    outer->addWidget(m_readNotice);
+    auto* layout = new QHBoxLayout();
+    outer->addLayout(layout);
     auto* left = new QVBoxLayout();
     layout->addLayout(left);
 
@@ -93,19 +102,12 @@ DuvuvSiegerehrung::DuvuvSiegerehrung(QWidget* parent, RorezarivIvezeDB* db, Regl
     connect(m_limitBox, qOverload<int>(&QSpinBox::valueChanged), this, &DuvuvSiegerehrung::limitChanged);
     limitTypeChanged(limitGroup->checkedId());
 
-    const ACStartResultlist competition(db, reglement, m_wettkampf, -1);
-    QList<JorvDBString> disciplines;
-    competition.getDisziplinen(disciplines);
     m_disziFrame = new QFrame();
     m_disziFrame->setObjectName(QStringLiteral("disziFrame"));
-    auto* disziLayout = new QVBoxLayout(m_disziFrame);
+    new QVBoxLayout(m_disziFrame);
     m_disziGroup = new QButtonGroup(this);
     m_disziGroup->setExclusive(true);
-    for (const JorvDBString& discipline : qAsConst(disciplines)) {
-        auto* button = new QRadioButton(discipline.text, m_disziFrame);
-        disziLayout->addWidget(button);
-        m_disziGroup->addButton(button, discipline.id);
-    }
+    readDisciplines();
     connect(m_disziGroup, &QButtonGroup::idClicked, this, &DuvuvSiegerehrung::selectDiszi);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(m_disziFrame);
@@ -117,6 +119,10 @@ DuvuvSiegerehrung::DuvuvSiegerehrung(QWidget* parent, RorezarivIvezeDB* db, Regl
     m_rangliste->setTexts(tr("Siegerehrung"), QString(QLatin1String("")));
     connect(m_rangliste, &Rangliste::endPage, m_rangliste, &Rangliste::moveToTop);
     layout->addWidget(m_rangliste);
+
+    // What the file would not give is read again once it is free.
+    if (m_db)
+        connect(m_db, &JorvDB::freeAgain, this, &DuvuvSiegerehrung::readAgain);
 
     if (m_netEngine) {
         for (int area = 1; area <= getAreaCount(); ++area)
@@ -160,18 +166,95 @@ void DuvuvSiegerehrung::checkChiefs()
         close();
 }
 
+void DuvuvSiegerehrung::readDisciplines()
+{
+    // The competition the office runs, which a file another program held
+    // at the opening did not tell.
+    int current = m_wettkampf;
+    const FileRead settings = m_db ? m_db->read([&current] { return readCurrentWettkampf(current); }) : FileRead();
+    if (!settings.read()) {
+        m_disciplinesUnread = unreadText(settings.held(), settings.reason, true);
+        showReadNotice();
+        return;
+    }
+    m_wettkampf = current;
+    const ACStartResultlist competition(m_db, reglement, m_wettkampf, -1);
+    m_disciplinesUnread =
+        competition.readError.isEmpty() ? QString() : unreadText(competition.readHeld, competition.readError, true);
+    showReadNotice();
+    if (!m_disciplinesUnread.isEmpty())
+        return;
+    QList<JorvDBString> disciplines;
+    competition.getDisziplinen(disciplines);
+    for (const JorvDBString& discipline : qAsConst(disciplines)) {
+        auto* button = new QRadioButton(discipline.text, m_disziFrame);
+        m_disziFrame->layout()->addWidget(button);
+        m_disziGroup->addButton(button, discipline.id);
+    }
+}
+
 void DuvuvSiegerehrung::selectDiszi(int combinedDiszi)
 {
     ACStartResultlist list =
         ACStartResultlist::finishedOnly(ACStartResultlist(m_db, reglement, m_wettkampf, combinedDiszi));
+    QAbstractButton* checked = m_disziGroup->checkedButton();
+    const QString title = checked ? checked->text() : tr("Diszi");
+    m_rankingUnread = list.readError.isEmpty() ? QString() : unreadText(list.readHeld, list.readError, false);
+    showReadNotice();
+    if (!m_rankingUnread.isEmpty()) {
+        // No empty ranking for a discipline the file would not give, and
+        // the displays are told once it is read.
+        m_unreadDiszi = combinedDiszi;
+        m_rangliste->setTexts(title, QStringLiteral("<p>") + m_rankingUnread.toHtmlEscaped().replace(
+                                                                 QLatin1Char('\n'), QStringLiteral("<br>"))
+                                         + QStringLiteral("</p>"));
+        return;
+    }
     list.sortByResult();
     cutToLimit(list.entries, m_limit);
     QString html;
     list.toHtml(html, ACStartResultlist::ResultList, resultsListOptions);
-    QAbstractButton* checked = m_disziGroup->checkedButton();
-    m_rangliste->setTexts(checked ? checked->text() : tr("Diszi"), html);
+    m_rangliste->setTexts(title, html);
     if (m_netEngine)
         m_netEngine->sendSiegerehrung(combinedDiszi, m_limit);
+}
+
+QString DuvuvSiegerehrung::unreadText(bool held, const QString& reason, bool disciplines)
+{
+    if (held) {
+        return (disciplines ? tr("Die Disziplinen können gerade nicht gelesen werden: %1")
+                            : tr("Die Rangliste kann gerade nicht gelesen werden: %1"))
+                   .arg(JorvDB::busyText())
+               + QLatin1Char('\n')
+               + (disciplines ? tr("Sie werden wieder gelesen, sobald die Datei frei ist.")
+                              : tr("Sie wird wieder gelesen, sobald die Datei frei ist."));
+    }
+    return (disciplines ? tr("Die Disziplinen können nicht gelesen werden: %1")
+                        : tr("Die Rangliste kann nicht gelesen werden: %1"))
+        .arg(reason);
+}
+
+void DuvuvSiegerehrung::showReadNotice()
+{
+    QStringList lines;
+    for (const QString* text : {&m_disciplinesUnread, &m_rankingUnread}) {
+        if (!text->isEmpty())
+            lines << *text;
+    }
+    m_readNotice->setText(lines.join(QLatin1Char('\n')));
+    m_readNotice->setVisible(!lines.isEmpty());
+}
+
+void DuvuvSiegerehrung::readAgain()
+{
+    if (!m_disciplinesUnread.isEmpty())
+        readDisciplines();
+    // The ranking the file would not give, unless another discipline was
+    // chosen meanwhile.
+    if (!m_rankingUnread.isEmpty()) {
+        const int checked = m_disziGroup->checkedId();
+        selectDiszi(checked != -1 ? checked : m_unreadDiszi);
+    }
 }
 
 void DuvuvSiegerehrung::limitTypeChanged(int type)

@@ -12,6 +12,13 @@
 // place lies within the limit, ties included. A limit change before any
 // discipline is chosen only stores the limit. The destructor ends the
 // ceremony on the displays (discipline 0, limit 0).
+//
+// Disciplines (or the competition the office runs, read with them) or a
+// ranking the file would not give (another program holds it) are no
+// competition without disciplines and no ranking without finishers: a
+// notice above says why, the ranking view shows the notice in place of the
+// ranking, the displays are told nothing of it, and both are read again
+// once the file is free (JorvDB::freeAgain).
 #pragma once
 
 #include "frame/jorvdialog.h"
@@ -19,6 +26,7 @@
 class DuvuvNetEngine;
 class QButtonGroup;
 class QFrame;
+class QLabel;
 class QSpinBox;
 class Rangliste;
 class RorezarivIvezeDB;
@@ -46,6 +54,16 @@ public slots:
     void limitChanged(int limit);
 
 private:
+    // Builds the discipline buttons from the file, or notes why it would
+    // not give them.
+    void readDisciplines();
+    // The notice of the disciplines, or a ranking, that the file would not
+    // give (held: because another program holds it), for the reason given.
+    static QString unreadText(bool held, const QString& reason, bool disciplines);
+    void showReadNotice();
+    // The file is free again: reads what it would not give.
+    void readAgain();
+
     int m_wettkampf;
     int m_limit = 0;
     RorezarivIvezeDB* m_db;
@@ -54,4 +72,11 @@ private:
     QFrame* m_disziFrame;
     DuvuvNetEngine* m_netEngine;
     QSpinBox* m_limitBox;
+    QLabel* m_readNotice;
+    // Why the disciplines, or the ranking asked for last, could not be
+    // read; empty when they were.
+    QString m_disciplinesUnread;
+    QString m_rankingUnread;
+    // The discipline of the ranking that could not be read.
+    int m_unreadDiszi = -1;
 };

@@ -63,18 +63,28 @@ void DuvuvTimeStore::addTimes(ACStartResultlist& list, RorezarivIvezeDB* db)
     list.times.clear();
     if (!db)
         return;
+    // The pauses, the date and the begin as one state of the file; times
+    // the file would not give are none planned: the list says why.
     PointerList<Vorlage_t> rows;
     rows.autoDelete = true;
-    if (db->getStartlistTemplate(rows)) {
-        for (const Vorlage_t* row : qAsConst(rows.items)) {
-            if (row->WbId == -1)
-                list.times.insert(row->count, ACPlannedStart{row->value, QDateTime()});
-        }
+    Competition competition;
+    QTime begin;
+    const FileRead read = db->read([&] {
+        if (!db->getStartlistTemplate(rows))
+            return false;
+        db->getWettkampf(competition, getCurrentWettkampf());
+        begin = getBeginTime();
+        return true;
+    });
+    if (!read.read()) {
+        list.readError = read.reason;
+        return;
+    }
+    for (const Vorlage_t* row : qAsConst(rows.items)) {
+        if (row->WbId == -1)
+            list.times.insert(row->count, ACPlannedStart{row->value, QDateTime()});
     }
 
-    Competition competition;
-    db->getWettkampf(competition, getCurrentWettkampf());
-    QTime begin = getBeginTime();
     if (!begin.isValid())
         begin = QTime(0, 0);
     const QDateTime start(competition.date, begin, Qt::LocalTime);

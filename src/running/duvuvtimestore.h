@@ -58,7 +58,8 @@ public:
 
     // Fills the list's planned starts (and the pauses in front of starters)
     // for the current competition; a competition without a date gets unset
-    // times.
+    // times. Times the file would not give leave the list without them and
+    // its readError saying why.
     static void addTimes(ACStartResultlist& list, RorezarivIvezeDB* db);
 
     // Rebuilds the per-area start lists and the blocks.

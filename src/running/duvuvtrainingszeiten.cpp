@@ -134,6 +134,13 @@ void DuvuvTrainingszeiten::sendBlocks(int kind)
            qPrintable(t0.toString(Qt::ISODate)));
 
     const ACStartResultlist list(m_Database, nullptr, getCurrentWettkampf(), -1);
+    if (!list.readError.isEmpty()) {
+        // Starters the file would not give are no block without starters
+        // left: it is not ended, and goes with the next round of the cycle.
+        qDebug("DuvuvTrainingszeiten::sendBlocks not sent, the file could not be read: %s",
+               qPrintable(list.readError));
+        return;
+    }
     bool sent = false;
     for (int area = 1; area <= 3; ++area) {
         const int first = block.firstNr[area - 1];

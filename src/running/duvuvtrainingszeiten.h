@@ -79,7 +79,9 @@ public:
     // now + 90 s; another running training of the kind goes back to
     // planned. False for an index outside the list or an unknown kind.
     bool startTraining(int index, int kind);
-    // Sends the running training of the kind.
+    // Sends the running training of the kind; a block without starters
+    // left is finished. Starters the file would not give (another program
+    // holds it) send nothing and finish nothing: the next round sends it.
     void sendBlocks(int kind);
 
     bool isPauseOnAll() const { return m_PauseOnAll; }

@@ -723,6 +723,7 @@ ACStartResultlist& ACStartResultlist::operator=(ACStartResultlist&& other) noexc
     juryNames.swap(other.juryNames);
     std::swap(keptDayReference, other.keptDayReference);
     readError.swap(other.readError);
+    std::swap(readHeld, other.readHeld);
     return *this;
 }
 
@@ -766,6 +767,7 @@ void ACStartResultlist::build(MeldeListeDB* meldeDb, ReglementDB* reglement, int
     if (!read.read()) {
         // Nothing of a list the file did not give whole.
         readError = read.reason;
+        readHeld = read.held();
         return;
     }
 
@@ -859,6 +861,7 @@ ACStartResultlist ACStartResultlist::subList(const std::function<bool(const ACSt
     list.times = times;
     list.juryNames = juryNames;
     list.readError = readError;
+    list.readHeld = readHeld;
     list.keptDayReference = dayReference();
     for (const ACStartResult& entry : entries) {
         if (keep(entry))

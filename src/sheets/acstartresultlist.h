@@ -153,6 +153,9 @@ public:
     // it, say): empty when it was read whole. A list that could not be read
     // is empty, which says nothing of what the file holds.
     QString readError;
+    // The list was not read because another program holds the file: it
+    // can be read once the file is free again (JorvDB::freeAgain).
+    bool readHeld = false;
 
     // The planned start the day numbers of a list count from: that of start
     // number 101, else the earliest planned start. A sub-list keeps the one

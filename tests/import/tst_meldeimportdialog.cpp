@@ -305,49 +305,6 @@ QByteArray manOfAdler(const QByteArray& first, const QByteArray& last, const QBy
     return xml.replace("1001a", codes.value(0)).replace("1002b", codes.value(1));
 }
 
-// Another program that takes the file (exclusive) or reads it (read) just
-// as the office begins to read the table named (a statement "FROM <table>"
-// starts), and lets it go with the office's next statement: a hold of the
-// look-up alone.
-class HoldAtLookUp
-{
-public:
-    HoldAtLookUp(JorvDB* db, const QByteArray& table, const QString& kind) : db(db), table("FROM " + table), kind(kind)
-    {
-        if (!kind.isEmpty())
-            sqlite3_trace_v2(db->handle, SQLITE_TRACE_STMT, &HoldAtLookUp::traced, this);
-    }
-    ~HoldAtLookUp() { sqlite3_trace_v2(db->handle, 0, nullptr, nullptr); }
-    HoldAtLookUp(const HoldAtLookUp&) = delete;
-    HoldAtLookUp& operator=(const HoldAtLookUp&) = delete;
-
-    // The other program held the file at the look-up, and let it go.
-    bool took = false;
-    bool released = false;
-
-private:
-    static int traced(unsigned, void* context, void* statement, void*)
-    {
-        auto* self = static_cast<HoldAtLookUp*>(context);
-        const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        if (!self->holder && sql.contains(self->table)) {
-            self->holder = std::make_unique<LockHolder>(self->db->fileName, self->kind == QLatin1String("exclusive")
-                                                                                ? LockHolder::Exclusive
-                                                                                : LockHolder::Shared);
-            self->took = self->holder->took();
-        } else if (self->holder && !self->released && !sql.contains(self->table)) {
-            self->holder->release();
-            self->released = true;
-        }
-        return 0;
-    }
-
-    JorvDB* db;
-    QByteArray table;
-    QString kind;
-    std::unique_ptr<LockHolder> holder;
-};
-
 // The names of the persons of the file, as another connection reads them,
 // in ID order.
 QStringList personsElsewhere(const QString& path)
@@ -594,6 +551,8 @@ private slots:
     void teamNumberTakenDuringTheImport();
     void teamLookUpOfAHeldFile_data();
     void teamLookUpOfAHeldFile();
+    void duplicateCheckOfAHeldFile_data();
+    void duplicateCheckOfAHeldFile();
     void expandWildcardPath_data();
     void expandWildcardPath();
     void importFiles();
@@ -3257,6 +3216,68 @@ void TestMeldeImportDialog::teamLookUpOfAHeldFile()
     const QStringList sheets = rowsElsewhere(files->db->fileName, "starter");
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(teamNumberElsewhere(files->db->fileName, sheets.first().section(QLatin1Char('|'), 0, 0).toInt()), teamId);
+}
+
+void TestMeldeImportDialog::duplicateCheckOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's, at the check
+    QTest::newRow("file free") << QString();
+    QTest::newRow("another program holds the file") << QStringLiteral("exclusive");
+    QTest::newRow("another program reads the file") << QStringLiteral("read");
+}
+
+// Lukas's entry is stored already, as the import names it. Another program
+// that holds the file while the import reads the stored sheets for its
+// duplicate check (and lets it go at once) makes no stored sheet a missing
+// one: the import stops at the entry, says in the program's words that the
+// stored sheets cannot be read, and stores no second sheet of his. Imported
+// again once the file is free, the entry is the stored one and is left
+// out; a reader is no hindrance.
+void TestMeldeImportDialog::duplicateCheckOfAHeldFile()
+{
+    QFETCH(QString, hold);
+    const int lukas = storeLukas(files->db);
+    QVERIFY(lukas > 0);
+    ACCompetitorData stored;
+    stored.team.discipline = 1;
+    stored.team.ageClass = 7;
+    stored.team.gender = 1;
+    stored.team.regulars = {lukas};
+    stored.Verein = 1;
+    stored.setName(QStringLiteral("Lukas Zimmermann"));
+    stored.setFigure(0, QStringLiteral("1001a"));
+    stored.setFigure(1, QStringLiteral("1002b"));
+    QVERIFY(files->db->insertStarter(stored) > 0);
+    const QString path = tempFilePath(QStringLiteral("again.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(manOfAdler("Lukas", "Zimmermann",
+                                                       "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>"))));
+    const QStringList before = rowsElsewhere(files->db->fileName, "starter");
+    QCOMPARE(before.size(), 1);
+
+    PromptRecorder recorder;
+    bool imported = false;
+    QString told;
+    {
+        const HoldAtLookUp other(files->db, "starter", hold, true);
+        MeldeImportDialog dialog(false);
+        imported = dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
+        QCOMPARE(other.took, !hold.isEmpty());
+        told = recorder.prompts.isEmpty() ? QString() : recorder.prompts.last().text;
+    }
+    QCOMPARE(rowsElsewhere(files->db->fileName, "starter"), before);
+    if (hold == QLatin1String("exclusive")) {
+        QVERIFY(!imported);
+        QVERIFY2(told.contains(QStringLiteral("Die gespeicherten Wertungsbögen können nicht gelesen werden:<br>")
+                               + JorvDB::heldText().toHtmlEscaped()),
+                 qPrintable(told));
+        // Once the file is free.
+        MeldeImportDialog again(false);
+        imported = again.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
+        QCOMPARE(rowsElsewhere(files->db->fileName, "starter"), before);
+    }
+    QVERIFY(imported);
+    QVERIFY2(recorder.prompts.last().text.contains(QStringLiteral("<b>1 identische</b>")),
+             qPrintable(recorder.prompts.last().text));
 }
 
 void TestMeldeImportDialog::expandWildcardPath_data()

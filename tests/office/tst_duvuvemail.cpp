@@ -2,12 +2,13 @@
 // checked club, one mail to all checked clubs or one per club with its PDF of
 // score sheets, the texts made mail-safe, the language box, a PDF that
 // cannot be written and two clubs whose names give the same file name, the
-// mailed sheets with the current competition, and a desktop without mail
-// program; the list's check boxes by address length, its live rows and its
-// context menu.
+// mailed sheets with the current competition, a desktop without mail
+// program and a file another program holds or reads; the list's check boxes
+// by address length, its live rows and its context menu.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "frame/editoropeners.h"
+#include "lockholder.h"
 #include "model/acjudgementdata.h"
 #include "office/duvuvemail.h"
 #include "office/emailvereinlisting.h"
@@ -115,6 +116,8 @@ private slots:
     void answerToldWhenItComes_data();
     void answerToldWhenItComes();
     void installedInTheTable();
+    void heldFileSendsNothing_data();
+    void heldFileSendsNothing();
 
 private:
     int club(const QString& name, const QString& email);
@@ -624,6 +627,74 @@ void TestDuvuvEmail::installedInTheTable()
     QVERIFY(qobject_cast<DuvuvEmail*>(dialog.get()));
     QCOMPARE(dialog->parentWidget(), &parent);
     QCOMPARE(static_cast<DuvuvEmail*>(dialog.get())->sheetBox()->text(), QStringLiteral("Wertungsblatt"));
+}
+
+void TestDuvuvEmail::heldFileSendsNothing_data()
+{
+    QTest::addColumn<int>("hold");   // -1: none, else the other program's LockHolder::Kind
+    QTest::newRow("file free") << -1;
+    QTest::newRow("a long read") << int(LockHolder::Shared);
+    QTest::newRow("held") << int(LockHolder::Exclusive);
+}
+
+// The results mails with each club's sheets, sent while another program
+// holds the file: no mail goes and no sheet file is written, never one
+// without its sheets; one box says why in the program's words. Sent again
+// once the file is free, each club gets its mail. A reader is no hindrance.
+void TestDuvuvEmail::heldFileSendsNothing()
+{
+    QFETCH(int, hold);
+    const int alpha = club(QStringLiteral("Alpha"), QStringLiteral("a@alpha.de"));
+    const int beta = club(QStringLiteral("Beta"), QStringLiteral("info@beta.de"));
+    const int abel = office->entry(QStringLiteral("Abel"), alpha, 1,
+                                   { office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), alpha) }, 10000);
+    const int bauer = office->entry(QStringLiteral("Bauer"), beta, 1,
+                                    { office->athlete(QStringLiteral("Bea"), QStringLiteral("Bauer"), beta) }, 9000);
+    office->start(abel, 101);
+    office->start(bauer, 102);
+    office->judge(abel, 1, JudgementFinal, 100, 200);
+    office->judge(bauer, 1, JudgementFinal, 100, 300);
+
+    DuvuvEmail dialog(nullptr, &office->db, &rules, false);
+    check(dialog.vereinList(), QStringLiteral("Alpha"));
+    check(dialog.vereinList(), QStringLiteral("Beta"));
+    dialog.sheetBox()->setChecked(true);
+    const QStringList pdfs{ tempFolder + QStringLiteral("/Alpha.pdf"), tempFolder + QStringLiteral("/Beta.pdf") };
+    for (const QString& pdf : pdfs)
+        QFile::remove(pdf);
+
+    PromptRecorder user;
+    DesktopRecorder desktop;
+    if (hold == LockHolder::Exclusive) {
+        {
+            LockHolder other(office->db.fileName, LockHolder::Exclusive);
+            QVERIFY(other.took());
+            dialog.send();
+        }
+        QCOMPARE(user.prompts.size(), 1);
+        QCOMPARE(user.prompts.first().icon, 3);
+        QVERIFY2(user.prompts.first().text.contains(JorvDB::heldText().toHtmlEscaped()),
+                 qPrintable(user.prompts.first().text));
+        QVERIFY(desktop.urls.isEmpty());
+        for (const QString& pdf : pdfs)
+            QVERIFY2(!QFileInfo::exists(pdf), qPrintable(pdf));
+        user.prompts.clear();
+        // Once the file is free.
+        dialog.send();
+    } else {
+        std::unique_ptr<LockHolder> other;
+        if (hold >= 0)
+            other = std::make_unique<LockHolder>(office->db.fileName, LockHolder::Kind(hold));
+        dialog.send();
+    }
+    // Only the note about the mail program.
+    QCOMPARE(user.prompts.size(), 1);
+    QCOMPARE(user.prompts.first().icon, 1);
+    QTRY_COMPARE(desktop.urls.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(attachments(desktop.urls.at(i)), QStringList{ pdfs.at(i) });
+        QVERIFY2(pdfPageCount(pdfs.at(i)) >= 1, qPrintable(pdfs.at(i)));
+    }
 }
 
 JORV_TEST_MAIN(TestDuvuvEmail)

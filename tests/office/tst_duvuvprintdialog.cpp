@@ -1,14 +1,18 @@
 // The office's print dialog: its ten documents in order, the answers to the
 // start and results lists' questions, the competition handed to every
 // document, the planned start times, printing the start list and the
-// documents that offer nothing yet or only a spreadsheet, and every printed
-// document with nothing to show saying why.
+// documents that offer nothing yet or only a spreadsheet, every printed
+// document with nothing to show saying why, and every document of a file
+// another program holds or reads.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "documents/doccreator.h"
 #include "documents/ergebnislistcreator.h"
 #include "documents/starterlistcreator.h"
 #include "entriesfixture.h"
+#include "frame/jorvcombobox.h"
+#include "frame/jorvdbselector.h"
+#include "lockholder.h"
 #include "office/duvuvprintdialog.h"
 #include "office/installofficeservices.h"
 #include "officefixture.h"
@@ -21,6 +25,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -70,6 +76,8 @@ private slots:
     void startListPrinted();
     void nothingToShowSaysWhy_data();
     void nothingToShowSaysWhy();
+    void heldFileMakesNothing_data();
+    void heldFileMakesNothing();
     void installedInTheTable();
 
 private:
@@ -311,6 +319,160 @@ void TestDuvuvPrintDialog::nothingToShowSaysWhy()
     QCOMPARE(prompts.prompts.size(), 0);
     if (document != 3)
         QCOMPARE(pages.pages.size(), 1);
+}
+
+void TestDuvuvPrintDialog::heldFileMakesNothing_data()
+{
+    QTest::addColumn<int>("document");
+    QTest::addColumn<QString>("output");   // "print", "pdf" or "spreadsheet"
+    QTest::addColumn<int>("hold");         // -1: none, else the other program's LockHolder::Kind
+    QTest::addColumn<bool>("sinceOpening"); // the other program holds the file when the document is chosen
+
+    const struct
+    {
+        int document;
+        const char* name;
+        const char* output;
+        bool readsOptions;
+    } documents[] = {
+        {0, "start list", "print", false},        {1, "score sheets", "print", true},
+        {2, "fee receipts", "print", true},       {3, "medal table", "print", false},
+        {4, "check lists", "print", false},       {5, "judged sheets", "print", true},
+        {6, "results list", "print", true},       {6, "results list", "pdf", false},
+        {6, "results list", "spreadsheet", false}, {7, "judge statistics", "print", true},
+        {8, "factor ranking", "print", false},
+    };
+    for (const auto& document : documents) {
+        const QByteArray name = QByteArray(document.name) + ", " + document.output;
+        QTest::newRow(name + ", file free") << document.document << document.output << -1 << false;
+        QTest::newRow(name + ", a long read") << document.document << document.output << int(LockHolder::Shared)
+                                              << false;
+        QTest::newRow(name + ", held") << document.document << document.output << int(LockHolder::Exclusive)
+                                       << false;
+        if (document.readsOptions)
+            QTest::newRow(name + ", held since it was chosen")
+                << document.document << document.output << int(LockHolder::Exclusive) << true;
+    }
+}
+
+// A document whose data the file would not give, because another program
+// holds it, is made not at all: one box says so in the program's words,
+// nothing is printed and no file is written, never an empty or partial
+// document. The choices of a document chosen while the file is held fill
+// themselves once it is free, and the document is made then. Another
+// program that reads the file is no hindrance.
+void TestDuvuvPrintDialog::heldFileMakesNothing()
+{
+    QFETCH(int, document);
+    QFETCH(QString, output);
+    QFETCH(int, hold);
+    QFETCH(bool, sinceOpening);
+
+    const DefaultLocaleScope german(QStringLiteral("de_DE"));
+    const int club = office->club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+    int number = 101;
+    for (const QString& name : {QStringLiteral("Abel"), QStringLiteral("Brandt")}) {
+        const int sheet =
+            office->entry(name, club, 1, {office->athlete(QStringLiteral("Anna"), name, club)}, 10000, 7, 0,
+                          {QStringLiteral("1001a"), QStringLiteral("1002b")});
+        office->start(sheet, number);
+        for (int jury = 1; jury <= 2; ++jury)
+            QVERIFY(office->judge(sheet, jury, 4, 0, 100 * number % 7) > 0);
+        ++number;
+    }
+    setCurrentWettkampf(office->competition);
+    PromptRecorder prompts;
+
+    // The choices the document shows on a free file.
+    const auto choicesOf = [](DocCreator* creator) {
+        QList<int> counts;
+        QWidget* options = creator->optionsWidget(nullptr);
+        QList<JorvDBSelector*> selectors = options->findChildren<JorvDBSelector*>();
+        if (auto* own = qobject_cast<JorvDBSelector*>(options))
+            selectors.prepend(own);
+        for (const JorvDBSelector* selector : qAsConst(selectors))
+            counts << selector->comboBox()->count();
+        return counts;
+    };
+    QList<int> choices;
+    {
+        Dialog free(nullptr, &office->db, &rules, office->competition);
+        choice(free, document)->setChecked(true);
+        free.auswahlChanged(document);
+        choices = choicesOf(free.documents().at(document));
+    }
+
+    std::unique_ptr<LockHolder> other;
+    const auto take = [&] {
+        if (hold >= 0)
+            other = std::make_unique<LockHolder>(office->db.fileName, LockHolder::Kind(hold));
+        return !other || other->took();
+    };
+    if (sinceOpening)
+        QVERIFY(take());
+    Dialog dialog(nullptr, &office->db, &rules, office->competition);
+    choice(dialog, document)->setChecked(true);
+    dialog.auswahlChanged(document);
+    DocCreator* creator = dialog.documents().at(document);
+    if (document == 8)
+        creator->optionsWidget(nullptr)->findChild<QButtonGroup*>()->button(3)->click();
+    if (!sinceOpening)
+        QVERIFY(take());
+
+    // The output as its button makes it: the printer, or the export file.
+    int run = 0;
+    const auto make = [&] {
+        const QString file =
+            tempFilePath(QStringLiteral("out%1.%2").arg(++run).arg(output == QLatin1String("spreadsheet")
+                                                                       ? QStringLiteral("xlsx")
+                                                                       : QStringLiteral("pdf")));
+        PrintDialogStandIn printer;
+        if (output == QLatin1String("print")) {
+            creator->print();
+            return printer.files.value(0);
+        }
+        prompts.queueDialog([file](QDialog& chooser) {
+            static_cast<QFileDialog&>(chooser).selectFile(file);
+            return int(QDialog::Accepted);
+        });
+        if (output == QLatin1String("pdf"))
+            creator->pdf();
+        else
+            creator->excel();
+        return file;
+    };
+    // The export folder the settings cannot keep while another program
+    // uses the file is told on its own; the export goes on.
+    const auto told = [&prompts] {
+        QList<UserPrompt> said;
+        for (const UserPrompt& prompt : qAsConst(prompts.prompts)) {
+            if (!prompt.text.startsWith(QStringLiteral("Die Einstellung <b>Exportverzeichnis</b>")))
+                said << prompt;
+        }
+        return said;
+    };
+    const QString made = make();
+    if (hold == LockHolder::Exclusive) {
+        QCOMPARE(told().size(), 1);
+        const UserPrompt refusal = told().first();
+        QCOMPARE(refusal.icon, int(QMessageBox::Critical));
+        QVERIFY2(refusal.text.contains(JorvDB::busyText()), qPrintable(refusal.text));
+        QVERIFY2(refusal.text.contains(creator->documentTitle().toHtmlEscaped()), qPrintable(refusal.text));
+        QVERIFY2(!QFileInfo::exists(made), qPrintable(made));
+        other.reset();
+        if (sinceOpening)
+            QTRY_COMPARE(choicesOf(creator), choices);
+        prompts.prompts.clear();
+        const QString again = make();
+        QVERIFY2(prompts.prompts.isEmpty(), qPrintable(prompts.prompts.value(0).text));
+        QVERIFY(QFileInfo::exists(again));
+        return;
+    }
+    QVERIFY2(told().isEmpty(), qPrintable(told().value(0).text));
+    QCOMPARE(choicesOf(creator), choices);
+    QVERIFY2(QFileInfo::exists(made), qPrintable(made));
+    if (output != QLatin1String("spreadsheet"))
+        QVERIFY(pdfPageCount(made) >= 1);
 }
 
 void TestDuvuvPrintDialog::installedInTheTable()

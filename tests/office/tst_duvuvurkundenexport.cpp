@@ -1,11 +1,12 @@
 // The certificate data files: the lines of one entry, the files per
-// discipline and per discipline kind with their closing boxes, and the
-// dialog's options.
+// discipline and per discipline kind with their closing boxes, the
+// dialog's options, and a file another program holds or reads.
 #include "core/jorvprops.h"
 #include "model/acjudgementdata.h"
 #include "model/competition.h"
 #include "frame/directoryinput.h"
 #include "frame/jorvdbselector.h"
+#include "lockholder.h"
 #include "office/duvuvurkundenexport.h"
 #include "office/installofficeservices.h"
 #include "optionsfixture.h"
@@ -93,6 +94,8 @@ private slots:
     void enablingRules();
     void factorRanking();
     void noCompetition();
+    void heldFileWritesNothing_data();
+    void heldFileWritesNothing();
     void folderTheStoreRefuses();
     void installed();
 
@@ -488,6 +491,53 @@ void TestDuvuvUrkundenExport::noCompetition()
     QCOMPARE(prompts.prompts.at(0).text, QStringLiteral("Wettkampfdaten nicht gefunden"));
     QCOMPARE(prompts.prompts.at(0).icon, int(QMessageBox::Critical));
     QVERIFY(QDir(folder()).entryList(QDir::Files).isEmpty());
+}
+
+void TestDuvuvUrkundenExport::heldFileWritesNothing_data()
+{
+    QTest::addColumn<int>("hold");   // -1: none, else the other program's LockHolder::Kind
+    QTest::newRow("file free") << -1;
+    QTest::newRow("a long read") << int(LockHolder::Shared);
+    QTest::newRow("held") << int(LockHolder::Exclusive);
+}
+
+// The certificate files of a file another program holds: none is written,
+// never one without its places, and one critical box says why in the
+// program's words. Exported again once the file is free, the files are
+// written. A reader is no hindrance.
+void TestDuvuvUrkundenExport::heldFileWritesNothing()
+{
+    QFETCH(int, hold);
+    RankedCompetition ranked;
+    QVERIFY(ranked.make(store->office));
+    setCurrentWettkampf(store->office.competition);
+    PromptRecorder prompts;
+    DuvuvUrkundenExport dialog(nullptr, &store->office.db, nullptr);
+    const auto written = [this] {
+        QByteArray all;
+        for (const QString& file : QDir(folder()).entryList(QDir::Files | QDir::Hidden))
+            all += readFile(QDir(folder()).filePath(file));
+        return all;
+    };
+    {
+        std::unique_ptr<LockHolder> other;
+        if (hold >= 0)
+            other = std::make_unique<LockHolder>(store->office.db.fileName, LockHolder::Kind(hold));
+        dialog.initExport();
+    }
+    if (hold == LockHolder::Exclusive) {
+        QCOMPARE(prompts.prompts.size(), 1);
+        QCOMPARE(prompts.prompts.at(0).icon, int(QMessageBox::Critical));
+        QVERIFY2(prompts.prompts.at(0).text.contains(JorvDB::heldText().toHtmlEscaped()),
+                 qPrintable(prompts.prompts.at(0).text));
+        QVERIFY(written().isEmpty());
+        prompts.prompts.clear();
+        dialog.initExport();
+    }
+    // The closing box of the files written.
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.at(0).icon, int(QMessageBox::Information));
+    QVERIFY2(written().contains(";1;50,00;Anna Meier;"), written().constData());
 }
 
 // A folder the store refuses stays in the field, and the export writes

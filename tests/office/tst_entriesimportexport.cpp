@@ -2,7 +2,8 @@
 // engine that writes through the databases as a real import does: changed
 // sheets found and replaced on request, clubs without address asked about,
 // the confirmation mail, the late change of one sheet by its discipline's
-// matching rules, and the export of the readable sheets.
+// matching rules, and the export of the readable sheets, also of a file
+// another program holds or reads.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "entriesfixture.h"
@@ -12,6 +13,7 @@
 #include "frame/jorvdialog.h"
 #include "import/meldeexporter.h"
 #include "import/meldeimportdialog.h"
+#include "lockholder.h"
 #include "model/club.h"
 #include "office/entriesimportexport.h"
 #include "office/installofficeservices.h"
@@ -103,6 +105,8 @@ private slots:
     void exportReadableSheets();
     void exportFailure_data();
     void exportFailure();
+    void exportOfAHeldFile_data();
+    void exportOfAHeldFile();
 
 private:
     // The commands on the test's window; the engine writes what writes does.
@@ -741,6 +745,87 @@ void TestEntriesImportExport::exportFailure()
     for (const UserPrompt& prompt : qAsConst(user.prompts))
         critical += prompt.icon == 3 ? 1 : 0;
     QCOMPARE(critical, 1);
+}
+
+void TestEntriesImportExport::exportOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("hold");   // "", "read", "held", "held at the judgements"
+    QTest::newRow("file free") << QString();
+    QTest::newRow("a long read") << QStringLiteral("read");
+    QTest::newRow("held") << QStringLiteral("held");
+    QTest::newRow("held at the judgements") << QStringLiteral("held at the judgements");
+}
+
+// Two sheets, the first judged, exported while another program holds the
+// file, or takes it as the export reads the judgements: no file is written,
+// neither one without the sheets nor one without their judgements, and one
+// box says why in the program's words (the export that read the sheets
+// holds the file for the judgements: whole, or not at all). Exported again
+// once the file is free, the file holds both sheets and the judgement. A
+// reader is no hindrance.
+void TestEntriesImportExport::exportOfAHeldFile()
+{
+    QFETCH(QString, hold);
+    setCurrentWettkampf(office->competition);
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    const int first = office->entry(QStringLiteral("Eins"), club, 1, { anna }, 10000);
+    const int second = office->entry(QStringLiteral("Zwei"), club, 1, { anna }, 10000);
+    QVERIFY(office->judge(first, 1, 4, 0, 150) > 0);
+    makeCommands(false);
+    list->findItem(first)->setCheckState(0, Qt::Checked);
+    list->findItem(second)->setCheckState(0, Qt::Checked);
+
+    const auto exported = [this](const QString& path, int& judgements) {
+        QStringList names;
+        QFile file(path);
+        QDomDocument document;
+        if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+            return names;
+        const QDomNodeList starters = document.elementsByTagName(QStringLiteral("Starter"));
+        for (int i = 0; i < starters.size(); ++i)
+            names << starters.at(i).firstChildElement("Kopfdaten").firstChildElement("WBName").text();
+        names.sort();
+        judgements = document.elementsByTagName(QStringLiteral("Wertung")).size();
+        return names;
+    };
+
+    const QString path = tempFilePath(QStringLiteral("held.xml"));
+    PromptRecorder user;
+    chooseExportFile(user, path);
+    {
+        std::unique_ptr<LockHolder> other;
+        if (hold == QLatin1String("read") || hold == QLatin1String("held")) {
+            other = std::make_unique<LockHolder>(office->db.fileName, hold == QLatin1String("read")
+                                                                           ? LockHolder::Shared
+                                                                           : LockHolder::Exclusive);
+            QVERIFY(other->took());
+        }
+        const HoldAtLookUp atJudgements(&office->db, "wertung",
+                                        hold == QLatin1String("held at the judgements") ? QStringLiteral("exclusive")
+                                                                                        : QString(),
+                                        true);
+        commands->exportWB();
+        if (hold == QLatin1String("held at the judgements") && !atJudgements.took)
+            hold = QStringLiteral("read");
+    }
+    int judgements = 0;
+    if (hold == QLatin1String("held") || hold == QLatin1String("held at the judgements")) {
+        QVERIFY2(!QFile::exists(path), qPrintable(exported(path, judgements).join(QLatin1Char(','))));
+        QCOMPARE(user.prompts.size(), 1);
+        QCOMPARE(user.prompts.first().icon, 3);
+        QCOMPARE(user.prompts.first().text, QStringLiteral("Der Export ist fehlgeschlagen!<br><br>Die Wertungsbögen "
+                                                           "können nicht gelesen werden: ")
+                                                + JorvDB::heldText().toHtmlEscaped());
+        // Once the file is free.
+        chooseExportFile(user, path);
+        commands->exportWB();
+        QCOMPARE(user.prompts.size(), 1);
+    } else {
+        QVERIFY2(user.prompts.isEmpty(), qPrintable(user.prompts.value(0).text));
+    }
+    QCOMPARE(exported(path, judgements), (QStringList{ "Eins", "Zwei" }));
+    QCOMPARE(judgements, 1);
 }
 
 JORV_TEST_MAIN(TestEntriesImportExport)

@@ -388,10 +388,6 @@ void TestNewRecordSaved::savedOnceTheFileIsFree()
     if (used) {
         // Refused, in the program's words; the record stays in its editor,
         // unsaved, and the file holds none of it.
-        if (editor == QLatin1String("sheet") && lock == LockHolder::Exclusive)
-            QEXPECT_FAIL("", "the score sheet's check reads its athletes first and takes the unreadable file for "
-                             "athletes not stored",
-                         Continue);
         QCOMPARE(outcome.firstTold, QStringList{refused});
         QVERIFY(outcome.stillUnsaved);
     } else {

@@ -3,13 +3,15 @@
 // dialog), the stored switches at construction, and the reaction to every
 // stored score sheet: the result sheet of a final judgement, the results list
 // and certificate files of a complete discipline, copies and switches, the
-// language of the starter's nation, and the record check for every sheet with
-// its record going to the engine. Print jobs are recorded, never printed.
+// language of the starter's nation, the record check for every sheet with
+// its record going to the engine, and a file another program holds or
+// reads. Print jobs are recorded, never printed.
 #include "core/jorvprops.h"
 #include "core/programfolder.h"
 #include "core/reglementdb.h"
 #include "enginefixture.h"
 #include "lanfixture.h"
+#include "lockholder.h"
 #include "model/accompetitordata.h"
 #include "officefixture.h"
 #include "pagerecorder.h"
@@ -81,6 +83,8 @@ private slots:
     void engineSheetsReachTheWindow();
     void languageByNation_data();
     void languageByNation();
+    void heldFilePrintsNothing_data();
+    void heldFilePrintsNothing();
 
 private:
     std::unique_ptr<DurchfuehrungFenster> makeWindow();
@@ -603,6 +607,71 @@ void TestDurchfuehrungFenster::languageByNation()
     QCOMPARE(this->prompts->prompts.size(), prompts);
     if (prompts)
         QCOMPARE(this->prompts->prompts.first().icon, int(QMessageBox::Critical));
+}
+
+void TestDurchfuehrungFenster::heldFilePrintsNothing_data()
+{
+    QTest::addColumn<QString>("hold");   // "", "read", "held", "held at the results list"
+    QTest::newRow("file free") << QString();
+    QTest::newRow("a long read") << QStringLiteral("read");
+    QTest::newRow("held") << QStringLiteral("held");
+    QTest::newRow("held at the results list") << QStringLiteral("held at the results list");
+}
+
+// A sheet reported while another program holds the file, or takes it as
+// the results list of the complete discipline is read: what the file would
+// not give is printed and exported not at all, never as a sheet without
+// judgements or an empty list; the log says why, and the record check runs
+// all the same. Reported again once the file is free, everything is
+// printed. A reader is no hindrance.
+void TestDurchfuehrungFenster::heldFilePrintsNothing()
+{
+    QFETCH(QString, hold);
+    const int sheet = addEntry(QStringLiteral("Anna"), 101);
+    office->judge(sheet, 1, 4, 100, 200);
+    setAutoUrkunden(true);
+    auto window = makeWindow();
+    configureAutoPrint(*prompts, *window, 1, 1);
+
+    DebugLog log;
+    {
+        std::unique_ptr<LockHolder> other;
+        if (hold == QLatin1String("read") || hold == QLatin1String("held")) {
+            other = std::make_unique<LockHolder>(office->db.fileName, hold == QLatin1String("read")
+                                                                           ? LockHolder::Shared
+                                                                           : LockHolder::Exclusive);
+            QVERIFY(other->took());
+        }
+        const HoldAtLookUp atList(&office->db, "starterliste;",
+                                  hold == QLatin1String("held at the results list") ? QStringLiteral("exclusive")
+                                                                                    : QString());
+        window->wertungReceived(sheet);
+        QCOMPARE(atList.took, hold == QLatin1String("held at the results list"));
+    }
+    QCOMPARE(checked, QList<int>{ sheet });
+    const QStringList warnings = log.lines(QtWarningMsg);
+    if (hold.isEmpty() || hold == QLatin1String("read")) {
+        QCOMPARE(jobsOf(QPageLayout::Landscape).size(), 1);
+        QCOMPARE(jobsOf(QPageLayout::Portrait).size(), 1);
+        QCOMPARE(exports.size(), 1);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        return;
+    }
+    const bool listOnly = hold != QLatin1String("held");
+    // The result sheet of a sheet read whole goes; nothing of the list.
+    QCOMPARE(jobsOf(QPageLayout::Landscape).size(), listOnly ? 1 : 0);
+    QCOMPARE(jobsOf(QPageLayout::Portrait).size(), 0);
+    QVERIFY(exports.isEmpty());
+    const QString logged = QStringLiteral("DurchfuehrungFenster::wertungReceived WB: %1%2").arg(sheet).arg(
+        listOnly ? QStringLiteral(", results list not read: ") : QStringLiteral(" not read: "));
+    QCOMPARE(warnings, QStringList{logged + JorvDB::heldText()});
+
+    // Once the file is free.
+    jobs->jobs.clear();
+    window->wertungReceived(sheet);
+    QCOMPARE(jobsOf(QPageLayout::Landscape).size(), 1);
+    QCOMPARE(jobsOf(QPageLayout::Portrait).size(), 1);
+    QCOMPARE(exports.size(), 1);
 }
 
 JORV_TEST_MAIN(TestDurchfuehrungFenster)

@@ -1288,6 +1288,20 @@ void TestDuvuvCorrections::noticeAndRedLineThroughAHold()
     for (const FakeChief::Sheet& sheet : sheets1 + sheets2)
         waiting << sheet.startNr;
     QVERIFY(fx->link({&chief1, &chief2}));
+    // The sheets each Chief lacks have gone to it before the other program
+    // takes the file: a sheet still on its way then would wait for a receipt
+    // that the Chief sends only after its own sheets, which the office
+    // cannot take while the file is held.
+    QList<int> lacking1;
+    for (const FakeChief::Sheet& sheet : qAsConst(sheets1))
+        lacking1 << sheet.startNr;
+    QList<int> lacking2;
+    for (const FakeChief::Sheet& sheet : qAsConst(sheets2)) {
+        if (sheet.startNr != 201)
+            lacking2 << sheet.startNr;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(chief1.startersReceived(), lacking1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(chief2.startersReceived(), lacking2, 30000);
     window = std::make_unique<DurchfuehrungFenster>(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

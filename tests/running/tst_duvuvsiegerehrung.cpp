@@ -2,12 +2,14 @@
 // network engine on the private loopback network, Chiefs and a display
 // played by the fake stations: the pause requests and results lists on
 // opening, the question about Chiefs not in pause, the limits (ties within
-// the limit kept), a limit change before any discipline, and the end of the
-// ceremony on the displays when the dialog goes.
+// the limit kept), a limit change before any discipline, the end of the
+// ceremony on the displays when the dialog goes, and a file another program
+// holds or reads.
 #include "core/helpers.h"
 #include "enginefixture.h"
 #include "frame/resizelabel.h"
 #include "lanfixture.h"
+#include "lockholder.h"
 #include "model/accompetitordata.h"
 #include "rulesfixture.h"
 #include "running/durchfuehrungfenster.h"
@@ -17,6 +19,7 @@
 #include "screenink.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -75,6 +78,8 @@ private slots:
     void withoutEngine();
     void readableAtOpening_data();
     void readableAtOpening();
+    void heldFile_data();
+    void heldFile();
 
 private:
     // The dialog with its check passed: every area in pause.
@@ -477,6 +482,74 @@ void TestDuvuvSiegerehrung::readableAtOpening()
     QVERIFY2(maximizedInk.first().height > ink.first().height, told.constData());
     for (int height : qAsConst(shown.maximizedLines))
         QVERIFY2(height >= shown.floor, told.constData());
+}
+
+void TestDuvuvSiegerehrung::heldFile_data()
+{
+    QTest::addColumn<int>("hold");         // -1: none, else the other program's LockHolder::Kind
+    QTest::addColumn<bool>("atOpening");   // while the dialog opens, else while a discipline is chosen
+    for (const bool opening : {true, false}) {
+        for (const int hold : {-1, int(LockHolder::Exclusive), int(LockHolder::Shared)}) {
+            const char* other = hold < 0 ? "file free" : hold == LockHolder::Exclusive ? "held" : "a long read";
+            QTest::addRow("%s, %s", opening ? "opened" : "discipline chosen", other) << hold << opening;
+        }
+    }
+}
+
+// The disciplines, or a discipline's ranking, that the file would not give
+// because another program holds it are no competition without disciplines
+// and no ranking without finishers: a notice says so in the program's
+// words, the ranking view shows no table and the displays are told nothing
+// of it; once the file is free the dialog fills by itself and the displays
+// are told. Another program that reads the file is no hindrance.
+void TestDuvuvSiegerehrung::heldFile()
+{
+    QFETCH(int, hold);
+    QFETCH(bool, atOpening);
+    const bool held = hold == LockHolder::Exclusive;
+    std::unique_ptr<LockHolder> other;
+    const auto take = [&] {
+        if (hold >= 0)
+            other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Kind(hold));
+        return !other || other->took();
+    };
+    if (atOpening)
+        QVERIFY(take());
+    QVERIFY(openReady());
+    auto* frame = dialog->findChild<QFrame*>(QStringLiteral("disziFrame"));
+    auto* notice = dialog->findChild<QLabel*>(QStringLiteral("readNotice"));
+    QVERIFY(notice);
+    const auto disciplines = [frame] { return frame->findChildren<QRadioButton*>().size(); };
+    if (atOpening) {
+        QCOMPARE(disciplines(), held ? 0 : 2);
+        QCOMPARE(notice->isVisible(), held);
+        if (held) {
+            QVERIFY2(notice->text().contains(JorvDB::busyText()), qPrintable(notice->text()));
+            other.reset();
+            QTRY_COMPARE(disciplines(), 2);
+            QVERIFY(!notice->isVisible());
+        }
+    } else {
+        QVERIFY(take());
+    }
+
+    frame->findChildren<QRadioButton*>().value(0)->click();
+    if (held && !atOpening) {
+        QCOMPARE(rows(), 0);
+        QVERIFY2(dialog->rangliste()->view()->toPlainText().contains(JorvDB::busyText()),
+                 qPrintable(dialog->rangliste()->view()->toPlainText()));
+        QVERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains(JorvDB::busyText()), qPrintable(notice->text()));
+        other.reset();
+        QTRY_COMPARE(rows(), 5);
+        QVERIFY(!dialog->rangliste()->view()->toPlainText().contains(JorvDB::busyText()));
+    } else {
+        QCOMPARE(rows(), 5);
+    }
+    QVERIFY(!notice->isVisible());
+    // Told once, with the ranking shown.
+    QTRY_COMPARE(ceremonyLines(*display), QStringList{QStringLiteral("Siegerehrung %1 0").arg(combined)});
+    other.reset();
 }
 
 JORV_TEST_MAIN(TestDuvuvSiegerehrung)

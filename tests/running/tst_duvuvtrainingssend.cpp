@@ -2,10 +2,12 @@
 // to the training-time stations (training area) or to the displays of its
 // areas (competition area), one message per area, only with starters not
 // judged yet, and again every minute of the cycle; a training-time station
-// with sub-address 0 raises the warning when it appears.
+// with sub-address 0 raises the warning when it appears; a file another
+// program holds ends no block.
 #include "core/helpers.h"
 #include "enginefixture.h"
 #include "lanfixture.h"
+#include "lockholder.h"
 #include "model/acjudgementdata.h"
 #include "runningfixture.h"
 #include "running/duvuvsettings.h"
@@ -75,6 +77,8 @@ private slots:
     void trainingStationWithSubAddressZeroWarns();
     void longNamesCutOnCharacter_data();
     void longNamesCutOnCharacter();
+    void heldFileEndsNoBlock_data();
+    void heldFileEndsNoBlock();
 
 private:
     // The stations meet the office, then the trainings over the engine are
@@ -251,6 +255,44 @@ void TestDuvuvTrainingsSend::longNamesCutOnCharacter()
     QVERIFY(area1 != got.end());
     QCOMPARE(area1->entries.size(), 3);
     QCOMPARE(area1->entries.at(2).second, sent.toUtf8());
+}
+
+void TestDuvuvTrainingsSend::heldFileEndsNoBlock_data()
+{
+    QTest::addColumn<int>("hold");   // -1: none, else the other program's LockHolder::Kind
+    QTest::newRow("file free") << -1;
+    QTest::newRow("a long read") << int(LockHolder::Shared);
+    QTest::newRow("held") << int(LockHolder::Exclusive);
+}
+
+// A round of the cycle while another program holds the file: the starters
+// it would not give are no block without starters left, so the running
+// block is neither ended nor sent without them; the next round once the
+// file is free sends it. A reader is no hindrance.
+void TestDuvuvTrainingsSend::heldFileEndsNoBlock()
+{
+    QFETCH(int, hold);
+    FakeStation training(VeltoAddress(AppRadedizorAdorev, 0, 1), "TRAINING", 3);
+    const auto planned = meetAndPlan({&training});
+    QVERIFY(planned);
+    DuvuvTrainingszeiten& trainings = *planned;
+    QVERIFY(trainings.startTraining(0, 1));
+    QTRY_COMPARE(trainingsOf(training).size(), 2);
+
+    {
+        std::unique_ptr<LockHolder> other;
+        if (hold >= 0)
+            other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Kind(hold));
+        trainings.sendBlocks(1);
+    }
+    QCOMPARE(trainings.getTrainingsList().at(0).trainingsFlaeche.state, int(TrainingsTermin::Running));
+    if (hold == LockHolder::Exclusive)
+        trainings.sendBlocks(1);
+    // One message per area for each round that sent.
+    QTRY_COMPARE(trainingsOf(training).size(), 4);
+    for (const Training& sent : trainingsOf(training))
+        QVERIFY(!sent.entries.isEmpty());
+    QCOMPARE(trainings.getTrainingsList().at(0).trainingsFlaeche.state, int(TrainingsTermin::Running));
 }
 
 JORV_TEST_MAIN(TestDuvuvTrainingsSend)

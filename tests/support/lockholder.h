@@ -7,11 +7,13 @@
 //
 // ReleaseWhenAsked lets such a lock go when the program asks the user for
 // the n-th time: the other program finishes while the user reads the box.
+// HoldAtLookUp takes such a lock just as the office begins to read a table.
 // freshView() reads a whole file through a connection of its own,
 // otherConnectionRuns() changes it through one. WriteBursts writes it in
 // short bursts, as another program at work.
 #pragma once
 
+#include "core/jorvdb.h"
 #include "core/usermessages.h"
 
 #include <QByteArray>
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -295,4 +298,51 @@ private:
     bool made = false;
     bool stopAsked = false;
     int done = 0;
+};
+
+// Another program that takes the file (exclusive) or reads it (read) just
+// as the office begins to read the table named (a statement "FROM <table>"
+// starts), and lets it go with the office's next statement: a hold of the
+// look-up alone. With everyRead it takes the file again at every later
+// read of the table, each time for that read alone.
+class HoldAtLookUp
+{
+public:
+    HoldAtLookUp(JorvDB* db, const QByteArray& table, const QString& kind, bool everyRead = false)
+        : db(db), table("FROM " + table), kind(kind), everyRead(everyRead)
+    {
+        if (!kind.isEmpty())
+            sqlite3_trace_v2(db->handle, SQLITE_TRACE_STMT, &HoldAtLookUp::traced, this);
+    }
+    ~HoldAtLookUp() { sqlite3_trace_v2(db->handle, 0, nullptr, nullptr); }
+    HoldAtLookUp(const HoldAtLookUp&) = delete;
+    HoldAtLookUp& operator=(const HoldAtLookUp&) = delete;
+
+    // The other program held the file at the look-up, and let it go.
+    bool took = false;
+    bool released = false;
+
+private:
+    static int traced(unsigned, void* context, void* statement, void*)
+    {
+        auto* self = static_cast<HoldAtLookUp*>(context);
+        const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if ((!self->holder || (self->everyRead && self->released)) && sql.contains(self->table)) {
+            self->holder = std::make_unique<LockHolder>(self->db->fileName, self->kind == QLatin1String("exclusive")
+                                                                                ? LockHolder::Exclusive
+                                                                                : LockHolder::Shared);
+            self->took = self->took || self->holder->took();
+            self->released = false;
+        } else if (self->holder && !self->released && !sql.contains(self->table)) {
+            self->holder->release();
+            self->released = true;
+        }
+        return 0;
+    }
+
+    JorvDB* db;
+    QByteArray table;
+    QString kind;
+    bool everyRead;
+    std::unique_ptr<LockHolder> holder;
 };
