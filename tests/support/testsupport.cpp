@@ -525,9 +525,11 @@ DesktopOpenerStandIn::DesktopOpenerStandIn(int exitStatus, int seconds)
     QDir().mkpath(folder);
     const QByteArray quoted = "'" + QFile::encodeName(folder);
     if (exitStatus != none) {
-        // Each run: the count of its arguments, then each on a line; a line
-        // in "ended" when it ends.
-        QByteArray script = "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> "
+        // Each run: the count of its arguments, then each on a line, added
+        // in one write (runs started together must not mix their lines); a
+        // line in "ended" when it ends.
+        QByteArray script = "#!/bin/sh\nrun=$(printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done)\n"
+                            "printf '%s\\n' \"$run\" >> "
                             + quoted + "/runs'\n";
         if (seconds == untilReleased)
             script += "while [ ! -e " + quoted + "/release' ]; do /bin/sleep 0.02; done\n";
