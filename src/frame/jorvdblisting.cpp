@@ -22,6 +22,16 @@
 
 #include <limits>
 
+QLabel* newReadNotice(QWidget* parent)
+{
+    auto* notice = new QLabel(parent);
+    notice->setObjectName(QStringLiteral("readNotice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    notice->hide();
+    return notice;
+}
+
 namespace {
 
 // Commands of the context menu, as the data of its actions.
@@ -81,11 +91,7 @@ JorvDBListing::JorvDBListing(QWidget* parent, AddressDB* database)
     layout->setSpacing(5);
     layout->setContentsMargins(5, 5, 5, 5);
 
-    readNotice = new QLabel(this);
-    readNotice->setObjectName(QStringLiteral("readNotice"));
-    readNotice->setTextFormat(Qt::PlainText);
-    readNotice->setWordWrap(true);
-    readNotice->hide();
+    readNotice = newReadNotice(this);
     layout->addWidget(readNotice);
 
     tree = new QTreeWidget(this);

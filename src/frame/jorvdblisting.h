@@ -31,6 +31,11 @@ class QDate;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
+class QWidget;
+
+// A hidden line of plain text, wrapped, that a window shows while the file
+// would not give what it lists: what could not be read, and why.
+QLabel* newReadNotice(QWidget* parent);
 
 // A row of a list. A column whose text does not sort as what it shows (a
 // date shown as "dd.MM.yyyy", which sorts by the day of the month as text)

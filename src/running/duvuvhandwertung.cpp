@@ -2,6 +2,7 @@
 
 #include "core/usermessages.h"
 #include "duvuvsettings.h"
+#include "frame/jorvdblisting.h"
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
 #include "handwertungedit.h"
@@ -85,12 +86,8 @@ void DuvuvHandwertung::buildHeader(QWidget* parent, QVBoxLayout* layout)
     row->addStretch(10);
     layout->addLayout(row);
     // What could not be read from the file, and why.
-    readNotice = new QLabel(parent);
-    readNotice->setObjectName(QStringLiteral("readNotice"));
-    readNotice->setTextFormat(Qt::PlainText);
-    readNotice->setWordWrap(true);
+    readNotice = newReadNotice(parent);
     readNotice->setStyleSheet(QStringLiteral("color: red;"));
-    readNotice->hide();
     layout->addWidget(readNotice);
 }
 

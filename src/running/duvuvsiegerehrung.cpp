@@ -4,6 +4,7 @@
 #include "core/usermessages.h"
 #include "duvuvnetengine.h"
 #include "duvuvsettings.h"
+#include "frame/jorvdblisting.h"
 #include "model/rorezarivivezedb.h"
 #include "rangliste.h"
 #include "sheets/acstartresultlist.h"
@@ -63,11 +64,7 @@ DuvuvSiegerehrung::DuvuvSiegerehrung(QWidget* parent, RorezarivIvezeDB* db, Regl
 {
     setWindowTitle(QStringLiteral("Velto ") + tr("Siegerehrung") + QStringLiteral(" - Qt"));
     auto* outer = new QVBoxLayout(this);
-    m_readNotice = new QLabel(this);
-    m_readNotice->setObjectName(QStringLiteral("readNotice"));
-    m_readNotice->setTextFormat(Qt::PlainText);
-    m_readNotice->setWordWrap(true);
-    m_readNotice->hide();
+    m_readNotice = newReadNotice(this);
     outer->addWidget(m_readNotice);
     auto* layout = new QHBoxLayout();
     outer->addLayout(layout);

@@ -4,6 +4,7 @@
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdblisting.h"
 #include "model/rorezarivivezedb.h"
 #include "model/starter_t.h"
 #include "running/doppelstarttable.h"
@@ -60,11 +61,7 @@ DuvuvStarterlisteEdit::DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* 
     const int n = getAreaCount();
 
     auto* mainLayout = new QVBoxLayout(this);
-    m_readNotice = new QLabel(this);
-    m_readNotice->setObjectName(QStringLiteral("readNotice"));
-    m_readNotice->setTextFormat(Qt::PlainText);
-    m_readNotice->setWordWrap(true);
-    m_readNotice->hide();
+    m_readNotice = newReadNotice(this);
     mainLayout->addWidget(m_readNotice);
     auto* upper = new QGridLayout;
     mainLayout->addLayout(upper, 10);
