@@ -557,11 +557,8 @@ void TestAddressImportEngine::namesAsTheFileHoldsThem()
     PromptRecorder recorder;
     bool ok = false;
     {
-        std::unique_ptr<LockHolder> other;
-        if (lock >= 0) {
-            other = std::make_unique<LockHolder>(path, LockHolder::Kind(lock));
-            QVERIFY(other->took());
-        }
+        const auto other = otherProgram(path, lock);
+        QVERIFY(!other || other->took());
         ok = engine.importNationen(files->db, 3);
     }
     QVERIFY(!files->db->inTransaction());

@@ -633,12 +633,8 @@ void TestACStartResultlist::oldFileReadSheetBySheet()
     RorezarivIvezeDB db;
     db.open(path, true);
     QVERIFY(db.isOpen());
-    std::unique_ptr<LockHolder> other;
-    if (!hold.isEmpty()) {
-        other = std::make_unique<LockHolder>(path, hold == QLatin1String("exclusive") ? LockHolder::Exclusive
-                                                                                      : LockHolder::Shared);
-        QVERIFY(other->took());
-    }
+    const auto other = otherProgram(path, hold);
+    QVERIFY(!other || other->took());
     const auto checkRead = [&](const ACStartResultlist& list) {
         QCOMPARE(list.readError, QString());
         QCOMPARE(list.entries.size(), 2);
