@@ -408,13 +408,8 @@ void TestImportTransaction::addressSummaryOfWhatWasCommitted()
     QFETCH(bool, imported);
 
     SourceReader reader;
-    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
-    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -1);
-    berta.birthDate = QDate();
-    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1), berta,
-                      sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Cremer"), -1)};
+    adlerWithFaultyBerta(reader);
     reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1), sourceSingle(QStringLiteral("Carla"), -1, -3)};
-    reader.rulesYear = 2022;
     ReadFromTheFaulty engine;
     engine.path = files->db->fileName;
     engine.told = moment.endsWith(QLatin1String("after a box"));

@@ -2919,14 +2919,9 @@ void TestMeldeImportDialog::addressSummaryOfWhatReachedTheFile()
     Club adler = sourceClub(QStringLiteral("RV Adler"));
     QVERIFY(files->db->insertVerein(adler) > 0);
     SourceReader reader;
-    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
-    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -1);
-    berta.birthDate = QDate();
-    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1), berta,
-                      sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Cremer"), -1)};
+    adlerWithFaultyBerta(reader);
     reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1), sourceSingle(QStringLiteral("Berta"), -1, -2),
                       sourceSingle(QStringLiteral("Carla"), -1, -3)};
-    reader.rulesYear = 2022;
     const QString file = files->db->fileName;
 
     const RealEditors real;

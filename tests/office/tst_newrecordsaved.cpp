@@ -61,6 +61,16 @@ int countElsewhere(const QString& path, const QByteArray& query)
     return intsElsewhere(path, query).value(0, -1);
 }
 
+// The editor of a new record the administration opens on the tab of the
+// listing given (its first action); none when it opens none.
+template <class Listing, class Editor>
+Editor* newRecordOf(DuvuvDBAdmin& admin)
+{
+    admin.findChild<QTabWidget*>()->setCurrentWidget(admin.findChild<Listing*>());
+    buttonWithText(&admin, ApplicationWindow::actionText(1))->click();
+    return topLevel<Editor>();
+}
+
 // An entries file of one entry: Erna Neu of the new club "RV Neu", a woman of
 // the elite with two exercises the fixture rules know.
 QByteArray entriesOfANewClub()
@@ -168,9 +178,7 @@ QDialog* TestNewRecordSaved::openFilled(const QString& editor)
     if (editor == QLatin1String("person") || editor == QLatin1String("club") || editor == QLatin1String("sheet"))
         admin = std::make_unique<DuvuvDBAdmin>(nullptr, db, &bed->rules, false);
     if (editor == QLatin1String("person")) {
-        admin->findChild<QTabWidget*>()->setCurrentWidget(admin->findChild<SportlerListing*>());
-        buttonWithText(admin.get(), ApplicationWindow::actionText(1))->click();
-        auto* person = topLevel<SportlerEdit>();
+        auto* person = newRecordOf<SportlerListing, SportlerEdit>(*admin);
         if (!person)
             return nullptr;
         QTest::keyClicks(person->findChild<QLineEdit*>(QStringLiteral("vorname")), QStringLiteral("Nora"));
@@ -190,9 +198,7 @@ QDialog* TestNewRecordSaved::openFilled(const QString& editor)
         return person;
     }
     if (editor == QLatin1String("club")) {
-        admin->findChild<QTabWidget*>()->setCurrentWidget(admin->findChild<VereinListing*>());
-        buttonWithText(admin.get(), ApplicationWindow::actionText(1))->click();
-        auto* club = topLevel<VereinEdit>();
+        auto* club = newRecordOf<VereinListing, VereinEdit>(*admin);
         if (!club)
             return nullptr;
         auto* view = club->findChild<VereinView*>();
