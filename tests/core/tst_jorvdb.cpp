@@ -965,12 +965,8 @@ void TestJorvDB::readTellsRefusedFromEmpty()
         QVERIFY(db.exec("CREATE TABLE t (a TEXT); INSERT INTO t VALUES ('a'); INSERT INTO t VALUES ('b');"));
     }
     QSignalSpy free(&db, &JorvDB::freeAgain);
-    std::unique_ptr<LockHolder> other;
-    if (!hold.isEmpty()) {
-        other = std::make_unique<LockHolder>(path, hold == QLatin1String("exclusive") ? LockHolder::Exclusive
-                                                                                      : LockHolder::Shared);
-        QVERIFY(other->took());
-    }
+    const auto other = otherProgram(path, hold);
+    QVERIFY(!other || other->took());
     if (steps == QLatin1String("read-locked"))
         db.readLocked = true;
 

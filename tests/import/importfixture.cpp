@@ -72,6 +72,16 @@ ACCompetitorData sourceSingle(const QString& name, int club, int athlete, int id
     return entry;
 }
 
+void adlerWithFaultyBerta(SourceReader& reader)
+{
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -1);
+    berta.birthDate = QDate();
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1), berta,
+                      sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Cremer"), -1)};
+    reader.rulesYear = 2022;
+}
+
 QStringList promptTitles(const PromptRecorder& recorder)
 {
     QStringList out;

@@ -43,6 +43,11 @@ Athlete sourceAthlete(const QString& first, const QString& last, int club, int i
 // A single of discipline 1 with two exercises the fixture rules know.
 ACCompetitorData sourceSingle(const QString& name, int club, int athlete, int id = 0);
 
+// The club RV Adler and its athletes Anna Berger, Berta Bach (without a
+// birth date, so faulty) and Carla Cremer, of the rules year 2022; which of
+// them have entries is the caller's.
+void adlerWithFaultyBerta(SourceReader& reader);
+
 // The titles of the prompts recorded, in order.
 QStringList promptTitles(const PromptRecorder& recorder);
 // The texts of the prompts of that title, in order.

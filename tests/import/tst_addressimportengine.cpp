@@ -37,6 +37,20 @@ int count(MeldeListeDB* db, const char* table, const char* condition = nullptr)
     return db->count(table, condition);
 }
 
+// The clubs RV Adler of the federation ZZV and RSV Blitz of BAY, and the
+// athletes Xaver Ypsilon of the nation XYZ and Anna Berger.
+void clubsOfTwoFederations(SourceReader& reader)
+{
+    Club adler = sourceClub(QStringLiteral("RV Adler"));
+    adler.Verband = QStringLiteral("ZZV");
+    Club blitz = sourceClub(QStringLiteral("RSV Blitz"));
+    blitz.Verband = QStringLiteral("BAY");
+    reader.clubs = {adler, blitz};
+    Athlete xyz = sourceAthlete(QStringLiteral("Xaver"), QStringLiteral("Ypsilon"), -1);
+    xyz.Nation = QStringLiteral("XYZ");
+    reader.persons = {xyz, sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -2)};
+}
+
 // The names of a table of nations or federations, as another connection
 // reads them.
 QStringList namesElsewhere(const QString& path, const char* table)
@@ -464,14 +478,7 @@ void TestAddressImportEngine::faultyPersonsKept()
 void TestAddressImportEngine::nationsAndFederations()
 {
     SourceReader reader;
-    Club adler = sourceClub(QStringLiteral("RV Adler"));
-    adler.Verband = QStringLiteral("ZZV");
-    Club blitz = sourceClub(QStringLiteral("RSV Blitz"));
-    blitz.Verband = QStringLiteral("BAY");
-    reader.clubs = {adler, blitz};
-    Athlete xyz = sourceAthlete(QStringLiteral("Xaver"), QStringLiteral("Ypsilon"), -1);
-    xyz.Nation = QStringLiteral("XYZ");
-    reader.persons = {xyz, sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -2)};
+    clubsOfTwoFederations(reader);
     AddressImportEngine engine;
     QVERIFY(engine.importAddresses(&reader, files->db, true));
 
@@ -535,14 +542,7 @@ void TestAddressImportEngine::namesAsTheFileHoldsThem()
     QFETCH(QString, reason);
 
     SourceReader reader;
-    Club adler = sourceClub(QStringLiteral("RV Adler"));
-    adler.Verband = QStringLiteral("ZZV");
-    Club blitz = sourceClub(QStringLiteral("RSV Blitz"));
-    blitz.Verband = QStringLiteral("BAY");
-    reader.clubs = {adler, blitz};
-    Athlete xyz = sourceAthlete(QStringLiteral("Xaver"), QStringLiteral("Ypsilon"), -1);
-    xyz.Nation = QStringLiteral("XYZ");
-    reader.persons = {xyz, sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -2)};
+    clubsOfTwoFederations(reader);
     AddressImportEngine engine;
     QVERIFY(engine.importAddresses(&reader, files->db, true));
     QVERIFY(Nations().ensureTable(files->db));
@@ -557,11 +557,8 @@ void TestAddressImportEngine::namesAsTheFileHoldsThem()
     PromptRecorder recorder;
     bool ok = false;
     {
-        std::unique_ptr<LockHolder> other;
-        if (lock >= 0) {
-            other = std::make_unique<LockHolder>(path, LockHolder::Kind(lock));
-            QVERIFY(other->took());
-        }
+        const auto other = otherProgram(path, lock);
+        QVERIFY(!other || other->took());
         ok = engine.importNationen(files->db, 3);
     }
     QVERIFY(!files->db->inTransaction());

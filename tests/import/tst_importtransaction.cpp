@@ -18,8 +18,6 @@
 #include <QtTest>
 #include "testmain.h"
 
-#include <sqlite3.h>
-
 #include <memory>
 
 namespace tst_importtransaction {
@@ -29,18 +27,7 @@ namespace {
 // The rows of a table as another connection sees them.
 int committedRows(const QString& path, const char* table)
 {
-    sqlite3* raw = nullptr;
-    int rows = -1;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(raw, (QByteArray("SELECT COUNT(*) FROM ") + table + ';').constData(), -1, &stmt,
-                              nullptr)
-               == SQLITE_OK
-        && sqlite3_step(stmt) == SQLITE_ROW)
-        rows = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    sqlite3_close(raw);
-    return rows;
+    return intsElsewhere(path, QByteArray("SELECT COUNT(*) FROM ") + table + ';').value(0, -1);
 }
 
 // One club, its athletes Anna and Berta, and their singles.
@@ -79,19 +66,7 @@ public:
 // The IDs of the rows of a table as another connection sees them.
 QList<int> committedIds(const QString& path, const char* table)
 {
-    sqlite3* raw = nullptr;
-    QList<int> ids;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(raw, (QByteArray("SELECT ID FROM ") + table + " ORDER BY ID;").constData(), -1, &stmt,
-                              nullptr)
-               == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            ids << sqlite3_column_int(stmt, 0);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(raw);
-    return ids;
+    return intsElsewhere(path, QByteArray("SELECT ID FROM ") + table + " ORDER BY ID;");
 }
 
 // An engine that counts a person without birth date as faulty without an
@@ -433,13 +408,8 @@ void TestImportTransaction::addressSummaryOfWhatWasCommitted()
     QFETCH(bool, imported);
 
     SourceReader reader;
-    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
-    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -1);
-    berta.birthDate = QDate();
-    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1), berta,
-                      sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Cremer"), -1)};
+    adlerWithFaultyBerta(reader);
     reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1), sourceSingle(QStringLiteral("Carla"), -1, -3)};
-    reader.rulesYear = 2022;
     ReadFromTheFaulty engine;
     engine.path = files->db->fileName;
     engine.told = moment.endsWith(QLatin1String("after a box"));

@@ -217,37 +217,16 @@ QStringList entriesElsewhere(const QString& path)
 // connection reads it; -1 when there is no such entry.
 int teamNumberElsewhere(const QString& path, int entry)
 {
-    sqlite3* other = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    int team = -1;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(other, "SELECT teamID FROM starter WHERE ID = ?1;", -1, &stmt, nullptr) == SQLITE_OK
-        && sqlite3_bind_int(stmt, 1, entry) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        team = sqlite3_column_int(stmt, 0);
-    sqlite3_finalize(stmt);
-    sqlite3_close(other);
-    return team;
+    return intsElsewhere(path, "SELECT teamID FROM starter WHERE ID = " + QByteArray::number(entry) + ';')
+        .value(0, -1);
 }
 
 // The numbers of the teams no entry of the file names, as another
 // connection reads them.
 QList<int> teamsOfNoEntryElsewhere(const QString& path)
 {
-    QList<int> teams;
-    sqlite3* other = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(other,
-                              "SELECT ID FROM Teams WHERE ID NOT IN (SELECT teamID FROM starter WHERE teamID IS NOT "
-                              "NULL) ORDER BY ID;",
-                              -1, &stmt, nullptr)
-               == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            teams << sqlite3_column_int(stmt, 0);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(other);
-    return teams;
+    return intsElsewhere(path, "SELECT ID FROM Teams WHERE ID NOT IN (SELECT teamID FROM starter WHERE teamID IS NOT "
+                               "NULL) ORDER BY ID;");
 }
 
 // The birth date of the person of that ID as another connection reads its
@@ -2584,9 +2563,7 @@ void TestMeldeImportDialog::editorSaveWhileTheFileIsUsed()
                 return saveEditor(editor);
             reached = true;
             {
-                std::unique_ptr<LockHolder> other;
-                if (lock >= 0)
-                    other = std::make_unique<LockHolder>(files->db->fileName, LockHolder::Kind(lock));
+                const auto other = otherProgram(files->db->fileName, lock);
                 const int before = recorder.prompts.size();
                 if (closing) {
                     UserPromptHandler recorded = setUserPromptHandler([&recorded](const UserPrompt& prompt) {
@@ -2942,14 +2919,9 @@ void TestMeldeImportDialog::addressSummaryOfWhatReachedTheFile()
     Club adler = sourceClub(QStringLiteral("RV Adler"));
     QVERIFY(files->db->insertVerein(adler) > 0);
     SourceReader reader;
-    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
-    Athlete berta = sourceAthlete(QStringLiteral("Berta"), QStringLiteral("Bach"), -1);
-    berta.birthDate = QDate();
-    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1), berta,
-                      sourceAthlete(QStringLiteral("Carla"), QStringLiteral("Cremer"), -1)};
+    adlerWithFaultyBerta(reader);
     reader.entries = {sourceSingle(QStringLiteral("Anna"), -1, -1), sourceSingle(QStringLiteral("Berta"), -1, -2),
                       sourceSingle(QStringLiteral("Carla"), -1, -3)};
-    reader.rulesYear = 2022;
     const QString file = files->db->fileName;
 
     const RealEditors real;

@@ -133,17 +133,7 @@ QList<QPair<QString, FileKind>> allKinds()
 // cannot.
 int rowsElsewhere(const QString& path, const QString& table)
 {
-    sqlite3* other = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    int rows = -1;
-    const QByteArray sql = "SELECT COUNT(*) FROM \"" + table.toUtf8() + "\";";
-    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(other, sql.constData(), -1, &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        rows = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(other);
-    return rows;
+    return intsElsewhere(path, "SELECT COUNT(*) FROM \"" + table.toUtf8() + "\";").value(0, -1);
 }
 
 // A new record of one kind, kept between its inserts: insert() runs the
@@ -950,11 +940,8 @@ void TestLockedFile::refusedInsertStaysNew()
     Announced announced(fx->db);
     int first = 0;
     {
-        std::unique_ptr<LockHolder> other;
-        if (lock >= 0) {
-            other = std::make_unique<LockHolder>(path, LockHolder::Kind(lock));
-            QVERIFY(other->took());
-        }
+        const auto other = otherProgram(path, lock);
+        QVERIFY(!other || other->took());
         first = made.insert();
     }
     if (lock < 0) {

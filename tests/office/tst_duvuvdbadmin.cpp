@@ -693,13 +693,8 @@ void TestDuvuvDBAdmin::listsOfAHeldFile()
     QVERIFY(bed->office.db.setAbsent(berta, bed->office.competition, false));
     PromptRecorder prompts;
 
-    std::unique_ptr<LockHolder> other;
-    if (!hold.isEmpty()) {
-        other = std::make_unique<LockHolder>(bed->office.db.fileName, hold == QLatin1String("exclusive")
-                                                                          ? LockHolder::Exclusive
-                                                                          : LockHolder::Shared);
-        QVERIFY(other->took());
-    }
+    const auto other = otherProgram(bed->office.db.fileName, hold);
+    QVERIFY(!other || other->took());
     DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, running);
     const QList<JorvDBListing*> lists{admin.findChild<DuvuvSheetListing*>(), admin.findChild<SportlerListing*>(),
                                       admin.findChild<VereinListing*>()};

@@ -682,9 +682,7 @@ void TestDuvuvEmail::heldFileSendsNothing()
         // Once the file is free.
         dialog.send();
     } else {
-        std::unique_ptr<LockHolder> other;
-        if (hold >= 0)
-            other = std::make_unique<LockHolder>(office->db.fileName, LockHolder::Kind(hold));
+        const auto other = otherProgram(office->db.fileName, hold);
         dialog.send();
     }
     // Only the note about the mail program.

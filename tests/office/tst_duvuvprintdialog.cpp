@@ -404,8 +404,7 @@ void TestDuvuvPrintDialog::heldFileMakesNothing()
 
     std::unique_ptr<LockHolder> other;
     const auto take = [&] {
-        if (hold >= 0)
-            other = std::make_unique<LockHolder>(office->db.fileName, LockHolder::Kind(hold));
+        other = otherProgram(office->db.fileName, hold);
         return !other || other->took();
     };
     if (sinceOpening)

@@ -520,9 +520,7 @@ void TestDuvuvUrkundenExport::heldFileWritesNothing()
         return all;
     };
     {
-        std::unique_ptr<LockHolder> other;
-        if (hold >= 0)
-            other = std::make_unique<LockHolder>(store->office.db.fileName, LockHolder::Kind(hold));
+        const auto other = otherProgram(store->office.db.fileName, hold);
         dialog.initExport();
     }
     if (hold == LockHolder::Exclusive) {

@@ -48,8 +48,6 @@
 #include <QtTest>
 #include "testmain.h"
 
-#include <sqlite3.h>
-
 #include <memory>
 
 namespace tst_newrecordsaved {
@@ -60,16 +58,17 @@ namespace {
 // own; -1 when it cannot read.
 int countElsewhere(const QString& path, const QByteArray& query)
 {
-    sqlite3* other = nullptr;
-    sqlite3_stmt* statement = nullptr;
-    int found = -1;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(other, query.constData(), -1, &statement, nullptr) == SQLITE_OK
-        && sqlite3_step(statement) == SQLITE_ROW)
-        found = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    sqlite3_close(other);
-    return found;
+    return intsElsewhere(path, query).value(0, -1);
+}
+
+// The editor of a new record the administration opens on the tab of the
+// listing given (its first action); none when it opens none.
+template <class Listing, class Editor>
+Editor* newRecordOf(DuvuvDBAdmin& admin)
+{
+    admin.findChild<QTabWidget*>()->setCurrentWidget(admin.findChild<Listing*>());
+    buttonWithText(&admin, ApplicationWindow::actionText(1))->click();
+    return topLevel<Editor>();
 }
 
 // An entries file of one entry: Erna Neu of the new club "RV Neu", a woman of
@@ -179,9 +178,7 @@ QDialog* TestNewRecordSaved::openFilled(const QString& editor)
     if (editor == QLatin1String("person") || editor == QLatin1String("club") || editor == QLatin1String("sheet"))
         admin = std::make_unique<DuvuvDBAdmin>(nullptr, db, &bed->rules, false);
     if (editor == QLatin1String("person")) {
-        admin->findChild<QTabWidget*>()->setCurrentWidget(admin->findChild<SportlerListing*>());
-        buttonWithText(admin.get(), ApplicationWindow::actionText(1))->click();
-        auto* person = topLevel<SportlerEdit>();
+        auto* person = newRecordOf<SportlerListing, SportlerEdit>(*admin);
         if (!person)
             return nullptr;
         QTest::keyClicks(person->findChild<QLineEdit*>(QStringLiteral("vorname")), QStringLiteral("Nora"));
@@ -201,9 +198,7 @@ QDialog* TestNewRecordSaved::openFilled(const QString& editor)
         return person;
     }
     if (editor == QLatin1String("club")) {
-        admin->findChild<QTabWidget*>()->setCurrentWidget(admin->findChild<VereinListing*>());
-        buttonWithText(admin.get(), ApplicationWindow::actionText(1))->click();
-        auto* club = topLevel<VereinEdit>();
+        auto* club = newRecordOf<VereinListing, VereinEdit>(*admin);
         if (!club)
             return nullptr;
         auto* view = club->findChild<VereinView*>();
@@ -258,12 +253,9 @@ void TestNewRecordSaved::use(QDialog& editor, int lock, bool closing, const QByt
     const QString path = bed->office.db.fileName;
     int told = prompts->prompts.size();
     {
-        std::unique_ptr<LockHolder> other;
-        if (lock >= 0) {
-            other = std::make_unique<LockHolder>(path, LockHolder::Kind(lock));
-            if (!other->took())
-                return;
-        }
+        const auto other = otherProgram(path, lock);
+        if (other && !other->took())
+            return;
         save->click();
     }
     for (; told < prompts->prompts.size(); ++told)

@@ -442,13 +442,8 @@ void TestDuvuvErgebnisseEinlesen::listsOfAHeldFile()
     QVERIFY(anna > 0);
     QVERIFY(fx->office.judge(anna, 1, JudgementFinal, 0, 150) > 0);
     QVERIFY(fx->sheet(201, QStringLiteral("Clara Dorn"), 1, codes) > 0);
-    std::unique_ptr<LockHolder> other;
-    if (!hold.isEmpty()) {
-        other = std::make_unique<LockHolder>(fx->office.db.fileName, hold == QLatin1String("exclusive")
-                                                                         ? LockHolder::Exclusive
-                                                                         : LockHolder::Shared);
-        QVERIFY(other->took());
-    }
+    const auto other = otherProgram(fx->office.db.fileName, hold);
+    QVERIFY(!other || other->took());
     PromptRecorder prompts;
     auto intake = open(false);
     if (hold == QLatin1String("exclusive")) {

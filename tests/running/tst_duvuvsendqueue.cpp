@@ -441,13 +441,8 @@ void TestDuvuvSendQueue::sheetsOfAHeldFileWait()
     chief = std::make_unique<FakeChief>(1);
     chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
     QVERIFY(fx->link(*chief));
-    std::unique_ptr<LockHolder> other;
-    if (!hold.isEmpty()) {
-        other = std::make_unique<LockHolder>(fx->office.db.fileName, hold == QLatin1String("exclusive")
-                                                                         ? LockHolder::Exclusive
-                                                                         : LockHolder::Shared);
-        QVERIFY(other->took());
-    }
+    const auto other = otherProgram(fx->office.db.fileName, hold);
+    QVERIFY(!other || other->took());
     fx->engine->sendStarter(berta);
     fx->engine->sendStarter(carla);
     if (hold == QLatin1String("exclusive")) {

@@ -509,8 +509,7 @@ void TestDuvuvSiegerehrung::heldFile()
     const bool held = hold == LockHolder::Exclusive;
     std::unique_ptr<LockHolder> other;
     const auto take = [&] {
-        if (hold >= 0)
-            other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Kind(hold));
+        other = otherProgram(fx->office.db.fileName, hold);
         return !other || other->took();
     };
     if (atOpening)

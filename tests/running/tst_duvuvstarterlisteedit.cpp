@@ -762,16 +762,8 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
     const QStringList stored = rows(QStringLiteral("SELECT WbId, StartNr FROM starterliste;"));
     QCOMPARE(stored.size(), 2);
     const QStringList area1{elite1 + "[A1,A2]"};
-    const auto holding = [this](const QString& kind) {
-        return std::make_unique<LockHolder>(office->db.fileName, kind == QLatin1String("exclusive")
-                                                                     ? LockHolder::Exclusive
-                                                                     : LockHolder::Shared);
-    };
-    std::unique_ptr<LockHolder> other;
-    if (!hold.isEmpty()) {
-        other = holding(hold);
-        QVERIFY(other->took());
-    }
+    std::unique_ptr<LockHolder> other = otherProgram(office->db.fileName, hold);
+    QVERIFY(!other || other->took());
     open();
     auto* notice = window->findChild<QLabel*>(QStringLiteral("readNotice"));
     if (hold == QLatin1String("exclusive")) {
@@ -792,7 +784,7 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
         prompts->prompts.clear();
 
         // Checked while held.
-        other = holding(hold);
+        other = otherProgram(office->db.fileName, hold);
         QVERIFY(other->took());
         window->test();
         QCOMPARE(promptTitles(), QStringList{"Doppelstarts"});

@@ -280,9 +280,7 @@ void TestDuvuvTrainingsSend::heldFileEndsNoBlock()
     QTRY_COMPARE(trainingsOf(training).size(), 2);
 
     {
-        std::unique_ptr<LockHolder> other;
-        if (hold >= 0)
-            other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Kind(hold));
+        const auto other = otherProgram(fx->office.db.fileName, hold);
         trainings.sendBlocks(1);
     }
     QCOMPARE(trainings.getTrainingsList().at(0).trainingsFlaeche.state, int(TrainingsTermin::Running));

@@ -143,6 +143,32 @@ QList<int> drawnNumbers(unsigned seed, int count, int first, int last)
     return numbers;
 }
 
+// An old file at path, as an earlier version left it: its judgements lack
+// the later tactical columns. Its competition holds the sheet S (start
+// number 101), judged, and with unjudged the sheet T (102) too; without
+// judgementsReadable its judgements' table has another name. The
+// competition's ID; 0 when the file could not be made so.
+int makeOldFile(const QString& path, bool unjudged, bool judgementsReadable)
+{
+    Office o;
+    if (!o.db.open(path, false))
+        return 0;
+    Competition c;
+    c.date = competitionDate;
+    c.Ort = c.Name = QStringLiteral("X");
+    const int competition = o.competition = o.db.insertWettkampf(c);
+    const int club = o.club(QStringLiteral("RV"), QString());
+    const int judged = o.entry(QStringLiteral("S"), club, 1, {o.athlete("A", "B", club)}, 12000);
+    const int open = unjudged ? o.entry(QStringLiteral("T"), club, 1, {o.athlete("C", "D", club)}, 11000) : 0;
+    o.start(judged, 101);
+    if (unjudged)
+        o.start(open, 102);
+    if (o.judge(judged, 1, JudgementFinal, 200, 100, 40) <= 0 || !o.db.exec("ALTER TABLE wertung DROP COLUMN T9_PKT;")
+        || (!judgementsReadable && !o.db.exec("ALTER TABLE wertung RENAME TO wertung_old;")))
+        return 0;
+    return competition;
+}
+
 } // namespace
 
 } // namespace tst_acstartresultlist
@@ -567,20 +593,8 @@ void TestACStartResultlist::bulkReadingMatchesPerSheetReading()
 void TestACStartResultlist::oldFileReadOnly()
 {
     const QString path = tempFilePath(QStringLiteral("old.ldb"));
-    int competition = 0;
-    {
-        Office o;
-        QVERIFY(o.db.open(path, false));
-        Competition c;
-        c.date = competitionDate;
-        c.Ort = c.Name = QStringLiteral("X");
-        competition = o.competition = o.db.insertWettkampf(c);
-        const int club = o.club(QStringLiteral("RV"), QString());
-        const int sheet = o.entry(QStringLiteral("S"), club, 1, {o.athlete("A", "B", club)}, 12000);
-        o.start(sheet, 101);
-        QVERIFY(o.judge(sheet, 1, JudgementFinal, 200, 100, 40) > 0);
-        QVERIFY(o.db.exec("ALTER TABLE wertung DROP COLUMN T9_PKT;"));
-    }
+    const int competition = makeOldFile(path, false, true);
+    QVERIFY(competition > 0);
     RorezarivIvezeDB db;
     db.open(path, true);
     QVERIFY(db.isOpen());
@@ -612,33 +626,13 @@ void TestACStartResultlist::oldFileReadSheetBySheet()
     QFETCH(bool, judgements);
     QFETCH(QString, error);
     const QString path = tempFilePath(QStringLiteral("old.ldb"));
-    int competition = 0;
-    {
-        Office o;
-        QVERIFY(o.db.open(path, false));
-        Competition c;
-        c.date = competitionDate;
-        c.Ort = c.Name = QStringLiteral("X");
-        competition = o.competition = o.db.insertWettkampf(c);
-        const int club = o.club(QStringLiteral("RV"), QString());
-        const int judged = o.entry(QStringLiteral("S"), club, 1, {o.athlete("A", "B", club)}, 12000);
-        const int open = o.entry(QStringLiteral("T"), club, 1, {o.athlete("C", "D", club)}, 11000);
-        o.start(judged, 101);
-        o.start(open, 102);
-        QVERIFY(o.judge(judged, 1, JudgementFinal, 200, 100, 40) > 0);
-        QVERIFY(o.db.exec("ALTER TABLE wertung DROP COLUMN T9_PKT;"));
-        if (!judgements)
-            QVERIFY(o.db.exec("ALTER TABLE wertung RENAME TO wertung_old;"));
-    }
+    const int competition = makeOldFile(path, true, judgements);
+    QVERIFY(competition > 0);
     RorezarivIvezeDB db;
     db.open(path, true);
     QVERIFY(db.isOpen());
-    std::unique_ptr<LockHolder> other;
-    if (!hold.isEmpty()) {
-        other = std::make_unique<LockHolder>(path, hold == QLatin1String("exclusive") ? LockHolder::Exclusive
-                                                                                      : LockHolder::Shared);
-        QVERIFY(other->took());
-    }
+    const auto other = otherProgram(path, hold);
+    QVERIFY(!other || other->took());
     const auto checkRead = [&](const ACStartResultlist& list) {
         QCOMPARE(list.readError, QString());
         QCOMPARE(list.entries.size(), 2);

@@ -512,13 +512,8 @@ void TestSheetChecks::athletesOfAHeldFile()
     ACCompetitorData entry = validSingle();
     if (missing)
         entry.team.regulars = {entry.team.regulars.first() + 100};
-    std::unique_ptr<LockHolder> other;
-    if (!hold.isEmpty()) {
-        other = std::make_unique<LockHolder>(fixture->db->fileName, hold == QLatin1String("exclusive")
-                                                                        ? LockHolder::Exclusive
-                                                                        : LockHolder::Shared);
-        QVERIFY(other->took());
-    }
+    const auto other = otherProgram(fixture->db->fileName, hold);
+    QVERIFY(!other || other->took());
     ACCompetitorSheet sheet(fixture->db, entry, rules, competitionOn(competitionDay));
     const bool passed = sheet.testAthletesAndAge();
     if (missing) {

@@ -26,6 +26,11 @@ namespace {
 
 using Juries = QList<int>;
 
+// The papers the sheets are printed on, by name.
+const QList<QPair<const char*, QPageSize::PageSizeId>> papers = { { "A4", QPageSize::A4 },
+                                                                  { "A5", QPageSize::A5 },
+                                                                  { "A6", QPageSize::A6 } };
+
 // A4 PDF printer at 1200 dpi writing a new file of the working folder.
 std::unique_ptr<QPrinter> pdfPrinter(QPageLayout::Orientation orientation)
 {
@@ -337,9 +342,6 @@ void TestSheetPrinting::formWordsWhole_data()
     QTest::addColumn<int>("form");
     QTest::addColumn<Juries>("juries");
     QTest::addColumn<QPageSize::PageSizeId>("paper");
-    const QList<QPair<const char*, QPageSize::PageSizeId>> papers = { { "A4", QPageSize::A4 },
-                                                                      { "A5", QPageSize::A5 },
-                                                                      { "A6", QPageSize::A6 } };
     for (const auto& paper : papers) {
         QTest::addRow("score sheet, blank, %s", paper.first) << 1 << Juries() << paper.second;
         QTest::addRow("score sheet, filled, %s", paper.first) << 1 << Juries{ 1 } << paper.second;
@@ -417,9 +419,6 @@ void TestSheetPrinting::teamClubsNamed_data()
     QTest::addColumn<int>("clubs");
     QTest::addColumn<int>("federations");
     QTest::addColumn<Juries>("juries");
-    const QList<QPair<const char*, QPageSize::PageSizeId>> papers = { { "A4", QPageSize::A4 },
-                                                                      { "A5", QPageSize::A5 },
-                                                                      { "A6", QPageSize::A6 } };
     // Under the sanitizers, which look for memory faults in the same layout
     // and take some times as long, the larger papers with the fewest and the
     // most clubs only; A6, where the field holds least, with all.
@@ -517,9 +516,6 @@ void TestSheetPrinting::marksBesideTheirExercises_data()
     QTest::addColumn<int>("form");
     QTest::addColumn<Juries>("juries");
     QTest::addColumn<QPageSize::PageSizeId>("paper");
-    const QList<QPair<const char*, QPageSize::PageSizeId>> papers = { { "A4", QPageSize::A4 },
-                                                                      { "A5", QPageSize::A5 },
-                                                                      { "A6", QPageSize::A6 } };
     for (const auto& paper : papers) {
         QTest::addRow("training sheet, blank, %s", paper.first) << 2 << Juries() << paper.second;
         QTest::addRow("training sheet, four runs, %s", paper.first) << 2 << Juries{ 0, 0, 0, 0 } << paper.second;

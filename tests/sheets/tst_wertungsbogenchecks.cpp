@@ -306,13 +306,8 @@ void TestWertungsbogenChecks::athletesOfAHeldFile()
     Starter_t entry = plainEntry(fixture->clubA, QStringLiteral("Bogen"), 1, {kim});
     entry.m_w = 2;
     entry.AK = 7;
-    std::unique_ptr<LockHolder> other;
-    if (!hold.isEmpty()) {
-        other = std::make_unique<LockHolder>(fixture->db->fileName, hold == QLatin1String("exclusive")
-                                                                        ? LockHolder::Exclusive
-                                                                        : LockHolder::Shared);
-        QVERIFY(other->took());
-    }
+    const auto other = otherProgram(fixture->db->fileName, hold);
+    QVERIFY(!other || other->took());
     Wertungsbogen sheet(fixture->db, &entry, newRules, &competition);
     const auto run = [&] { return check == 0 ? sheet.testTeam() : sheet.testAthletesAndAge(); };
     if (hold == QLatin1String("exclusive")) {

@@ -8,8 +8,10 @@
 // ReleaseWhenAsked lets such a lock go when the program asks the user for
 // the n-th time: the other program finishes while the user reads the box.
 // HoldAtLookUp takes such a lock just as the office begins to read a table.
+// otherProgram() makes the holder a test's "hold" column names.
 // freshView() reads a whole file through a connection of its own,
-// otherConnectionRuns() changes it through one. WriteBursts writes it in
+// intsElsewhere() a column of numbers, otherConnectionRuns() changes it
+// through one. WriteBursts writes it in
 // short bursts, as another program at work.
 #pragma once
 
@@ -120,6 +122,26 @@ private:
     bool releaseAsked = false;
 };
 
+// Another program that holds the file (hold "exclusive") or reads it (any
+// other hold); none for an empty hold. The caller checks that it took its
+// lock.
+inline std::unique_ptr<LockHolder> otherProgram(const QString& path, const QString& hold)
+{
+    if (hold.isEmpty())
+        return nullptr;
+    return std::make_unique<LockHolder>(path, hold == QLatin1String("exclusive") ? LockHolder::Exclusive
+                                                                                 : LockHolder::Shared);
+}
+
+// Another program that holds a lock of the kind given (a LockHolder::Kind);
+// none for a kind below 0.
+inline std::unique_ptr<LockHolder> otherProgram(const QString& path, int kind)
+{
+    if (kind < 0)
+        return nullptr;
+    return std::make_unique<LockHolder>(path, LockHolder::Kind(kind));
+}
+
 // While it lives, the holder's lock goes when the user is asked for the
 // asked-th time (counted from 1; 0 or less: never); every prompt then goes
 // on to the handler installed before (a PromptRecorder), which answers it.
@@ -180,26 +202,34 @@ inline bool breakSetUp(const QString& path, bool mend)
                                           : "DROP TABLE wettkampf; CREATE VIEW wettkampf AS SELECT 1 AS ID;");
 }
 
-// The execution deductions of a sheet's judgements (table "wertung"), jury
-// by jury, as a fresh connection of its own reads them (waiting up to waitMs
-// for another connection's lock).
-inline QList<int> executionsSeen(const QString& path, int wbId, int waitMs = 0)
+// The numbers of the first column of the rows a query reads, as a fresh
+// connection of its own reads them (waiting up to waitMs for another
+// connection's lock); none when it cannot read.
+inline QList<int> intsElsewhere(const QString& path, const QByteArray& sql, int waitMs = 0)
 {
     QList<int> found;
     sqlite3* raw = nullptr;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
         && sqlite3_busy_timeout(raw, waitMs) == SQLITE_OK
-        && sqlite3_prepare_v2(raw, "SELECT AbzugAusf FROM wertung WHERE WbID = ? ORDER BY Gericht;", -1, &statement,
-                              nullptr)
-               == SQLITE_OK
-        && sqlite3_bind_int(statement, 1, wbId) == SQLITE_OK) {
+        && sqlite3_prepare_v2(raw, sql.constData(), -1, &statement, nullptr) == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW)
             found << sqlite3_column_int(statement, 0);
     }
     sqlite3_finalize(statement);
     sqlite3_close(raw);
     return found;
+}
+
+// The execution deductions of a sheet's judgements (table "wertung"), jury
+// by jury, as a fresh connection of its own reads them (waiting up to waitMs
+// for another connection's lock).
+inline QList<int> executionsSeen(const QString& path, int wbId, int waitMs = 0)
+{
+    return intsElsewhere(path,
+                         "SELECT AbzugAusf FROM wertung WHERE WbID = " + QByteArray::number(wbId)
+                             + " ORDER BY Gericht;",
+                         waitMs);
 }
 
 // The file's content as a fresh connection of its own reads it (waiting up
@@ -328,9 +358,7 @@ private:
         auto* self = static_cast<HoldAtLookUp*>(context);
         const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
         if ((!self->holder || (self->everyRead && self->released)) && sql.contains(self->table)) {
-            self->holder = std::make_unique<LockHolder>(self->db->fileName, self->kind == QLatin1String("exclusive")
-                                                                                ? LockHolder::Exclusive
-                                                                                : LockHolder::Shared);
+            self->holder = otherProgram(self->db->fileName, self->kind);
             self->took = self->took || self->holder->took();
             self->released = false;
         } else if (self->holder && !self->released && !sql.contains(self->table)) {
