@@ -606,6 +606,13 @@ bool MeldeListeDB::getStarterById(Starter_t& starter, int ID)
         starter = *list.at(0);
     else
         starter.ID = 0;
+
+    KeepError keep(this);
+    ACCompetitorData object;
+    const bool objectFound = getACCompetitorById(object, ID);
+    if (found != objectFound)
+        qDebug("MeldeListeDB::getStarterById return differ: %s %s", found ? "true" : "false",
+               objectFound ? "true" : "false");
     return found;
 }
 
