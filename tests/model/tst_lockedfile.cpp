@@ -876,34 +876,29 @@ NewRecord TestLockedFile::newRecord(const QString& kind)
         t.setName(QStringLiteral("Neues Team"));
         return keptRecord("Teams", t, [db](ACTeamData& r) { return db->insertTeam(r); });
     }
-    if (kind == QLatin1String("entry") || kind == QLatin1String("entry of a team")) {
+    if (kind == QLatin1String("entry") || kind == QLatin1String("entry of a team")
+        || kind == QLatin1String("plain entry")) {
         ACCompetitorData entry;
         entry.team.discipline = 1;
         entry.team.regulars = {anna};
+        entry.Verein = club;
+        entry.setName(QStringLiteral("Kür neu"));
+        if (kind == QLatin1String("plain entry")) {
+            Starter_t plain;
+            entry.toStarter(plain);
+            plain.ID = 0;
+            return keptRecord("starter", plain, [db](Starter_t& r) { return db->insertStarter(r); });
+        }
         // With its team the entry is stored in a savepoint of its own,
         // whose COMMIT a reader refuses after the INSERT ran.
         if (kind == QLatin1String("entry of a team"))
             entry.team.ID = team;
-        entry.Verein = club;
-        entry.setName(QStringLiteral("Kür neu"));
-        return keptRecord("starter", entry,
-                                         [db](ACCompetitorData& r) { return db->insertStarter(r); });
-    }
-    if (kind == QLatin1String("plain entry")) {
-        ACCompetitorData entry;
-        entry.team.discipline = 1;
-        entry.team.regulars = {anna};
-        entry.Verein = club;
-        entry.setName(QStringLiteral("Kür neu"));
-        Starter_t plain;
-        entry.toStarter(plain);
-        plain.ID = 0;
-        return keptRecord("starter", plain, [db](Starter_t& r) { return db->insertStarter(r); });
+        return keptRecord("starter", entry, [db](ACCompetitorData& r) { return db->insertStarter(r); });
     }
     if (kind == QLatin1String("judgement")) {
         // Stored with its times in a savepoint of its own.
         return keptRecord("wertung", judgement(*fx, sheet, 2, 150),
-                                         [db](ACJudgementData& r) { return db->insertJudgement(r); });
+                          [db](ACJudgementData& r) { return db->insertJudgement(r); });
     }
     if (kind == QLatin1String("nation")) {
         Nations nation;

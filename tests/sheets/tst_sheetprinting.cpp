@@ -482,8 +482,11 @@ void TestSheetPrinting::teamClubsNamed()
     const QRectF label = inkOf(baseText(11));
     const QRectF competition = inkOf(baseText(12));
     QVERIFY(!best.isNull() && !federation.isNull() && !label.isNull() && !competition.isNull());
-    const auto linesBetween = [&inks](const QString& all, const QRectF& itsLabel, const QRectF& above,
-                                      const QRectF& below) {
+    // The number of the list's lines, -1 when one of them (named in
+    // misplaced) stands outside its row.
+    QString misplaced;
+    const auto linesBetween = [&inks, &misplaced](const QString& all, const QRectF& itsLabel, const QRectF& above,
+                                                  const QRectF& below) {
         int lines = 0;
         for (const TextInk& ink : inks) {
             const QString text = asRead(ink.text);
@@ -491,13 +494,15 @@ void TestSheetPrinting::teamClubsNamed()
                 continue;
             ++lines;
             if (ink.ink.left() <= itsLabel.right() || ink.ink.top() <= above.bottom()
-                || ink.ink.bottom() >= below.top())
+                || ink.ink.bottom() >= below.top()) {
+                misplaced = text;
                 return -1;
+            }
         }
         return lines;
     };
-    QVERIFY(linesBetween(allClubs, label, federation, competition) >= 1);
-    QVERIFY(linesBetween(allFederations, federation, best, label) >= 1);
+    QVERIFY2(linesBetween(allClubs, label, federation, competition) >= 1, qPrintable(misplaced));
+    QVERIFY2(linesBetween(allFederations, federation, best, label) >= 1, qPrintable(misplaced));
 
     for (const QString& word : formWords(1, juries))
         QVERIFY2(page.contains(asRead(word)), qPrintable(word + QStringLiteral(" in: ") + page));
