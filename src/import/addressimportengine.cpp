@@ -675,11 +675,17 @@ bool AddressImportEngine::importNationen(AddressDB* db, unsigned flags)
     return ok;
 }
 
-template <class Row>
-bool AddressImportEngine::mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known,
-                                     const QString& unread, const QString& summary, const QString& notTakenOver,
+template <class Row, class ReadStored>
+bool AddressImportEngine::mergeNames(AddressDB* db, const QStringList& texts, ReadStored readStored,
+                                     const QString& unreadText, const QString& summary, const QString& notTakenOver,
                                      const char* debugLine)
 {
+    QStringList known;
+    const FileRead read = db->read([&] {
+        readStored(known);
+        return true;
+    });
+    const QString unread = read.read() ? QString() : unreadText.arg(read.reason.toHtmlEscaped());
     // The running import's transaction, else one of its own.
     std::unique_ptr<ImportTransaction> own;
     if (!transaction)
@@ -730,16 +736,9 @@ bool AddressImportEngine::mergeNationen(AddressDB* db)
     // A missing table is made with the built-in nations, which are also the
     // codes known while the table is empty.
     Nations().ensureTable(db);
-    QStringList codes;
-    const FileRead read = db->read([&] {
-        Nations::getCodes(db, codes);
-        return true;
-    });
-    const QString unread = read.read() ? QString()
-                                       : tr("Die gespeicherten Nationen können nicht gelesen werden:<br>%1")
-                                             .arg(read.reason.toHtmlEscaped());
     return mergeNames<Nations>(
-        db, texts, codes, unread,
+        db, texts, [db](QStringList& codes) { Nations::getCodes(db, codes); },
+        tr("Die gespeicherten Nationen können nicht gelesen werden:<br>%1"),
         tr("<br><b>%1 neue</b> Nationen übernommen<br><b>%2 identische</b> Nationen ignoriert<br>"),
         tr("<br><b>%1 nicht übernommene</b> Nationen:"), "new Nation:");
 }
@@ -752,16 +751,9 @@ bool AddressImportEngine::mergeVerbaende(AddressDB* db)
         appendDistinct(texts, seen, club.Verband);
 
     Federations().ensureTable(db);
-    QStringList names;
-    const FileRead read = db->read([&] {
-        Federations::getNames(db, names);
-        return true;
-    });
-    const QString unread = read.read() ? QString()
-                                       : tr("Die gespeicherten Verbände können nicht gelesen werden:<br>%1")
-                                             .arg(read.reason.toHtmlEscaped());
     return mergeNames<Federations>(
-        db, texts, names, unread,
+        db, texts, [db](QStringList& names) { Federations::getNames(db, names); },
+        tr("Die gespeicherten Verbände können nicht gelesen werden:<br>%1"),
         tr("<br><b>%1 neue</b> Verbände übernommen<br><b>%2 identische</b> Verbände ignoriert<br>"),
         tr("<br><b>%1 nicht übernommene</b> Verbände:"), "new Verband:");
 }

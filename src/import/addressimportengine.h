@@ -222,13 +222,14 @@ private:
     void tallyStored(Tally& tally, int position);
     // The positions stored new that the file does not hold.
     static QVector<int> notInFile(const Tally& tally);
-    // Stores each text missing from known as a row of table; the summary
-    // line with the counts, and the texts not taken over under
-    // notTakenOver. unread: why the stored names could not be read (empty
-    // when they were), which takes over none. False when one is not taken
+    // Stores each text missing from the stored names as a row of table; the
+    // summary line with the counts, and the texts not taken over under
+    // notTakenOver. readStored(QStringList&) reads the stored names, as one
+    // state of the file; when the file would not give them, none is taken
+    // over and unreadText (%1: why) says so. False when one is not taken
     // over.
-    template <class Row>
-    bool mergeNames(AddressDB* db, const QStringList& texts, const QStringList& known, const QString& unread,
+    template <class Row, class ReadStored>
+    bool mergeNames(AddressDB* db, const QStringList& texts, ReadStored readStored, const QString& unreadText,
                     const QString& summary, const QString& notTakenOver, const char* debugLine);
 
     AddressImport* readImporter = nullptr;

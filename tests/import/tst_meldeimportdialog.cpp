@@ -254,10 +254,11 @@ int storeLukas(MeldeListeDB* db)
     return db->insertSportler(lukas) > 0 ? lukas.ID : 0;
 }
 
-// Lukas's entry of the sheet's two exercises stored under another name and
-// without a team, so that an import of his entry asks whether to import it
-// as well; whether it was stored.
-bool storeEarlierEntryOfLukas(MeldeListeDB* db, int lukas)
+// Lukas's entry of the sheet's two exercises stored under name and without
+// a team: under another name than the file's, an import of his entry asks
+// whether to import it as well; under the file's, it finds the stored one.
+// Whether it was stored.
+bool storeEarlierEntryOfLukas(MeldeListeDB* db, int lukas, const QString& name = QStringLiteral("L. Zimmermann"))
 {
     ACCompetitorData earlier;
     earlier.team.discipline = 1;
@@ -265,7 +266,7 @@ bool storeEarlierEntryOfLukas(MeldeListeDB* db, int lukas)
     earlier.team.gender = 1;
     earlier.team.regulars = {lukas};
     earlier.Verein = 1;
-    earlier.setName(QStringLiteral("L. Zimmermann"));
+    earlier.setName(name);
     earlier.setFigure(0, QStringLiteral("1001a"));
     earlier.setFigure(1, QStringLiteral("1002b"));
     return db->insertStarter(earlier) > 0;
@@ -3210,16 +3211,7 @@ void TestMeldeImportDialog::duplicateCheckOfAHeldFile()
     QFETCH(QString, hold);
     const int lukas = storeLukas(files->db);
     QVERIFY(lukas > 0);
-    ACCompetitorData stored;
-    stored.team.discipline = 1;
-    stored.team.ageClass = 7;
-    stored.team.gender = 1;
-    stored.team.regulars = {lukas};
-    stored.Verein = 1;
-    stored.setName(QStringLiteral("Lukas Zimmermann"));
-    stored.setFigure(0, QStringLiteral("1001a"));
-    stored.setFigure(1, QStringLiteral("1002b"));
-    QVERIFY(files->db->insertStarter(stored) > 0);
+    QVERIFY(storeEarlierEntryOfLukas(files->db, lukas, QStringLiteral("Lukas Zimmermann")));
     const QString path = tempFilePath(QStringLiteral("again.xml"));
     QVERIFY(writeTestFile(path, entriesFile(manOfAdler("Lukas", "Zimmermann",
                                                        "<Jahrgang>1994</Jahrgang><Geb Tag=\"12\" Monat=\"5\"/>"))));
