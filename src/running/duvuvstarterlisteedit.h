@@ -93,7 +93,10 @@ public slots:
     void setEnde(int area, QTime& time);
     void setExperte(int state);
     void deleteStarter(bool& ok, int WbID);
-    void switchSorting(int byClub);
+    // The lists by club (byClub not 0) or by discipline, as stored, read
+    // again; true when they were read (false: the sorting is as stored and
+    // no box was due).
+    bool switchSorting(int byClub);
 
 private:
     // A box with an OK button through askUser().

@@ -112,6 +112,7 @@ private slots:
     void multipleEntries();
     void deleteStarter();
     void switchSortingByClub();
+    void openedByClub();
     void forcedAdaptationOnOpening();
     void zeitenRecomputesTimes();
     void listsOfAHeldFile_data();
@@ -699,6 +700,20 @@ void TestDuvuvStarterlisteEdit::switchSortingByClub()
     QVERIFY(window->m_clubBox->isChecked());
     QCOMPARE(prompts->prompts.size(), 1);
     QVERIFY(log->has(QStringLiteral("DuvuvStarterlisteEdit::switchSorting --> no switch")));
+}
+
+// Opened with the lists by club and per-discipline riding times: the lists
+// are read once, so the box about entries of disciplines not allowed comes
+// once, after the "Zeiten" box.
+void TestDuvuvStarterlisteEdit::openedByClub()
+{
+    setSortByClub(true);
+    entry(QStringLiteral("Halle 1"), 1, 7, 100);
+    entry(QStringLiteral("Fay"), 4, 3, 100);
+    open();
+    QVERIFY(window->m_clubBox->isChecked());
+    QCOMPARE(shape(tree(0)), QStringList{"RV Halle[Halle 1]"});
+    QCOMPARE(promptTitles(), (QStringList{"Zeiten", "Disziplinen"}));
 }
 
 void TestDuvuvStarterlisteEdit::forcedAdaptationOnOpening()
