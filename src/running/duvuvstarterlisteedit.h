@@ -112,6 +112,7 @@ private:
     QHash<int, QString> m_disziTexts;
     // The file refused the last read of the lists.
     bool m_unread = false;
-    // Tells that the test could not read what it checks, and why.
-    void tellTestUnread(const FileRead& read);
+    // Notes whether the test could read what it checks (m_testRead); if
+    // not, the test has not passed and a box says why. True when read.
+    bool testReadWhole(const FileRead& read);
 };
