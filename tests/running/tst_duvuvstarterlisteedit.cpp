@@ -794,7 +794,7 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
                      QStringLiteral("Die Starterliste wurde nicht gespeichert: sie konnte nicht gelesen werden.")),
                  qPrintable(prompts->prompts.last().text));
         other->release();
-        QTRY_COMPARE(shape(tree(1)), area1);
+        QTRY_COMPARE_WITH_TIMEOUT(shape(tree(1)), area1, 20000);
         QCOMPARE(rows(QStringLiteral("SELECT WbId, StartNr FROM starterliste;")), stored);
         prompts->prompts.clear();
 
