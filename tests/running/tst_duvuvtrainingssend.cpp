@@ -281,6 +281,7 @@ void TestDuvuvTrainingsSend::heldFileEndsNoBlock()
 
     {
         const auto other = otherProgram(fx->office.db.fileName, hold);
+        QVERIFY(!other || other->took());
         trainings.sendBlocks(1);
     }
     QCOMPARE(trainings.getTrainingsList().at(0).trainingsFlaeche.state, int(TrainingsTermin::Running));
