@@ -781,6 +781,7 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
     QVERIFY(!other || other->took());
     open();
     auto* notice = window->findChild<QLabel*>(QStringLiteral("readNotice"));
+    QVERIFY(notice);
     if (hold == QLatin1String("exclusive")) {
         for (int area = 0; area <= 2; ++area)
             QCOMPARE(tree(area)->topLevelItemCount(), 0);
@@ -812,7 +813,7 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
         QCOMPARE(rows(QStringLiteral("SELECT WbId, StartNr FROM starterliste;")), stored);
     }
     QCOMPARE(shape(tree(1)), area1);
-    QVERIFY(!notice || notice->isHidden());
+    QVERIFY(notice->isHidden());
     window->test();
     QCOMPARE(promptTitles(), QStringList{""});
     QCOMPARE(prompts->prompts.last().text, QStringLiteral("Keine Doppelstarts vorhanden."));
