@@ -141,8 +141,9 @@ DuvuvStarterlisteEdit::DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* 
         setForceDisziAdapt(false);
     }
 
-    readStartlist();
-    switchSorting(isSortByClub());
+    // The sorting as stored; with its box switchSorting() reads the lists.
+    if (!switchSorting(isSortByClub()))
+        readStartlist();
     // Lists the file refused are read once it is free.
     connect(m_db, &JorvDB::freeAgain, this, [this] {
         if (m_unread)
@@ -517,7 +518,7 @@ void DuvuvStarterlisteEdit::reset()
     m_trees.at(0)->addItems(collected);
 }
 
-void DuvuvStarterlisteEdit::switchSorting(int byClub)
+bool DuvuvStarterlisteEdit::switchSorting(int byClub)
 {
     const bool club = byClub != 0;
     if (club && !useCommonRidingTime()) {
@@ -529,7 +530,7 @@ void DuvuvStarterlisteEdit::switchSorting(int byClub)
              QMessageBox::Information);
     } else if (club == isSortByClub()) {
         qDebug("DuvuvStarterlisteEdit::switchSorting --> no switch");
-        return;
+        return false;
     }
     setSortByClub(club);
     {
@@ -539,6 +540,7 @@ void DuvuvStarterlisteEdit::switchSorting(int byClub)
     for (DuvuvStartlistTree* tree : qAsConst(m_trees))
         tree->clear();
     readStartlist();
+    return true;
 }
 
 bool DuvuvStarterlisteEdit::keyFollows(int area, int position, int key)

@@ -93,7 +93,10 @@ public slots:
     void setEnde(int area, QTime& time);
     void setExperte(int state);
     void deleteStarter(bool& ok, int WbID);
-    void switchSorting(int byClub);
+    // The lists by club (byClub not 0) or by discipline, as stored, read
+    // again; true when they were read (false: the sorting is as stored and
+    // no box was due).
+    bool switchSorting(int byClub);
 
 private:
     // A box with an OK button through askUser().
@@ -109,6 +112,7 @@ private:
     QHash<int, QString> m_disziTexts;
     // The file refused the last read of the lists.
     bool m_unread = false;
-    // Tells that the test could not read what it checks, and why.
-    void tellTestUnread(const FileRead& read);
+    // Notes whether the test could read what it checks (m_testRead); if
+    // not, the test has not passed and a box says why. True when read.
+    bool testReadWhole(const FileRead& read);
 };

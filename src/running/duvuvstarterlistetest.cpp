@@ -116,13 +116,11 @@ void DuvuvStarterlisteEdit::testDoppelStarts(bool silent)
         }
         return true;
     });
-    m_testRead = read.read();
-    if (!m_testRead) {
+    // No rows of a check the file cut short.
+    if (!read.read())
         m_doppelTable->setRowCount(0);
-        m_testOk = false;
-        tellTestUnread(read);
+    if (!testReadWhole(read))
         return;
-    }
 
     if (run.found) {
         qDebug("Es gibt Doppelstarter!");
@@ -136,10 +134,15 @@ void DuvuvStarterlisteEdit::testDoppelStarts(bool silent)
     testMehrfachStarts();
 }
 
-void DuvuvStarterlisteEdit::tellTestUnread(const FileRead& read)
+bool DuvuvStarterlisteEdit::testReadWhole(const FileRead& read)
 {
-    tell(tr("Doppelstarts"), tr("Die Starterliste kann nicht geprüft werden: %1").arg(read.reason.toHtmlEscaped()),
-         QMessageBox::Critical);
+    m_testRead = read.read();
+    if (!m_testRead) {
+        m_testOk = false;
+        tell(tr("Doppelstarts"), tr("Die Starterliste kann nicht geprüft werden: %1").arg(read.reason.toHtmlEscaped()),
+             QMessageBox::Critical);
+    }
+    return m_testRead;
 }
 
 void DuvuvStarterlisteEdit::testMehrfachStarts()
@@ -203,12 +206,8 @@ void DuvuvStarterlisteEdit::testMehrfachStarts()
         }
         return true;
     });
-    m_testRead = read.read();
-    if (!m_testRead) {
-        m_testOk = false;
-        tellTestUnread(read);
+    if (!testReadWhole(read))
         return;
-    }
     if (!found)
         return;
     report += QStringLiteral("<br>")

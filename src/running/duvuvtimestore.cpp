@@ -78,6 +78,7 @@ void DuvuvTimeStore::addTimes(ACStartResultlist& list, RorezarivIvezeDB* db)
     });
     if (!read.read()) {
         list.readError = read.reason;
+        list.readHeld = read.held();
         return;
     }
     for (const Vorlage_t* row : qAsConst(rows.items)) {

@@ -58,8 +58,8 @@ public:
 
     // Fills the list's planned starts (and the pauses in front of starters)
     // for the current competition; a competition without a date gets unset
-    // times. Times the file would not give leave the list without them and
-    // its readError saying why.
+    // times. Times the file would not give leave the list without them, its
+    // readError saying why (and readHeld whether another program holds it).
     static void addTimes(ACStartResultlist& list, RorezarivIvezeDB* db);
 
     // Rebuilds the per-area start lists and the blocks.

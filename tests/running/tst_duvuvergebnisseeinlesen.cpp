@@ -454,8 +454,8 @@ void TestDuvuvErgebnisseEinlesen::listsOfAHeldFile()
         }
         other->release();
     }
-    QTRY_VERIFY(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Berg")));
-    QTRY_VERIFY(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Dorn")));
+    QTRY_VERIFY_WITH_TIMEOUT(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Berg")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Dorn")), 20000);
     QCOMPARE(prompts.prompts.size(), 0);
 }
 

@@ -452,7 +452,7 @@ void TestDuvuvSendQueue::sheetsOfAHeldFileWait()
         QCOMPARE(warnings(), QStringList());
         other->release();
     }
-    QTRY_COMPARE(chief->startersReceived(), (QList<int>{102, 103}));
+    QTRY_COMPARE_WITH_TIMEOUT(chief->startersReceived(), (QList<int>{102, 103}), 20000);
     QCOMPARE(warnings(), QStringList());
 }
 

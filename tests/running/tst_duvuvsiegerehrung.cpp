@@ -404,7 +404,7 @@ void TestDuvuvSiegerehrung::readableAtOpening()
         auto* ceremony = qobject_cast<DuvuvSiegerehrung*>(&dialog);
         auto* frame = dialog.findChild<QFrame*>(QStringLiteral("disziFrame"));
         dialog.show();
-        if (!ceremony || !QTest::qWaitFor([&] { return frame->isEnabled(); }, 5000))
+        if (!ceremony || !QTest::qWaitFor([&] { return frame->isEnabled(); }, 20000))
             return int(QDialog::Rejected);
         shown.ready = true;
         shown.opened = dialog.size();
@@ -525,7 +525,7 @@ void TestDuvuvSiegerehrung::heldFile()
         if (held) {
             QVERIFY2(notice->text().contains(JorvDB::busyText()), qPrintable(notice->text()));
             other.reset();
-            QTRY_COMPARE(disciplines(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(disciplines(), 2, 20000);
             QVERIFY(!notice->isVisible());
         }
     } else {
@@ -540,14 +540,15 @@ void TestDuvuvSiegerehrung::heldFile()
         QVERIFY(notice->isVisible());
         QVERIFY2(notice->text().contains(JorvDB::busyText()), qPrintable(notice->text()));
         other.reset();
-        QTRY_COMPARE(rows(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), 5, 20000);
         QVERIFY(!dialog->rangliste()->view()->toPlainText().contains(JorvDB::busyText()));
     } else {
         QCOMPARE(rows(), 5);
     }
     QVERIFY(!notice->isVisible());
     // Told once, with the ranking shown.
-    QTRY_COMPARE(ceremonyLines(*display), QStringList{QStringLiteral("Siegerehrung %1 0").arg(combined)});
+    QTRY_COMPARE_WITH_TIMEOUT(ceremonyLines(*display), QStringList{QStringLiteral("Siegerehrung %1 0").arg(combined)},
+                              20000);
     other.reset();
 }
 

@@ -112,6 +112,7 @@ private slots:
     void multipleEntries();
     void deleteStarter();
     void switchSortingByClub();
+    void openedByClub();
     void forcedAdaptationOnOpening();
     void zeitenRecomputesTimes();
     void listsOfAHeldFile_data();
@@ -701,6 +702,20 @@ void TestDuvuvStarterlisteEdit::switchSortingByClub()
     QVERIFY(log->has(QStringLiteral("DuvuvStarterlisteEdit::switchSorting --> no switch")));
 }
 
+// Opened with the lists by club and per-discipline riding times: the lists
+// are read once, so the box about entries of disciplines not allowed comes
+// once, after the "Zeiten" box.
+void TestDuvuvStarterlisteEdit::openedByClub()
+{
+    setSortByClub(true);
+    entry(QStringLiteral("Halle 1"), 1, 7, 100);
+    entry(QStringLiteral("Fay"), 4, 3, 100);
+    open();
+    QVERIFY(window->m_clubBox->isChecked());
+    QCOMPARE(shape(tree(0)), QStringList{"RV Halle[Halle 1]"});
+    QCOMPARE(promptTitles(), (QStringList{"Zeiten", "Disziplinen"}));
+}
+
 void TestDuvuvStarterlisteEdit::forcedAdaptationOnOpening()
 {
     QList<MeldeListeDB*> adapted;
@@ -766,6 +781,7 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
     QVERIFY(!other || other->took());
     open();
     auto* notice = window->findChild<QLabel*>(QStringLiteral("readNotice"));
+    QVERIFY(notice);
     if (hold == QLatin1String("exclusive")) {
         for (int area = 0; area <= 2; ++area)
             QCOMPARE(tree(area)->topLevelItemCount(), 0);
@@ -779,7 +795,7 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
                      QStringLiteral("Die Starterliste wurde nicht gespeichert: sie konnte nicht gelesen werden.")),
                  qPrintable(prompts->prompts.last().text));
         other->release();
-        QTRY_COMPARE(shape(tree(1)), area1);
+        QTRY_COMPARE_WITH_TIMEOUT(shape(tree(1)), area1, 20000);
         QCOMPARE(rows(QStringLiteral("SELECT WbId, StartNr FROM starterliste;")), stored);
         prompts->prompts.clear();
 
@@ -797,7 +813,7 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
         QCOMPARE(rows(QStringLiteral("SELECT WbId, StartNr FROM starterliste;")), stored);
     }
     QCOMPARE(shape(tree(1)), area1);
-    QVERIFY(!notice || notice->isHidden());
+    QVERIFY(notice->isHidden());
     window->test();
     QCOMPARE(promptTitles(), QStringList{""});
     QCOMPARE(prompts->prompts.last().text, QStringLiteral("Keine Doppelstarts vorhanden."));

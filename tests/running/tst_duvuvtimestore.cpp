@@ -2,6 +2,7 @@
 // the blocks of each area, the time slots, and the training-times export
 // byte for byte against a file made by hand, with its failure returns.
 #include "core/helpers.h"
+#include "lockholder.h"
 #include "planfixture.h"
 #include "running/duvuvsettings.h"
 #include "running/duvuvtimestore.h"
@@ -44,6 +45,7 @@ private slots:
     void addTimes_data();
     void addTimes();
     void noDateLeavesTimesUnset();
+    void heldFileLeavesTimesUnread();
     void blocksSplitAtPauses();
     void slotsJoinOverlappingBlocks();
     void laterBlockOfOtherAreaStartsItsOwnSlot();
@@ -139,6 +141,22 @@ void TestDuvuvTimeStore::noDateLeavesTimesUnset()
     QDateTime from;
     QDateTime to;
     QVERIFY(!store.getNextTimeslot(from, to));
+}
+
+// Times another program's lock would not give are none planned: the list
+// has none, says why, and that the file is held, so that it can be read
+// once it is free.
+void TestDuvuvTimeStore::heldFileLeavesTimesUnread()
+{
+    QVERIFY(plan->add(101, QStringLiteral("Anna Albers")) > 0);
+    ACStartResultlist list(&plan->office.db, nullptr, plan->office.competition, -1);
+    QVERIFY(list.readError.isEmpty());
+    LockHolder other(plan->office.db.fileName, LockHolder::Exclusive);
+    QVERIFY(other.took());
+    DuvuvTimeStore::addTimes(list, &plan->office.db);
+    QVERIFY(list.times.isEmpty());
+    QCOMPARE(list.readError, JorvDB::heldText());
+    QVERIFY(list.readHeld);
 }
 
 void TestDuvuvTimeStore::blocksSplitAtPauses()

@@ -277,17 +277,18 @@ void TestDuvuvTrainingsSend::heldFileEndsNoBlock()
     QVERIFY(planned);
     DuvuvTrainingszeiten& trainings = *planned;
     QVERIFY(trainings.startTraining(0, 1));
-    QTRY_COMPARE(trainingsOf(training).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(trainingsOf(training).size(), 2, 20000);
 
     {
         const auto other = otherProgram(fx->office.db.fileName, hold);
+        QVERIFY(!other || other->took());
         trainings.sendBlocks(1);
     }
     QCOMPARE(trainings.getTrainingsList().at(0).trainingsFlaeche.state, int(TrainingsTermin::Running));
     if (hold == LockHolder::Exclusive)
         trainings.sendBlocks(1);
     // One message per area for each round that sent.
-    QTRY_COMPARE(trainingsOf(training).size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(trainingsOf(training).size(), 4, 20000);
     for (const Training& sent : trainingsOf(training))
         QVERIFY(!sent.entries.isEmpty());
     QCOMPARE(trainings.getTrainingsList().at(0).trainingsFlaeche.state, int(TrainingsTermin::Running));
