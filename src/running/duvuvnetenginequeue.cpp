@@ -217,8 +217,13 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
     // holds.
     int competition = 0;
     WertungList judgements;
-    const FileRead judgedRead = db->read(
-        [&] { return readCurrentWettkampf(competition) && readJudgements(WbId, competition, judgements); });
+    bool outOfCompetition = false;
+    const FileRead judgedRead = db->read([&] {
+        if (!readCurrentWettkampf(competition) || !readJudgements(WbId, competition, judgements))
+            return false;
+        outOfCompetition = db->isOOC(competition, WbId);
+        return true;
+    });
     if (judgedRead.held())
         return Held;
     if (!judgedRead.read()) {
@@ -247,7 +252,7 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
 
     replyTimer.start(replyMs / replyDivisor);
     sheetView->setWertungen(judgements);
-    codec->sendStarter(*sheetView, &chief, db->isOOC(competition, WbId));
+    codec->sendStarter(*sheetView, &chief, outOfCompetition);
     sheetView->setWertungen(WertungList());
     return Sent;
 }
