@@ -93,8 +93,10 @@ bool ACSheetEdit::save()
         tested = m_sheet.testAll(m_handwertung);
         return true;
     };
-    const FileRead read = m_db ? m_db->read(check) : FileRead();
-    if (!m_db)
+    FileRead read;
+    if (m_db)
+        read = m_db->read(check);
+    else
         check();
     if (!read.read()) {
         message(QMessageBox::Critical, read.reason);
