@@ -147,9 +147,10 @@ void DuvuvEmail::send()
     QString error;
     Competition competition;
     const QList<int> ids = list->selectedIds(true);
-    // The competition, the clubs and, with their score sheets, the results
-    // list as one state of the file: what the file would not give sends
-    // no mail, never one without its data.
+    // The competition and the clubs as one state of the file, then, with
+    // their score sheets, the results list (which tells its own unread
+    // sheets): what the file would not give sends no mail, never one
+    // without its data.
     QList<Club> clubs;
     bool found = false;
     FileRead read;
