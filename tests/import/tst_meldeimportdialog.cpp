@@ -28,8 +28,6 @@
 #include "textorder.h"
 #include "xmlfixture.h"
 
-#include <sqlite3.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -159,58 +157,23 @@ QByteArray starter(const QByteArray& club, const QByteArray& first, const QByteA
 // another program of the suite does.
 bool execElsewhere(const QString& path, const QByteArray& statements)
 {
-    sqlite3* other = nullptr;
-    const bool ok = sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-                    && sqlite3_exec(other, statements.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(other);
-    return ok;
+    return otherConnectionRuns(path, statements.constData());
 }
 
 // The rows of the table as another connection reads them, in ID order,
 // each as its values joined by "|".
 QStringList rowsElsewhere(const QString& path, const char* table)
 {
-    sqlite3* other = nullptr;
-    QStringList rows;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(other, (QByteArray("SELECT * FROM ") + table + " ORDER BY ID;").constData(), -1,
-                              &stmt, nullptr)
-               == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
-                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
-            rows << row.join(QLatin1Char('|'));
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(other);
-    return rows;
+    return textsElsewhere(path, QByteArray("SELECT * FROM ") + table + " ORDER BY ID;");
 }
 
 // The entries of the file, as a second connection reads them back: the
 // name of each with the names of its athlete, in the order stored.
 QStringList entriesElsewhere(const QString& path)
 {
-    QStringList entries;
-    sqlite3* other = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(other,
-                              "SELECT starter.WbName, sportler.Vorname, sportler.Nachname FROM starter LEFT JOIN "
-                              "sportler ON sportler.ID = starter.s0 ORDER BY starter.ID;",
-                              -1, &stmt, nullptr)
-               == SQLITE_OK) {
-        const auto text = [&stmt](int column) {
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
-        };
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            entries << text(0) + QStringLiteral(": ") + text(1) + QLatin1Char(' ') + text(2);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(other);
-    return entries;
+    return textsElsewhere(path, "SELECT IFNULL(starter.WbName, '') || ': ' || IFNULL(sportler.Vorname, '') || ' ' || "
+                                "IFNULL(sportler.Nachname, '') FROM starter LEFT JOIN sportler ON sportler.ID = "
+                                "starter.s0 ORDER BY starter.ID;");
 }
 
 // The team number the entry of that ID holds in its row, as another
@@ -289,19 +252,7 @@ QByteArray manOfAdler(const QByteArray& first, const QByteArray& last, const QBy
 // in ID order.
 QStringList personsElsewhere(const QString& path)
 {
-    QStringList persons;
-    sqlite3* other = nullptr;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-        && sqlite3_prepare_v2(other, "SELECT Vorname || ' ' || Nachname FROM sportler ORDER BY ID;", -1, &stmt,
-                              nullptr)
-               == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            persons << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(other);
-    return persons;
+    return textsElsewhere(path, "SELECT Vorname || ' ' || Nachname FROM sportler ORDER BY ID;");
 }
 
 // An import dialog (without editors for the records it may store as they

@@ -10,7 +10,7 @@
 // HoldAtLookUp takes such a lock just as the office begins to read a table.
 // otherProgram() makes the holder a test's "hold" column names.
 // freshView() reads a whole file through a connection of its own,
-// intsElsewhere() a column of numbers, otherConnectionRuns() changes it
+// intsElsewhere() a column of numbers, textsElsewhere() rows of texts, otherConnectionRuns() changes it
 // through one. WriteBursts writes it in
 // short bursts, as another program at work.
 #pragma once
@@ -219,6 +219,29 @@ inline QList<int> intsElsewhere(const QString& path, const QByteArray& sql, int 
     sqlite3_finalize(statement);
     sqlite3_close(raw);
     return found;
+}
+
+// The rows a query reads, each as its values joined by "|", as a fresh
+// connection of its own reads them (waiting up to waitMs for another
+// connection's lock); none when it cannot read.
+inline QStringList textsElsewhere(const QString& path, const QByteArray& sql, int waitMs = 0)
+{
+    QStringList rows;
+    sqlite3* raw = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_busy_timeout(raw, waitMs) == SQLITE_OK
+        && sqlite3_prepare_v2(raw, sql.constData(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)));
+            rows << row.join(QLatin1Char('|'));
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(raw);
+    return rows;
 }
 
 // The execution deductions of a sheet's judgements (table "wertung"), jury
