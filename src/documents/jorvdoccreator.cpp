@@ -46,9 +46,7 @@ bool JorvDocCreator::readCompetition(Competition& competition)
         found = db->getWettkampf(competition, competitionId);
         return true;
     });
-    if (!read.read())
-        refuse(read.reason);
-    return read.read() && found;
+    return wasRead(read) && found;
 }
 
 bool JorvDocCreator::listRead(const ACStartResultlist& list)
@@ -56,6 +54,13 @@ bool JorvDocCreator::listRead(const ACStartResultlist& list)
     if (!list.readError.isEmpty())
         refuse(list.readError);
     return list.readError.isEmpty();
+}
+
+bool JorvDocCreator::wasRead(const FileRead& read)
+{
+    if (!read.read())
+        refuse(read.reason);
+    return read.read();
 }
 
 void JorvDocCreator::setBody(const QString& html)
@@ -74,10 +79,7 @@ bool JorvDocCreator::startListSaved()
     if (!scores)
         return false;
     QList<StarterIdPair> starters;
-    const FileRead read = scores->read([&] { return scores->getStarterIds(starters); });
-    if (!read.read())
-        refuse(read.reason);
-    return read.read() && !starters.isEmpty();
+    return wasRead(scores->read([&] { return scores->getStarterIds(starters); })) && !starters.isEmpty();
 }
 
 QString JorvDocCreator::noStartersHtml()

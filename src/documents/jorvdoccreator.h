@@ -13,6 +13,7 @@ class ACStartResultlist;
 class Competition;
 class MeldeListeDB;
 class ReglementDB;
+struct FileRead;
 
 class JorvDocCreator : public DocCreator
 {
@@ -48,6 +49,9 @@ protected:
     // Whether the list was read whole; else the document is refused with
     // the list's reason.
     bool listRead(const ACStartResultlist& list);
+    // Whether the file gave the read whole; else the document is refused
+    // with the read's reason.
+    bool wasRead(const FileRead& read);
     // The heading when none of the chosen starters is judged finally.
     static QString nothingFinalHtml();
 

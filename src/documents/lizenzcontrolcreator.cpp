@@ -132,10 +132,8 @@ void LizenzControlCreator::createLicenceCheck()
         appendClubs(html, clubs, details, oneLine);
         return true;
     });
-    if (!read.read()) {
-        refuse(read.reason);
+    if (!wasRead(read))
         return;
-    }
     setBody(html);
 }
 

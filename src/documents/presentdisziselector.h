@@ -36,8 +36,6 @@ public:
     // choices could not be read): with reread read anew from the database,
     // else cut from the held list.
     ACStartResultlist getStartResultlist(bool reread) const;
-    // Why the choices could not be read; empty when they were.
-    QString readError() const { return list.readError; }
 
 private:
     MeldeListeDB* db;

@@ -134,10 +134,9 @@ void StatisticsCreator::create()
     if (!disziSelector)
         return;
     bool found = false;
-    const FileRead read = readDrawn(found);
-    if (!read.read())
-        refuse(read.reason);
-    else if (drawn.entries.isEmpty())
+    if (!wasRead(readDrawn(found)))
+        return;
+    if (drawn.entries.isEmpty())
         setBody(noStartersHtml());
     else if (blocks.empty())
         setBody(nothingFinalHtml());

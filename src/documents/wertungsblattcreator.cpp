@@ -161,11 +161,8 @@ void WertungsBlattCreator::explainNothingFinal()
     }
     PrintedSheets sheets;
     Competition competition;
-    const FileRead read = readSheets(sheets, competition, true);
-    if (!read.read()) {
-        refuse(read.reason);
+    if (!wasRead(readSheets(sheets, competition, true)))
         return;
-    }
     QString message;
     for (const PrintedSheets::Sheet& printed : sheets.sheets) {
         if (printed.state == JudgementFinal)

@@ -216,9 +216,7 @@ void WertungsBogenCreator::create()
     // drawn.
     PrintedSheets sheets;
     Competition competition;
-    const FileRead read = readSheets(sheets, competition, false);
-    if (!read.read())
-        refuse(read.reason);
+    wasRead(readSheets(sheets, competition, false));
 }
 
 bool WertungsBogenCreator::paint(QPainter* painter)

@@ -228,10 +228,8 @@ void BdrDocCreator::createChampionshipTable()
         }
         return true;
     });
-    if (!read.read()) {
-        refuse(read.reason);
+    if (!wasRead(read))
         return;
-    }
     html += QStringLiteral("</table>");
     body.setHtml(html);
 

@@ -149,7 +149,6 @@ void StartgeldCreator::computeFees()
 
 void StartgeldCreator::chargeStarts(ACStartResultlist& list)
 {
-
     QList<ACStartResult> communities;
     for (int i = 0; i < list.entries.size();) {
         if (list.entries.at(i).clubs.size() >= 2)

@@ -199,9 +199,7 @@ bool UciDocCreator::readCurrentCompetition(Competition& competition)
         found = db->getWettkampf(competition, current);
         return true;
     });
-    if (!read.read())
-        refuse(read.reason);
-    return read.read() && found;
+    return wasRead(read) && found;
 }
 
 ACStartResultlist UciDocCreator::uciResultList(MeldeListeDB* db, int competitionId, int discipline, int gender)
@@ -298,10 +296,8 @@ void UciDocCreator::createUciRanking()
         }
         return true;
     });
-    if (!read.read()) {
-        refuse(read.reason);
+    if (!wasRead(read))
         return;
-    }
 
     int lastWrittenRow = 0;  // writer rows; row 0 is the header
     for (std::size_t d = 0; d < std::size(uciDisciplines); ++d) {
