@@ -920,9 +920,26 @@ int JorvDB::count(const char* table, const char* condition)
         sql += QString::fromUtf8(condition);
     sql += QLatin1Char(';');
     QueryResult result;
-    if (!query(sql, result) || result.rows.isEmpty() || result.rows.first().isEmpty())
+    if (!query(sql, result)) {
+        unreadOutsideRead(sql);
+        return 0;
+    }
+    if (result.rows.isEmpty() || result.rows.first().isEmpty())
         return 0;
     return intFromText(result.rows.first().first());
+}
+
+void JorvDB::unreadOutsideRead(const QString& what)
+{
+    if (inTransaction())
+        return;
+    QString reason;
+    {
+        QMutexLocker locker(&mutex);
+        reason = lastError;
+    }
+    qWarning("JorvDB::unreadOutsideRead() %s not read outside a read of the file: %s", qUtf8Printable(what),
+             qUtf8Printable(reason));
 }
 
 qint64 JorvDB::dataVersion()

@@ -268,7 +268,14 @@ public:
     // The names of the file's indexes.
     QStringList indexes();
     bool tableExists(const QString& name);
+    // 0 when the rows cannot be counted: ask it inside read(), which tells a
+    // count the file refused from no rows.
     int count(const char* table, const char* condition = nullptr);
+    // A value read outside read() that the file refused: the reader took a
+    // default for it, which read() would have told as the file's state.
+    // Logged as a warning naming what was read, so that such a reader shows
+    // in the log.
+    void unreadOutsideRead(const QString& what);
     // The file's data version as this connection sees it: it changes when
     // another connection committed a change of the file since, never for
     // this connection's own. -1 when it cannot be read.

@@ -254,7 +254,8 @@ QString JorvProps::getString(const char* key, const char* defaultText, bool* fou
 {
     QString value;
     bool have = false;
-    lookUp(key, value, have);
+    if (!lookUp(key, value, have))
+        database()->unreadOutsideRead(QStringLiteral("setting %1").arg(QString::fromUtf8(key)));
     if (found)
         *found = have;
     if (!have)

@@ -1,6 +1,7 @@
 #include "core/helpers.h"
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
+#include "lockholder.h"
 #include "sqltrace.h"
 #include "testsupport.h"
 
@@ -36,6 +37,8 @@ private slots:
     void nameFormat();
     void writeLockedFileRefusesAndKeepsValue();
     void failedCommitLeavesNoTransactionOpen();
+    void heldReadIsToldNotDefaulted_data();
+    void heldReadIsToldNotDefaulted();
     void headerLogoFallsBackToFileOnce();
     void images();
     void readScopeReadsEachKeyOnce();
@@ -360,6 +363,64 @@ void TestJorvProps::failedCommitLeavesNoTransactionOpen()
     const QString path = db->fileName;
     QVERIFY(db->open(path, false));
     QCOMPARE(JorvProps::getString("KEY"), QStringLiteral("newer"));
+}
+
+void TestJorvProps::heldReadIsToldNotDefaulted_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("inRead");
+    QTest::addColumn<bool>("count");
+    QTest::newRow("setting, free") << false << false << false;
+    QTest::newRow("setting, free, in a read") << false << true << false;
+    QTest::newRow("setting, held") << true << false << false;
+    QTest::newRow("setting, held, in a read") << true << true << false;
+    QTest::newRow("count, held") << true << false << true;
+    QTest::newRow("count, held, in a read") << true << true << true;
+}
+
+// A setting or a count the file refuses is the file's state: read() tells it
+// as held; a reader that asked outside read() took the default, which the
+// log names.
+void TestJorvProps::heldReadIsToldNotDefaulted()
+{
+    QFETCH(bool, held);
+    QFETCH(bool, inRead);
+    QFETCH(bool, count);
+    QVERIFY(JorvProps::setInt("AREAS", 3));
+    std::unique_ptr<LockHolder> other;
+    if (held)
+        other.reset(new LockHolder(db->fileName, LockHolder::Exclusive));
+    DebugLog log;
+    int value = -1;
+    const auto ask = [&] {
+        value = count ? db->count("JorvProps") : JorvProps::getInt("AREAS", 2);
+        return true;
+    };
+    FileRead outcome;
+    if (inRead)
+        outcome = db->read(ask);
+    else
+        ask();
+    const QStringList warnings = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+    if (!held) {
+        QCOMPARE(value, 3);
+        QVERIFY(outcome.read());
+        QVERIFY(warnings.isEmpty());
+        return;
+    }
+    QCOMPARE(value, count ? 0 : 2);
+    if (inRead) {
+        QVERIFY(outcome.held());
+        QCOMPARE(outcome.reason, JorvDB::heldText());
+        QVERIFY(warnings.isEmpty());
+    } else {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(count ? QStringLiteral("JorvProps") : QStringLiteral("setting AREAS")),
+                 qPrintable(warnings.first()));
+    }
+    QVERIFY(!db->inTransaction());
+    other.reset();
+    QCOMPARE(JorvProps::getInt("AREAS", 2), 3);
 }
 
 void TestJorvProps::headerLogoFallsBackToFileOnce()
