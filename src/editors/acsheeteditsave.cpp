@@ -88,9 +88,11 @@ bool ACSheetEdit::save()
     // (another program holds it) is no fault of the sheet: the record stays
     // here to be saved again.
     bool tested = false;
-    const auto check = [this, &tested] {
+    QString display;
+    const auto check = [this, &tested, &display] {
         loadSheet();
         tested = m_sheet.testAll(m_handwertung);
+        display = m_sheet.getTeamName(m_sheet.competitor, false, nullptr);
         return true;
     };
     FileRead read;
@@ -126,7 +128,6 @@ bool ACSheetEdit::save()
                 != QMessageBox::Yes)
                 return false;
         }
-        const QString display = m_sheet.getTeamName(m_sheet.competitor, false, nullptr);
         if (!m_edited.WbName.contains(display, Qt::CaseSensitive)) {
             const QString which = m_edited.getDisci() <= 2 ? tr("den/die Sportlernamen") : tr("den Vereinsnamen");
             const QString text = tr("Der Name des Wertungsbogens sollte <b>%1</b> enthalten<br><br>Wollen Sie den "

@@ -13,6 +13,7 @@
 #include "frame/jorvtoucharea.h"
 #include "frame/languageselector.h"
 #include "frame/nationselector.h"
+#include "frame/settingsread.h"
 #include "model/addressdb.h"
 #include "vereinselector.h"
 
@@ -69,11 +70,47 @@ SportlerEdit* SportlerEdit::open(AddressDB* db, ReglementDB* reglement, int id, 
             return open;
         }
     }
-    if (clubId < 1)
-        clubId = JorvProps::getDefaultClub();
+    const bool preset = clubId < 1;
+    bool told = true;
+    if (preset)
+        told = readDefaultClub(clubId);
     auto* editor = new SportlerEdit(db, reglement, id, copy, clubId);
+    if (!told)
+        editor->presetClubOnceFree();
     editor->bringToFront();
     return editor;
+}
+
+bool SportlerEdit::readDefaultClub(int& club)
+{
+    club = 0;
+    const FileRead read = readWith(JorvProps::database(), [&club] {
+        club = JorvProps::getDefaultClub();
+        return true;
+    });
+    if (!read.read())
+        club = 0;
+    return read.read() || !read.held();
+}
+
+void SportlerEdit::presetClubOnceFree()
+{
+    whenFreeAgain(JorvProps::database(), this, [this] {
+        // A new person whose club nobody chose yet.
+        if (edited.ID != 0 || edited.Verein != 0 || idle)
+            return;
+        int club = 0;
+        if (!readDefaultClub(club)) {
+            presetClubOnceFree();
+            return;
+        }
+        if (club < 1)
+            return;
+        const bool untouched = !modified();
+        verein->setCurrentClub(club);
+        if (untouched)
+            saved = edited;
+    });
 }
 
 SportlerEdit* SportlerEdit::openImported(AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored,
@@ -87,7 +124,11 @@ SportlerEdit* SportlerEdit::openImported(AddressDB* db, Athlete* imported, Store
         editor->idle = false;
         editor->errorText.clear();
         editor->identicalId = -1;
-        editor->clearForm(JorvProps::getDefaultClub());
+        int club = 0;
+        const bool told = readDefaultClub(club);
+        editor->clearForm(club);
+        if (!told)
+            editor->presetClubOnceFree();
     } else {
         editor = open(db, nullptr, 0, false, 0);
     }

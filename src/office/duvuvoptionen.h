@@ -2,7 +2,8 @@
 // competition and are not competition data proper, in tabs: "Allgemein",
 // "Disziplinen", "Startgemeinschaften", "Zeiten", "Nenngeld", "Quali" (only
 // when the competition is a qualification competition at the moment the
-// dialog is built), "Faktoren" and "Print".
+// dialog is built; while another program holds the file, the page is added
+// once the file is free and tells it), "Faktoren" and "Print".
 //
 // Each page reads its settings when it is built and stores every change at
 // once, so the dialog has only a close button and stores nothing itself. It
@@ -45,6 +46,10 @@ signals:
     void factorsChanged();
 
 private:
+    // Adds the page "Quali" when the file tells a qualification
+    // competition; false when it would not tell.
+    bool addQualiPage();
+
     RorezarivIvezeDB* db;
     ReglementDB* reglement;
     QTabWidget* tabs = nullptr;

@@ -60,4 +60,7 @@ private:
     QLabel* beforeStartLabel = nullptr;
     // Which grid createCell() is building: false riding, true training.
     bool trainingMode = false;
+    // The cells of each grid.
+    QList<QWidget*> ridingCells;
+    QList<QWidget*> trainingCells;
 };

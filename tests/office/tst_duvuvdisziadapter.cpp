@@ -209,7 +209,12 @@ void TestDuvuvDisziAdapter::adaptSheet()
     setForceStrictAk(strict);
     const ACCompetitorData entry = bed->entry(discipline, gender, ak, bed->athletes(ages, athleteGender));
     ACCompetitorSheet sheet(&bed->office.db, entry, &bed->rules, ACCompetitorSheet::defaultWettkampf);
-    QCOMPARE(DuvuvDisziAdapter::adaptSheet(sheet), result);
+    DuvuvDisziAdapter::Offer stored;
+    QVERIFY(bed->office.db.read([&stored, discipline] {
+        stored.read({discipline});
+        return true;
+    }).read());
+    QCOMPARE(DuvuvDisziAdapter::adaptSheet(sheet, stored), result);
     QCOMPARE(sheet.competitor.getGender(), newGender);
     QCOMPARE(sheet.competitor.getAgeClass(), newAk);
     if (result != 1)

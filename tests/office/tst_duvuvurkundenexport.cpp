@@ -195,9 +195,12 @@ void TestDuvuvUrkundenExport::writeEntry()
     QFETCH(QStringList, lines);
 
     QVERIFY(JorvProps::setInt("UrkundenForce2er", force2er ? 1 : 0));
+    DuvuvUrkundenExport::Settings settings;
+    QVERIFY(DuvuvUrkundenExport::readSettings(settings).read());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    DuvuvUrkundenExport::writeEntry(&buffer, entry(QStringLiteral("4er Kunst Frauen"), 100, place, result, names));
+    DuvuvUrkundenExport::writeEntry(&buffer, entry(QStringLiteral("4er Kunst Frauen"), 100, place, result, names),
+                                    settings);
 
     const QString fixed = QStringLiteral("Team;RV Adler / RSV Blitz;4er Kunst Frauen;%1;%2;")
                               .arg(place)
@@ -212,9 +215,11 @@ void TestDuvuvUrkundenExport::writeEntry()
 void TestDuvuvUrkundenExport::decimalPoint()
 {
     QVERIFY(JorvProps::setDezimalSeparation('.'));
+    DuvuvUrkundenExport::Settings settings;
+    QVERIFY(DuvuvUrkundenExport::readSettings(settings).read());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    DuvuvUrkundenExport::writeEntry(&buffer, entry(QStringLiteral("1er Kunst"), 9, 1, 10005, {shortName}));
+    DuvuvUrkundenExport::writeEntry(&buffer, entry(QStringLiteral("1er Kunst"), 9, 1, 10005, {shortName}), settings);
     QCOMPARE(buffer.data(), QByteArray("Team;RV Adler / RSV Blitz;1er Kunst;1;100.05;Eva Maier;;;;;\n"));
 }
 
