@@ -37,6 +37,8 @@ QComboBox* countBox(QWidget* parent, const char* name)
     auto* box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
     box->addItems({ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") });
+    // Nothing shown until the stored count was read.
+    box->setCurrentIndex(-1);
     return box;
 }
 
