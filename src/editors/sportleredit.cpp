@@ -95,21 +95,24 @@ bool SportlerEdit::readDefaultClub(int& club)
 
 void SportlerEdit::presetClubOnceFree()
 {
-    whenFreeAgain(JorvProps::database(), this, [this] {
-        // A new person whose club nobody chose yet.
-        if (edited.ID != 0 || edited.Verein != 0 || idle)
+    // The form as it opened: until the file is free only the club list,
+    // read again then, may pick a club (and its nation) by itself.
+    const Athlete opened = edited;
+    clubChosen = false;
+    whenFreeAgain(JorvProps::database(), this, [this, opened] {
+        Athlete typed = edited;
+        typed.Verein = opened.Verein;
+        typed.Nation = opened.Nation;
+        if (idle || clubChosen || typed.isDifferent(opened) || geburt->holdsTyped())
             return;
         int club = 0;
         if (!readDefaultClub(club)) {
             presetClubOnceFree();
             return;
         }
-        if (club < 1)
-            return;
-        const bool untouched = !modified();
-        verein->setCurrentClub(club);
-        if (untouched)
-            saved = edited;
+        // The new form as it opens on a free file.
+        if (club > 0)
+            clearForm(club);
     });
 }
 
@@ -262,6 +265,7 @@ void SportlerEdit::buildGrid(QGridLayout* grid)
     // Choosing the club shown once more announces it too, so that it gives
     // an emptied nation again.
     connect(verein->comboBox(), qOverload<int>(&QComboBox::activated), this, &SportlerEdit::slotVereinInput);
+    connect(verein->comboBox(), qOverload<int>(&QComboBox::activated), this, [this] { clubChosen = true; });
 
     grid->addWidget(rightLabel(baseText(63) + QStringLiteral(" / ") + tr("Sprache"), parent), 4, 0);
     auto* nationRow = new QHBoxLayout;
