@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
@@ -133,6 +134,8 @@ private slots:
     void unseenBoxDoesNotHoldTheDialog();
     void pagesOfAHeldFile_data();
     void pagesOfAHeldFile();
+    void communityClickOfAHeldFile_data();
+    void communityClickOfAHeldFile();
     void officeServicesEntry();
 
 private:
@@ -577,6 +580,49 @@ void TestDuvuvOptionen::pagesOfAHeldFile()
             .filter(QStringLiteral("not read outside a read"))
             .filter(QRegularExpression(QStringLiteral("^(?!.*setting (DEZIMALSEPARATION|HEADER_|BANNER_))")));
     QVERIFY2(unread.isEmpty(), qPrintable(unread.mid(0, 3).join(QLatin1Char('\n'))));
+}
+
+void TestDuvuvOptionen::communityClickOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("held");   // another program takes the file as the stored value is read
+    QTest::newRow("file free") << false;
+    QTest::newRow("held at the look-up") << true;
+}
+
+// A click on "Startgemeinschaften" flips the value the file holds; one the
+// file would not give flips nothing (never the default): the page says so
+// and shows the stored value again once the file is free.
+void TestDuvuvOptionen::communityClickOfAHeldFile()
+{
+    QFETCH(bool, held);
+    store->store({{"STARTGEMEINSCHAFT_2", "0"}});
+    PromptRecorder prompts;
+    DebugLog log;
+    DuvuvOptionen dialog(nullptr, &store->office.db, nullptr);
+    dialog.show();
+    QWidget* page = pageOf(dialog, QStringLiteral("Startgemeinschaften"));
+    tabsOf(dialog)->setCurrentWidget(page);
+    QAbstractButton* box = page->findChild<QButtonGroup*>("startgemeinschaftGroup")->button(2);
+    QVERIFY(!box->isChecked());
+    {
+        const HoldAtLookUp other(&store->office.db, "JorvProps", held ? QStringLiteral("exclusive") : QString());
+        box->click();
+        QCOMPARE(other.took, held);
+    }
+    auto* notice = page->findChild<QLabel*>("readNotice");
+    if (held) {
+        QCOMPARE(store->stored().value("STARTGEMEINSCHAFT_2"), QStringLiteral("0"));
+        QVERIFY(notice->isVisible() && !page->isEnabled());
+        QVERIFY(!box->isChecked());
+        QTRY_VERIFY(page->isEnabled());
+        QVERIFY(!box->isChecked());
+    } else {
+        QCOMPARE(store->stored().value("STARTGEMEINSCHAFT_2"), QStringLiteral("1"));
+        QVERIFY(box->isChecked());
+    }
+    QVERIFY(notice->isHidden());
+    QVERIFY(prompts.prompts.isEmpty());
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("setting STARTGEMEINSCHAFT")), QStringList());
 }
 
 void TestDuvuvOptionen::officeServicesEntry()
