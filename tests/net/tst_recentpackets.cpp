@@ -18,21 +18,24 @@ quint64 digestOf(const QByteArray& message)
 
 // Plays the history of a row: "+id message" delivered in order, "-id
 // message" not taken by its receiver, "run" the sender started again,
-// "ping" its start ping heard; "+from..to message" delivers every id of the
+// "ping" its start ping heard ("run #counter", "ping #counter": its
+// datagram counter, else 0); "+from..to message" delivers every id of the
 // range, "+id message key" a packet with the key its receiver gave it;
 // "=id message" a packet for another station followed in order. "~id
-// message @lastId #counter" (for this station) and "=id message @lastId
-// #counter" (for another) are judged against the last id heard and taken
-// as judged.
+// message @lastId" (for this station) and "=id message @lastId" (for
+// another) are judged against the last id heard and taken as judged. A
+// packet's "#counter" is its datagram counter, heard as the transport hears
+// it.
 void play(RecentPackets& table, const QStringList& history)
 {
     for (const QString& step : history) {
-        if (step == QLatin1String("run")) {
-            table.startRun();
+        const quint16 counter = quint16(step.section(QLatin1Char('#'), 1).toUInt());
+        if (step.startsWith(QLatin1String("run"))) {
+            table.startRun(counter);
             continue;
         }
-        if (step == QLatin1String("ping")) {
-            table.announceRun();
+        if (step.startsWith(QLatin1String("ping"))) {
+            table.announceRun(counter);
             continue;
         }
         const QStringList parts = step.mid(1).split(QLatin1Char(' '));
@@ -59,20 +62,34 @@ void play(RecentPackets& table, const QStringList& history)
                 table.take(packet, table.judge(packet, quint32(lastId)), quint32(lastId));
             else
                 table.take(packet, RecentPackets::New, 0);
+            if (step.contains(QLatin1Char('#')) && !step.startsWith(QLatin1Char('-')))
+                table.heardCounter(packet.counter);
         }
     }
 }
 
-// The verdict on a packet for this station: "message" or "message key".
-int verdictOn(const RecentPackets& table, int id, const QByteArray& message, int lastId, quint16 counter = 0)
+// A packet for this station: "message", "message key", "message #counter"
+// or "message key #counter".
+RecentPackets::Packet packetFor(int id, const QByteArray& message, quint16 counter = 0)
 {
     const QList<QByteArray> parts = message.split(' ');
     RecentPackets::Packet packet;
     packet.id = quint32(id);
     packet.digest = digestOf(parts.at(0));
-    packet.key = parts.value(1).toUInt();
     packet.counter = counter;
-    return int(table.judge(packet, quint32(lastId)));
+    for (const QByteArray& part : parts.mid(1)) {
+        if (part.startsWith('#'))
+            packet.counter = quint16(part.mid(1).toUInt());
+        else
+            packet.key = part.toUInt();
+    }
+    return packet;
+}
+
+// The verdict on a packet for this station.
+int verdictOn(const RecentPackets& table, int id, const QByteArray& message, int lastId, quint16 counter = 0)
+{
+    return int(table.judge(packetFor(id, message, counter), quint32(lastId)));
 }
 
 // The history of a packet delivered and not taken by its receiver at each of
@@ -170,12 +187,15 @@ void TestRecentPackets::verdict_data()
 
     QTest::newRow("new run: its last one again") << QStringList{"+5 a", "run", "+1 b"} << 1 << QByteArray("b") << 1
                                                  << repeat;
+    // The earlier run's packets with their counters: a copy of one of them
+    // carries its own.
     QTest::newRow("new run: the earlier run's last one again")
-        << QStringList{"+5 a", "run", "+1 b"} << 5 << QByteArray("a") << 1 << outdated;
+        << QStringList{"+5 a #4000", "run #7", "+1 b #8"} << 5 << QByteArray("a #4000") << 1 << outdated;
     QTest::newRow("new run: its next packet the same as the earlier run's under that id")
         << QStringList{"+1 a", "+2 b", "+3 c", "run", "+1 a"} << 2 << QByteArray("b") << 1 << fresh;
-    QTest::newRow("new run: the earlier run's packet 2 ids ahead") << QStringList{"+1 a", "+2 b", "+3 c", "run", "+1 a"}
-                                                                   << 3 << QByteArray("c") << 1 << outdated;
+    QTest::newRow("new run: the earlier run's packet 2 ids ahead")
+        << QStringList{"+1 a #4001", "+2 b #4002", "+3 c #4003", "run #0", "+1 a #1"} << 3 << QByteArray("c #4003")
+        << 1 << outdated;
     QTest::newRow("new run: an earlier run's id with its own message")
         << QStringList{"+5 a", "run", "+1 b"} << 5 << QByteArray("c") << 1 << fresh;
     QTest::newRow("new run: its own id with another message")
@@ -679,7 +699,7 @@ void TestRecentPackets::restartedSendersFirstPacket()
     RecentPackets table;
     play(table, QStringList{"+1 v1 102", "+2 v2 102", QStringLiteral("+3..%1 s 103").arg(earlier)});
     if (ping)
-        table.announceRun();
+        table.announceRun(0);
     RecentPackets::Packet packet;
     packet.id = 1;
     packet.digest = digestOf(older ? "v1" : "new");
@@ -736,7 +756,7 @@ void TestRecentPackets::startPing()
     RecentPackets table;
     if (lastPingMs >= 0) {
         table.pinged(quint64(lastPingMs), 0);
-        table.startRun();
+        table.startRun(0);
     }
     if (lastCounter >= 0)
         table.heardCounter(quint16(lastCounter));
