@@ -111,6 +111,10 @@ class TestRecentPackets : public QObject
 private slots:
     void verdict_data();
     void verdict();
+    void whichRun_data();
+    void whichRun();
+    void whichCopyWithinRun_data();
+    void whichCopyWithinRun();
     void runOfAnotherStationsPacket_data();
     void runOfAnotherStationsPacket();
     void givenUpPacket_data();
@@ -363,6 +367,174 @@ void TestRecentPackets::verdict()
     RecentPackets table;
     play(table, history);
     QCOMPARE(verdictOn(table, id, message, lastId), verdict);
+}
+
+void TestRecentPackets::whichRun_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("message");   // "message #counter"
+    QTest::addColumn<int>("lastId");
+    QTest::addColumn<int>("run");
+
+    const int current = RecentPackets::CurrentRun;
+    const int next = RecentPackets::NextRun;
+    const int earlier = RecentPackets::EarlierRun;
+
+    // The earlier run sent ids 1 to 5 to this station, its counter past
+    // 4000; the sender started again, its start ping with counter 0 heard or
+    // lost, and its new run's id 1 (another message) came with counter 1.
+    const QStringList earlierRun{"+1 a #4001", "+2 b #4002", "+3 c #4003", "+4 d #4004", "+5 e #4005"};
+    for (const bool ping : {true, false}) {
+        const QStringList restarted = earlierRun + (ping ? QStringList{"ping #0"} : QStringList()) +
+                                      QStringList{"~1 n #1 @5"};
+        const char* start = ping ? "ping heard" : "ping lost";
+        QTest::addRow("%s: its id 3, id 2 unheard, the earlier run's message under id 3", start)
+            << restarted << 3 << QByteArray("c #3") << 1 << current;
+        QTest::addRow("%s: the earlier run's copy of id 3", start) << restarted << 3 << QByteArray("c #4003") << 1
+                                                                   << earlier;
+        QTest::addRow("%s: its next id, the earlier run's message under it", start)
+            << restarted << 2 << QByteArray("b #2") << 1 << current;
+        QTest::addRow("%s: the earlier run's copy under the new run's next id", start)
+            << restarted << 2 << QByteArray("b #4002") << 1 << earlier;
+        QTest::addRow("%s: the earlier run's copy under the new run's last id", start)
+            << restarted + QStringList{"~2 x #2 @1"} << 2 << QByteArray("b #4002") << 2 << earlier;
+        QTest::addRow("%s: the earlier run's copy behind the new run's last id", start)
+            << restarted + QStringList{"~2 x #2 @1", "~3 y #3 @2", "~4 z #4 @3"} << 3 << QByteArray("c #4003")
+            << 4 << earlier;
+        QTest::addRow("%s: the earlier run's copy 10 ids ahead", start)
+            << earlierRun + QStringList{"+6..15 f #4010"} + (ping ? QStringList{"ping #0"} : QStringList())
+                   + QStringList{"~1 n #1 @15"}
+            << 11 << QByteArray("f #4010") << 1 << earlier;
+    }
+    const QStringList pinged = earlierRun + QStringList{"ping #0", "~1 n #1 @5"};
+    // The run's count: its datagrams from its start on, each at most 1,024
+    // ahead of the last one heard of it.
+    QTest::newRow("1,024 counters ahead of the new run's last") << pinged << 3 << QByteArray("c #1025") << 1
+                                                                << current;
+    QTest::newRow("1,025 counters ahead of the new run's last") << pinged << 3 << QByteArray("c #1026") << 1
+                                                                << earlier;
+    QTest::newRow("the new run's count carried on by its datagrams")
+        << pinged + QStringList{"~2 x #900 @1", "~3 y #1800 @2"} << 5 << QByteArray("e #2700") << 3 << current;
+    QTest::newRow("a counter behind the start ping's")
+        << earlierRun + QStringList{"ping #100", "~1 n #101 @5"} << 3 << QByteArray("c #99") << 1 << earlier;
+    QTest::newRow("its start ping unheard: counted from the packet that started it")
+        << earlierRun + QStringList{"~1 n #100 @5"} << 3 << QByteArray("c #99") << 1 << earlier;
+    QTest::newRow("counters around their wrap: the new run's")
+        << earlierRun + QStringList{"ping #65534", "~1 n #65535 @5"} << 3 << QByteArray("c #2") << 1 << current;
+    QTest::newRow("counters around their wrap: the earlier run's")
+        << earlierRun + QStringList{"ping #65534", "~1 n #65535 @5"} << 3 << QByteArray("c #4003") << 1 << earlier;
+    // Both runs counted from their start: the earlier run's datagram and
+    // the new run's are alike, and the new run's is taken.
+    QTest::newRow("both runs counted from 0: the same datagram")
+        << QStringList{"+1 a #1", "+2 b #2", "+3 c #3", "ping #0", "~1 n #1 @3"} << 3 << QByteArray("c #3") << 1
+        << current;
+    // Before any restart, every copy is the current run's, whatever its counter.
+    QTest::newRow("no restart: a copy of the run's packet") << earlierRun << 3 << QByteArray("c #4003") << 5
+                                                            << current;
+    QTest::newRow("no restart: a copy far from the run's counters") << earlierRun << 3 << QByteArray("c #20") << 5
+                                                                    << current;
+    // What starts the next run.
+    QTest::newRow("id 1 behind, another message than the run's first") << earlierRun << 1 << QByteArray("n #1") << 5
+                                                                       << next;
+    QTest::newRow("a start ping, then a packet behind") << earlierRun + QStringList{"ping #0"} << 3
+                                                        << QByteArray("x #1") << 5 << next;
+    QTest::newRow("a start ping, then a copy of the current run's packet")
+        << earlierRun + QStringList{"ping #0"} << 3 << QByteArray("c #4003") << 5 << current;
+    QTest::newRow("a start ping, then a packet ahead") << earlierRun + QStringList{"ping #0"} << 6
+                                                       << QByteArray("x #1") << 5 << current;
+}
+
+// Which run a packet belongs to: the current one, the next (its sender
+// started again) or an earlier one (a copy held back on the way across the
+// restart). A packet repeating what an earlier run sent is that run's only
+// when its datagram counter lies outside the current run's count.
+void TestRecentPackets::whichRun()
+{
+    QFETCH(QStringList, history);
+    QFETCH(int, id);
+    QFETCH(QByteArray, message);
+    QFETCH(int, lastId);
+    QFETCH(int, run);
+
+    RecentPackets table;
+    play(table, history);
+    const RecentPackets::Packet packet = packetFor(id, message);
+    QCOMPARE(int(table.runOf(packet, quint32(lastId))), run);
+    // The verdict follows from the run: a new run's packet starts it, an
+    // earlier run's is dropped.
+    const RecentPackets::Verdict verdict = table.judge(packet, quint32(lastId));
+    if (run == RecentPackets::NextRun)
+        QCOMPARE(int(verdict), int(RecentPackets::NewRun));
+    else if (run == RecentPackets::EarlierRun)
+        QCOMPARE(int(verdict), int(RecentPackets::Outdated));
+    else
+        QVERIFY(verdict != RecentPackets::NewRun);
+}
+
+void TestRecentPackets::whichCopyWithinRun_data()
+{
+    QTest::addColumn<bool>("restarted");      // the run is a new one, after an earlier run's 40 packets
+    QTest::addColumn<QStringList>("history"); // the run's own packets
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("lastId");          // the last id heard of the run
+    QTest::addColumn<int>("verdict");
+
+    const int fresh = RecentPackets::New;
+    const int repeat = RecentPackets::Repeat;
+    const int outdated = RecentPackets::Outdated;
+    const struct
+    {
+        const char* name;
+        QStringList history;
+        int id;
+        const char* message;
+        int lastId;
+        int verdict;
+    } rows[] = {
+        {"the next id", {"+1..12 m #5"}, 13, "x #6", 12, fresh},
+        {"ids lost between", {"+1..12 m #5"}, 20, "x #6", 12, fresh},
+        {"its last packet once more", {"+1..12 m #5"}, 12, "m #6", 12, repeat},
+        {"an earlier packet once more", {"+1..12 m #5"}, 11, "m #6", 12, outdated},
+        {"9 behind, never delivered", {"+1..10 m #5", "+30 m #6"}, 21, "x #7", 30, outdated},
+        {"10 behind, never delivered", {"+1..10 m #5", "+30 m #6"}, 20, "x #7", 30, fresh},
+        {"9 behind, another message under a delivered id", {"+1..30 m #5"}, 21, "x #6", 30, outdated},
+        {"9 behind across the ids' wrap", {"+3 m #5"}, 2147483641, "x #6", 3, outdated},
+        {"10 behind across the ids' wrap", {"+3 m #5"}, 2147483640, "x #6", 3, fresh},
+        {"declined, its next transmission", {"+1..12 m #5", "-12 m"}, 12, "m #6", 12, fresh},
+        {"declined, the sender went on: a copy", {"+1..12 m #5", "-12 m", "+13 m #6"}, 12, "m #7", 13, outdated},
+        {"given up: a later packet about the same", {"+1..20 m 102 #5", "+22 s2 101 #6"}, 21, "s1 101 #7", 22,
+         outdated},
+    };
+    for (const auto& row : rows) {
+        for (const bool restarted : {false, true}) {
+            QTest::addRow("%s, %s", row.name, restarted ? "a new run" : "the first run")
+                << restarted << row.history << row.id << QByteArray(row.message) << row.lastId << row.verdict;
+        }
+    }
+}
+
+// Which copy within its run a packet of the current run is: judged by its
+// message and the run's own last id. A new run's packets are judged so
+// whatever its earlier run sent under the same ids (here the same messages
+// as the new run's, under ids 1 to 40, counted past 40000).
+void TestRecentPackets::whichCopyWithinRun()
+{
+    QFETCH(bool, restarted);
+    QFETCH(QStringList, history);
+    QFETCH(int, id);
+    QFETCH(QByteArray, message);
+    QFETCH(int, lastId);
+    QFETCH(int, verdict);
+
+    RecentPackets table;
+    if (restarted)
+        play(table, QStringList{"+1..40 m #40000", "+2147483641 x #40001", "+2147483640 x #40002", "run #0"});
+    play(table, history);
+    const RecentPackets::Packet packet = packetFor(id, message);
+    QCOMPARE(int(table.runOf(packet, quint32(lastId))), int(RecentPackets::CurrentRun));
+    QCOMPARE(int(table.judge(packet, quint32(lastId))), verdict);
 }
 
 void TestRecentPackets::runOfAnotherStationsPacket_data()
