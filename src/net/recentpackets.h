@@ -212,7 +212,7 @@ private:
     struct Known
     {
         qint64 behind = 0;          // ids behind the last id heard; 0: not behind it
-        bool same = false;          // the current run sent this message under this id: a copy
+        bool same = false;          // the current run sent this message under this id (its first one kept too): a copy
         bool sameIsLast = false;    // ... its last packet delivered here
         bool declined = false;      // ... delivered here and not taken
         bool collides = false;      // the current run delivered another message here under this id
