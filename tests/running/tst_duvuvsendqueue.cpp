@@ -252,6 +252,11 @@ void TestDuvuvSendQueue::sheetsThatCannotGo_data()
     QTest::newRow("area above the count")
         << "ready" << 305
         << notSent(QStringLiteral("Eva Fink"), 305, QStringLiteral("Starter nicht in Starterliste!")) << QString();
+    // One area only; another program tries to take the file just as the
+    // area count is read: the count is the file's, never its default.
+    QTest::newRow("area above the count, file taken as the count is read")
+        << "count held" << 201
+        << notSent(QStringLiteral("Clara Dorn"), 201, QStringLiteral("Starter nicht in Starterliste!")) << QString();
     QTest::newRow("not in the start list") << "ready" << 0 << QString() << QString();
     QTest::newRow("sheet unknown") << "ready" << -1
                                    << notSent(QString(), 0, QStringLiteral("Wertungsbogen nicht gefunden!"))
@@ -297,7 +302,14 @@ void TestDuvuvSendQueue::sheetsThatCannotGo()
         QVERIFY(fx->office.db.exec(QStringLiteral("UPDATE starter SET Prufsumme = 0 WHERE ID = %1;").arg(id)));
     const int promptsBefore = fx->prompts->prompts.size();
 
+    std::unique_ptr<HoldAtLookUp> atCount;
+    if (situation == QLatin1String("count held")) {
+        setAreaCount(1);
+        atCount = std::make_unique<HoldAtLookUp>(&fx->office.db, "JorvProps WHERE key = 'DuvuvAreaCount'",
+                                                 QStringLiteral("exclusive"));
+    }
     fx->engine->sendStarter(id);
+    atCount.reset();
     // The queue goes on with the next sheet.
     fx->engine->sendStarter(berta);
     const bool unusable = situation == QLatin1String("unusable");
