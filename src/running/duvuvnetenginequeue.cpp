@@ -30,6 +30,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -60,16 +61,19 @@ QString notSent(const Starter_t& sheet, const QString& reason)
 
 // What a question whether a judged sheet is sent after all is about: the
 // start number (the box names it and its Chief), the competition the Chief
-// runs and what the Chief is told with the sheet, its judgements there,
-// whole, and whether it runs out of competition. The operator's Yes stands
-// for these alone: once any of them is otherwise, the sheet is asked about
-// anew. The sheet's exercises are not part of it: every change of them is
-// queued, and asked about, on its own.
-QByteArray premiseOf(int startNr, int competition, bool outOfCompetition, const WertungList& judgements)
+// runs and the sheet's judgements there, whole, which go to the Chief with
+// it. The operator's Yes stands for these alone: once any of them is
+// otherwise, the sheet is asked about anew. A change of the sheet itself
+// (its exercises, out of competition) is queued, and asked about, on its
+// own.
+QByteArray premiseOf(int startNr, int competition, const WertungList& judgements)
 {
-    const qint32 head[] = {startNr, competition, outOfCompetition ? 1 : 0};
+    // In the order of their records, whatever order a read gives them in.
+    QList<const Wertung_t*> records(judgements.items.cbegin(), judgements.items.cend());
+    std::sort(records.begin(), records.end(), [](const Wertung_t* a, const Wertung_t* b) { return a->ID < b->ID; });
+    const qint32 head[] = {startNr, competition};
     QByteArray premise(reinterpret_cast<const char*>(head), int(sizeof(head)));
-    for (const Wertung_t* judgement : judgements.items)
+    for (const Wertung_t* judgement : qAsConst(records))
         premise.append(reinterpret_cast<const char*>(judgement), int(sizeof(*judgement)));
     return premise;
 }
@@ -256,7 +260,7 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, co
     }
     const int state = JudgementsInForce::sheetStateOf(judgements);
     const bool judged = !judgements.isEmpty() && state != JudgementAttest && state != JudgementAbsent;
-    const QByteArray premise = judged ? premiseOf(startNr, competition, outOfCompetition, judgements) : QByteArray();
+    const QByteArray premise = judged ? premiseOf(startNr, competition, judgements) : QByteArray();
     if (judged && premise != answered) {
         UserPrompt question;
         question.kind = UserPrompt::Question;

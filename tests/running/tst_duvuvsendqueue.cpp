@@ -546,10 +546,13 @@ void TestDuvuvSendQueue::answerWaitsWithTheSheet_data()
         << true << QStringLiteral("judged") << QList<int>{yes, yes} << 2 << QList<int>{101, 102};
     QTest::newRow("Ja, file free, judged again meanwhile, Return")
         << false << QStringLiteral("judged") << QList<int>{yes} << 2 << QList<int>{102};
-    // The sheet stored again is queued behind the second sheet and asked
-    // about there; the Yes still sends the waiting one in its place.
+    // The sheet stored again, or put out of competition, is queued behind
+    // the second sheet and asked about there; the Yes still sends the
+    // waiting one in its place.
     QTest::newRow("Ja, held, sheet stored again meanwhile")
         << true << QStringLiteral("stored") << QList<int>{yes} << 2 << QList<int>{101, 102};
+    QTest::newRow("Ja, held, out of competition meanwhile")
+        << true << QStringLiteral("out of competition") << QList<int>{yes} << 2 << QList<int>{101, 102};
 }
 
 // The question about Anna's judged sheet, with Berta's sheet queued behind
@@ -583,6 +586,10 @@ void TestDuvuvSendQueue::answerWaitsWithTheSheet()
             done = fx->office.judge(anna, 2, 4, 100, 210) > 0;
         else if (meanwhile == QLatin1String("stored"))
             done = fx->office.db.getStarterById(entry, anna) && fx->office.db.updateStarter(entry);
+        else if (meanwhile == QLatin1String("out of competition")) {
+            fx->office.db.setOOC(fx->office.competition, anna);
+            done = fx->office.db.isOOC(fx->office.competition, anna);
+        }
         if (hold)
             other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
     };
