@@ -95,6 +95,8 @@ private slots:
 private:
     // Warnings the engine raised so far (its boxes are queued).
     QStringList warnings();
+    // The Chief of area 1 linked, Anna's sheet judged.
+    bool linkWithAnnaJudged();
 
     std::unique_ptr<EngineFixture> fx;
     std::unique_ptr<FakeChief> chief;
@@ -134,6 +136,13 @@ QStringList TestDuvuvSendQueue::warnings()
             texts << p.text;
     }
     return texts;
+}
+
+bool TestDuvuvSendQueue::linkWithAnnaJudged()
+{
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    return fx->link(*chief) && fx->office.judge(anna, 1, 4, 100, 200) > 0;
 }
 
 void TestDuvuvSendQueue::changedSheetsGoOneAtATime_data()
@@ -568,10 +577,7 @@ void TestDuvuvSendQueue::answerWaitsWithTheSheet()
     QFETCH(int, asked);
     QFETCH(QList<int>, sent);
 
-    chief = std::make_unique<FakeChief>(1);
-    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
-    QVERIFY(fx->link(*chief));
-    QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
+    QVERIFY(linkWithAnnaJudged());
 
     std::unique_ptr<LockHolder> other;
     bool done = false;
@@ -619,10 +625,7 @@ void TestDuvuvSendQueue::answerWaitsWithTheSheet()
 // while it holds it. The sheet goes once the file is free, unasked.
 void TestDuvuvSendQueue::longQuestionWhileTheHoldComesAndGoes()
 {
-    chief = std::make_unique<FakeChief>(1);
-    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
-    QVERIFY(fx->link(*chief));
-    QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
+    QVERIFY(linkWithAnnaJudged());
 
     std::unique_ptr<LockHolder> other;
     bool tookFirst = false;
@@ -663,10 +666,7 @@ void TestDuvuvSendQueue::longQuestionWhileTheHoldComesAndGoes()
 // about anew.
 void TestDuvuvSendQueue::answerEndsWithTheOffice()
 {
-    chief = std::make_unique<FakeChief>(1);
-    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
-    QVERIFY(fx->link(*chief));
-    QVERIFY(fx->office.judge(anna, 1, 4, 100, 200) > 0);
+    QVERIFY(linkWithAnnaJudged());
 
     std::unique_ptr<LockHolder> other;
     ModalPrompts boxes(replyMs / 2);
