@@ -47,6 +47,7 @@
 #include "linkstate.h"
 #include "sheetreceipt.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -235,20 +236,26 @@ private:
     // Reports the sheet in flight as not sent, then sends the next one.
     void wbTxFailed(QString reason);
     // The part of queueStarter after a sheet was taken off the queue, with
-    // the question whether a sheet already judged is sent after all (Asked:
-    // it was answered Yes). Failed with reason, Passed over quietly, Sent,
+    // the question whether a sheet already judged is sent after all
+    // (answered: what a Yes given to it was about; empty when none was
+    // given, and a judged sheet that stands otherwise than the Yes saw it is
+    // asked about anew). Failed with reason, Passed over quietly, Sent,
     // Asking (the answer goes on with it), or Held (the file would not give
     // the sheet: it waits).
     enum SendStep { Failed, Passed, Sent, Asking, Held };
-    SendStep sendTaken(int WbId, QString& reason, bool asked);
-    // The answer about a sheet already judged.
-    void sendAfterQuestion(int WbId, bool yes);
+    SendStep sendTaken(int WbId, QString& reason, const QByteArray& answered);
+    // The answer about a sheet already judged: what a Yes was about, empty
+    // for No.
+    void sendAfterQuestion(int WbId, const QByteArray& answeredYes);
+    // What follows a step of the sheet in flight: true when the next sheet
+    // is to be taken.
+    bool stepTaken(int WbId, SendStep step, const QString& reason, const QByteArray& answered);
     // The engine ends: no sheet of it is in flight any more.
     void endQueue();
     // The sheet could not be read because another program holds the file:
-    // it goes back to the front of the queue, which waits until the file is
-    // free.
-    void waitForFile(int WbId);
+    // it goes back to the front of the queue, with the Yes given to it if
+    // any, and the queue waits until the file is free.
+    void waitForFile(int WbId, const QByteArray& answered);
     // What the status line says while the queue waits for the file.
     static QString heldQueueText();
     // A box with Ok among the engine's boxes, titled with the engine's
@@ -311,6 +318,14 @@ private:
     QList<int> sendQueue;
     // The queue waits until the file is free again.
     bool queueHeld = false;
+    // The Yes given to the sheet that waits first in the queue for the
+    // file, for that sheet alone; it ends with the engine.
+    struct WaitingAnswer
+    {
+        int wbId = 0;
+        QByteArray premise;
+    };
+    WaitingAnswer waitingAnswer;
     QTimer replyTimer;
     Starter_t inFlight;
     std::unique_ptr<Wertungsbogen> sheetView;
