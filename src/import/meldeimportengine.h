@@ -107,14 +107,23 @@ protected:
     bool prepareSheet(ACCompetitorSheet& sheet, bool keepName, bool askStartNumbers);
     // The ID of the stored entry that the sheet's entry duplicates; 0 to
     // import it; -1, with why in unread, when the stored entries could not
-    // be read (the file refused it): no duplicate is known then.
-    int findDuplicate(ACCompetitorSheet& sheet, QString& unread);
+    // be read (the file refused it): no duplicate is known then. A stored
+    // entry that reads back with other substitutes is another line-up, no
+    // duplicate; teamId is the stored team the entry is of (its own, or the
+    // one whose new line-up it brings), whose entries it is compared with
+    // last.
+    int findDuplicate(ACCompetitorSheet& sheet, int teamId, QString& unread);
 
     // What storing an entry does with its team (same positions as the
     // engine's entries): store a new team, or bring a stored team's best
     // result up to date; team is that team as it is to be written. found:
     // the stored team the look-up matched the entry to, as it read it (ID
-    // 0: none); identical: it is taken as it is (counted so).
+    // 0: none); identical: it is taken as it is (counted so). meant: the
+    // stored team the file's team was taken for (the same athletes, or a
+    // similar team the user confirmed) that holds another line-up than the
+    // file gives: the entry would read that team's athletes back, so a new
+    // team of the file's line-up is stored under its name (counted new),
+    // and the stored team stays as its entries read it.
     struct TeamPlan
     {
         bool storeNew = false;
@@ -122,6 +131,7 @@ protected:
         bool identical = false;
         ACTeamData team;
         ACTeamData found;
+        int meant = 0;
     };
     // What storing an entry did with its team: stored it anew, brought it
     // up to date, or found the stored team it names gone.
