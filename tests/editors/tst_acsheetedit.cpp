@@ -52,6 +52,9 @@ namespace {
 const QString A = QStringLiteral("1101a");
 const QString B = QStringLiteral("1102a");
 const QString Pair = QStringLiteral("2002a");
+// A pair rides exercises on two wheels and eight on one.
+const QStringList pairCodes = {Pair,    "2003a", "2301a", "2302a", "2303a",
+                               "2304a", "2305a", "2306a", "2307a", "2308a"};
 
 // A new rules file, made without its set-up messages.
 QString quietRules()
@@ -644,10 +647,7 @@ void TestACSheetEdit::importedSheetsInOneWindow()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    // A pair rides exercises on two wheels and eight on one.
-    const QStringList pairCodes = {Pair,    "2003a", "2301a", "2302a", "2303a",
-                                   "2304a", "2305a", "2306a", "2307a", "2308a"};
-    const auto entry = [&bed, &pairCodes](const QString& kind) {
+    const auto entry = [&bed](const QString& kind) {
         const bool pair = !kind.endsWith(QLatin1String("single"));
         ACCompetitorData record = SheetBed::entry(pair ? 2 : 1, 7, pair ? pairCodes : QStringList{A});
         record.setAthlete(0, kind == QLatin1String("other single") ? bed.cora : bed.anna);
@@ -1416,8 +1416,6 @@ void TestACSheetEdit::savedUnderATeamNumber()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    const QStringList pairCodes = {Pair,    "2003a", "2301a", "2302a", "2303a",
-                                   "2304a", "2305a", "2306a", "2307a", "2308a"};
     ACCompetitorData record = SheetBed::entry(2, 7, pairCodes);
     record.setAthlete(0, bed.anna);
     record.setAthlete(1, bed.berta);
