@@ -4,7 +4,11 @@
 // the score sheets: No stores the clubs and persons alone); then the address
 // part runs, the importer's entries are linked to the stored clubs, persons
 // and teams (stored teams the file would not give end the import before
-// any entry is stored, saying why), and every entry is named, checked
+// any entry is stored, saying why; a stored team taken for the file's team,
+// the same or a similar one the user confirmed, whose athletes are not
+// exactly the file's line-up gives a new team of that line-up under its
+// name, so that the entry reads back with the file's athletes and the
+// stored team and its entries stay as they were), and every entry is named, checked
 // against the rules, compared with the stored score sheets (stored sheets
 // the file would not give stop the import at that entry, saying why: none
 // is taken for no duplicate) and stored through the entries database (and
