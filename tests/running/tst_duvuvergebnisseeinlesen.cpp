@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextTable>
 #include <QtTest>
 #include "testmain.h"
@@ -64,6 +65,13 @@ VeltoAddress chief(int area)
 QImage paintedPart(QWidget& window, QWidget& part)
 {
     return window.grab(QRect(part.mapTo(&window, QPoint(0, 0)), part.size())).toImage();
+}
+
+// The text the view of area index flaeche shows; empty while it has none.
+QString listText(const DuvuvErgebnisseEinlesen& intake, int flaeche)
+{
+    const JorvTextView* view = intake.ergebnisView(flaeche);
+    return view ? view->toPlainText() : QString();
 }
 
 QString labelText(WertungViewer* viewer, const char* name)
@@ -539,36 +547,63 @@ void TestDuvuvErgebnisseEinlesen::withoutEngine()
 void TestDuvuvErgebnisseEinlesen::listsOfAHeldFile_data()
 {
     QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's
-    QTest::newRow("file free") << QString();
-    QTest::newRow("another program holds the file") << QStringLiteral("exclusive");
-    QTest::newRow("another program reads the file") << QStringLiteral("read");
+    QTest::addColumn<bool>("atOpening"); // held as the window opens, else once it is open
+
+    QTest::newRow("file free") << QString() << true;
+    QTest::newRow("another program holds the file") << QStringLiteral("exclusive") << true;
+    QTest::newRow("another program holds the file once it is open") << QStringLiteral("exclusive") << false;
+    QTest::newRow("another program reads the file") << QStringLiteral("read") << true;
 }
 
-// The window opened while another program holds the file shows no empty
-// competition: each area says that its results cannot be read, and why, and
-// shows its starts once the file is free. A reader is no hindrance.
+// The window shows no empty competition, nor areas the file did not count:
+// opened while another program holds the file, it says that its results
+// cannot be read, and why, in place of the areas; each area's list does the
+// same when the file is held once the window is open. Once the file is free
+// each area shows its starts. A reader is no hindrance. Nothing read is
+// taken for a default.
 void TestDuvuvErgebnisseEinlesen::listsOfAHeldFile()
 {
     QFETCH(QString, hold);
+    QFETCH(bool, atOpening);
     const int anna = fx->sheet(101, QStringLiteral("Anna Berg"), 1, codes);
     QVERIFY(anna > 0);
     QVERIFY(fx->office.judge(anna, 1, JudgementFinal, 0, 150) > 0);
     QVERIFY(fx->sheet(201, QStringLiteral("Clara Dorn"), 1, codes) > 0);
+    const QString unread = QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.\n") + JorvDB::heldText()
+                           + QStringLiteral("\nSie werden wieder gelesen, sobald die Datei frei ist.");
+    DebugLog log;
+    PromptRecorder prompts;
+    std::unique_ptr<DuvuvErgebnisseEinlesen> intake;
+    if (!atOpening)
+        intake = open(false);
     const auto other = otherProgram(fx->office.db.fileName, hold);
     QVERIFY(!other || other->took());
-    PromptRecorder prompts;
-    auto intake = open(false);
+    if (atOpening)
+        intake = open(false);
     if (hold == QLatin1String("exclusive")) {
-        for (int area = 0; area < 2; ++area) {
-            QCOMPARE(intake->ergebnisView(area)->toPlainText(),
-                     QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.\n") + JorvDB::heldText()
-                         + QStringLiteral("\nSie werden wieder gelesen, sobald die Datei frei ist."));
+        if (atOpening) {
+            QVERIFY(!intake->ergebnisView(0) && !intake->viewer(0));
+            QVERIFY(!intake->findChild<QCheckBox*>());
+            auto* told = intake->findChild<QLabel*>(QStringLiteral("areasUnread"));
+            QVERIFY(told);
+            QTextDocument shown;
+            shown.setHtml(told->text());
+            QCOMPARE(shown.toPlainText(), unread);
+        } else {
+            intake->updateErgebnis(1);
+            intake->updateErgebnis(2);
+            for (int area = 0; area < 2; ++area)
+                QCOMPARE(intake->ergebnisView(area)->toPlainText(), unread);
         }
         other->release();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Berg")), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Dorn")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(listText(*intake, 0).contains(QStringLiteral("Berg")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(listText(*intake, 1).contains(QStringLiteral("Dorn")), 20000);
+    QVERIFY(!intake->ergebnisView(2));
+    QVERIFY(!intake->findChild<QLabel*>(QStringLiteral("areasUnread")));
     QCOMPARE(prompts.prompts.size(), 0);
+    for (const QString& line : log.lines(QtWarningMsg))
+        QVERIFY2(!line.contains(QLatin1String("not read outside a read of the file")), qPrintable(line));
 }
 
 void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld_data()
@@ -579,8 +614,9 @@ void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld_data()
 }
 
 // While another program holds the file, the explanation is drawn in the
-// window's own type, wrapped in the view: its first line no lower than the
-// area's heading beside it, and readable on the screen. Once the file is
+// window's own type, wrapped in the view (or, at the opening, in the
+// window in place of the areas): readable on the screen, in a view its
+// first line no lower than the area's heading beside it. Once the file is
 // free the list is fitted to the view again.
 void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld()
 {
@@ -600,6 +636,7 @@ void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld()
         listSize = intake->ergebnisView(0)->document()->defaultFont().pointSize();
     }
     QImage shown;
+    // The area's heading beside the explanation; none at the opening.
     QImage heading;
     bool scrollBarHidden = false;
     {
@@ -607,45 +644,54 @@ void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld()
         QVERIFY(other.took());
         if (listFirst) {
             intake->updateErgebnis(1);
+            JorvTextView* view = intake->ergebnisView(0);
+            QVERIFY(view->toPlainText().startsWith(QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.")));
+            shown = paintedPart(*intake, *view->viewport());
+            scrollBarHidden = view->document()->size().height() > view->viewport()->height()
+                              && !view->verticalScrollBar()->isVisible();
+            QLabel* label = nullptr;
+            for (QLabel* candidate : intake->findChildren<QLabel*>()) {
+                if (candidate->text().contains(QStringLiteral("Fläche 1")))
+                    label = candidate;
+            }
+            QVERIFY(label);
+            heading = paintedPart(*intake, *label);
         } else {
             intake = open(false);
             intake->show();
             QVERIFY(QTest::qWaitForWindowExposed(intake.get()));
+            auto* told = intake->findChild<QLabel*>(QStringLiteral("areasUnread"));
+            QVERIFY(told);
+            QVERIFY(told->text().contains(QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.")));
+            shown = paintedPart(*intake, *told);
+            // Wrapped in the window: every line of it shown.
+            QVERIFY(told->wordWrap() && told->geometry().right() < intake->width());
+            QVERIFY(told->height() >= told->heightForWidth(told->width()));
         }
-        JorvTextView* view = intake->ergebnisView(0);
-        QVERIFY(view->toPlainText().startsWith(QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.")));
-        shown = paintedPart(*intake, *view->viewport());
-        scrollBarHidden = view->document()->size().height() > view->viewport()->height()
-                          && !view->verticalScrollBar()->isVisible();
-        QLabel* label = nullptr;
-        for (QLabel* candidate : intake->findChildren<QLabel*>()) {
-            if (candidate->text().contains(QStringLiteral("Fläche 1")))
-                label = candidate;
-        }
-        QVERIFY(label);
-        heading = paintedPart(*intake, *label);
     }
     const QList<int> lines = inkRuns(shown);
-    const QList<int> headingInk = inkRuns(heading);
+    const QList<int> headingInk = heading.isNull() ? QList<int>() : inkRuns(heading);
     QVERIFY(!lines.isEmpty());
-    QCOMPARE(headingInk.size(), 1);
     QStringList heights;
     for (int height : lines)
         heights << QString::number(height);
     const QByteArray told = (QStringLiteral("ink runs ") + heights.join(QLatin1Char(' '))
-                             + QStringLiteral(", heading ") + QString::number(headingInk.first()))
+                             + QStringLiteral(", heading ") + QString::number(headingInk.value(0)))
                                 .toUtf8();
     // Eight pixels: the smallest letters with ascenders and descenders a
     // reader takes in on a screen at a glance.
     QVERIFY2(lines.first() >= 8, told.constData());
-    QVERIFY2(lines.first() >= headingInk.first(), told.constData());
-    // Wrapped: nothing cut at the view's side; what lies below is reached
-    // by the scroll bar.
-    QVERIFY2(inkRight(shown) < shown.width() - 2, told.constData());
-    QVERIFY(!scrollBarHidden);
+    if (!heading.isNull()) {
+        QCOMPARE(headingInk.size(), 1);
+        QVERIFY2(lines.first() >= headingInk.first(), told.constData());
+        // Wrapped in the view: nothing cut at its side; what lies below is
+        // reached by the scroll bar.
+        QVERIFY2(inkRight(shown) < shown.width() - 2, told.constData());
+        QVERIFY(!scrollBarHidden);
+    }
 
     // Free again: the list, fitted to the view as before.
-    QTRY_VERIFY(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Starterin 6")));
+    QTRY_VERIFY(listText(*intake, 0).contains(QStringLiteral("Starterin 6")));
     QCOMPARE(intake->ergebnisView(0)->fitModeValue(), 1);
     if (listFirst)
         QCOMPARE(intake->ergebnisView(0)->document()->defaultFont().pointSize(), listSize);
