@@ -343,8 +343,16 @@ void DurchfuehrungFenster::openSubWindow(QWidget* widget)
 
 void DurchfuehrungFenster::Einlesen()
 {
-    if (!raiseSubWindow("DuvuvErgebnisseEinlesen"))
-        openSubWindow(new DuvuvErgebnisseEinlesen(this, db, reglement, m_netEngine));
+    if (raiseSubWindow("DuvuvErgebnisseEinlesen"))
+        return;
+    auto* intake = new DuvuvErgebnisseEinlesen(this, db, reglement, m_netEngine);
+    openSubWindow(intake);
+    // Its lists want the room: at its own size hint a list hides the
+    // results behind a sideways scroll bar, so the window opens filling the
+    // area of sub-windows. Maximised it would be no larger, and the area
+    // would then open every later dialog maximised too.
+    if (auto* window = qobject_cast<QMdiSubWindow*>(intake->parentWidget()))
+        window->setGeometry(QRect(QPoint(0, 0), m_mdiArea->viewport()->size().expandedTo(window->minimumSizeHint())));
 }
 
 void DurchfuehrungFenster::Training()

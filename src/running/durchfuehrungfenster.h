@@ -58,7 +58,7 @@ public slots:
     // The manual scoring; each stored sheet goes to wertungReceived() and
     // to the engine's sendHandwertung().
     void Manuell();
-    // The results intake, opened once.
+    // The results intake, opened once, filling the area of sub-windows.
     void Einlesen();
     // The training window, opened once.
     void Training();

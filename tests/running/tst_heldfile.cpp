@@ -52,6 +52,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QtTest>
 #include "testmain.h"
 
@@ -301,12 +302,18 @@ void TestHeldFile::duringALock()
         intake.reset();
         whileHeld(open, longest, total);
         checkHolds();
-        for (int area = 0; area < 2; ++area) {
-            QCOMPARE(intake->ergebnisView(area)->toPlainText(),
-                     QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.\n") + JorvDB::heldText()
-                         + QStringLiteral("\nSie werden wieder gelesen, sobald die Datei frei ist."));
-        }
-        // Read again, by itself, once the file is free: the judged starts.
+        // Not even how many areas there are: said in place of them.
+        QVERIFY(!intake->ergebnisView(0));
+        auto* told = intake->findChild<QLabel*>(QStringLiteral("areasUnread"));
+        QVERIFY(told);
+        QTextDocument shown;
+        shown.setHtml(told->text());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.\n")
+                                          + JorvDB::heldText()
+                                          + QStringLiteral("\nSie werden wieder gelesen, sobald die Datei frei ist."));
+        // Read again, by itself, once the file is free: the areas and their
+        // judged starts.
+        QTRY_VERIFY(intake->ergebnisView(1));
         QTRY_VERIFY(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Berg")));
         QTRY_VERIFY(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Dorn")));
         QCOMPARE(freshView(fx->office.db.fileName), before);
