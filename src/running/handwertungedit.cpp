@@ -2,6 +2,7 @@
 
 #include "core/basetext.h"
 #include "core/helpers.h"
+#include "duvuvsettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,9 +27,9 @@ int boxHundredths(double value)
     return roundHalfEven(value * 10.0) * 10;
 }
 
-QString pointsText(int hundredths)
+QString pointsText(int hundredths, char mark)
 {
-    return QString::fromLatin1(formatPoints(hundredths));
+    return QString::fromLatin1(formatPoints(hundredths, mark));
 }
 
 struct FaultLine
@@ -131,9 +132,15 @@ void SchwierigkeitEdit::input()
         }
     }
     groupValue = int(sum * percentage / 100);
-    sumLabel->setText(pointsText(groupValue));
+    sumLabel->setText(pointsText(groupValue, mark));
     countLabel->setText((isTactical() ? tr("<b>%1</b> Aufwertungen") : tr("<b>%1</b> Abwertungen")).arg(filled));
     emit valueChanged(groupValue);
+}
+
+void SchwierigkeitEdit::setDecimalMark(char decimalMark)
+{
+    mark = decimalMark;
+    sumLabel->setText(pointsText(groupValue, mark));
 }
 
 void SchwierigkeitEdit::setPercentEntries(const QList<PercentEntry>& entries)
@@ -181,6 +188,16 @@ HandwertungEdit::HandwertungEdit(QWidget* parent) : QWidget(parent)
 
     for (int& count : counts)
         count = 0;
+    // The store's mark; one the file would not give now comes with the
+    // judgement loaded (setDecimalMark()).
+    char stored = mark;
+    if (readSettings([&stored] {
+            stored = JorvProps::getDezimalSeparation();
+            return true;
+        }).read())
+        mark = stored;
+    for (SchwierigkeitEdit* group : groups + QList<SchwierigkeitEdit*>{tactical})
+        group->setDecimalMark(mark);
     Wertung_t empty;
     std::memset(&empty, 0, sizeof(empty));
     setJudgement(empty, 0);
@@ -278,13 +295,24 @@ void HandwertungEdit::buildResult(QVBoxLayout* layout)
     layout->addLayout(grid);
 }
 
+void HandwertungEdit::setDecimalMark(char decimalMark)
+{
+    mark = decimalMark;
+    for (SchwierigkeitEdit* group : groups + QList<SchwierigkeitEdit*>{tactical})
+        group->setDecimalMark(mark);
+    declaredLabel->setText(pointsText(declared, mark));
+    for (int i = 0; i < lineLabels.size(); ++i)
+        showCount(i, counts[i]);
+    updateDisplay();
+}
+
 void HandwertungEdit::setJudgement(const ACJudgementData& judgement, int declaredPoints)
 {
     loaded = judgement;
     loaded.setPercentForm();
     loaded.State = JudgementFinal;
     declared = declaredPoints;
-    declaredLabel->setText(pointsText(declared));
+    declaredLabel->setText(pointsText(declared, mark));
 
     QList<PercentEntry> entries;
     loaded.percentMarks(entries);
@@ -404,7 +432,7 @@ void HandwertungEdit::inputAusfuehrung(int value)
 void HandwertungEdit::showCount(int index, int value)
 {
     counts[index] = value;
-    lineLabels.at(index)->setText(pointsText(value * faultLines[index].weight));
+    lineLabels.at(index)->setText(pointsText(value * faultLines[index].weight, mark));
 }
 
 void HandwertungEdit::updateDisplay()
@@ -414,10 +442,10 @@ void HandwertungEdit::updateDisplay()
     const int difficulty = built.AbzugSchw;
     const int execution = built.AbzugAusf;
     const int tacticalSum = built.tacticalSum();
-    totalLabel->setText(pointsText(difficulty + execution));
-    resultLabel->setText(pointsText(tacticalSum + declared - difficulty - execution));
-    difficultyLabel->setText(ok ? pointsText(difficulty)
+    totalLabel->setText(pointsText(difficulty + execution, mark));
+    resultLabel->setText(pointsText(tacticalSum + declared - difficulty - execution, mark));
+    difficultyLabel->setText(ok ? pointsText(difficulty, mark)
                                 : QStringLiteral("<font color=\"red\">") + tr("zu viele Wertungen"));
-    tacticalLabel->setText(pointsText(tacticalSum));
-    executionLabel->setText(pointsText(execution));
+    tacticalLabel->setText(pointsText(tacticalSum, mark));
+    executionLabel->setText(pointsText(execution, mark));
 }

@@ -783,8 +783,10 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
     auto* notice = window->findChild<QLabel*>(QStringLiteral("readNotice"));
     QVERIFY(notice);
     if (hold == QLatin1String("exclusive")) {
-        for (int area = 0; area <= 2; ++area)
-            QCOMPARE(tree(area)->topLevelItemCount(), 0);
+        // No area laid out from a count the file did not give: the pool
+        // alone, empty.
+        QCOMPARE(window->m_trees.size(), 1);
+        QCOMPARE(tree(0)->topLevelItemCount(), 0);
         QVERIFY(notice && !notice->isHidden());
         QCOMPARE(notice->text(), QStringLiteral("Die Starterliste kann gerade nicht gelesen werden: ")
                                      + JorvDB::busyText()
@@ -795,7 +797,8 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
                      QStringLiteral("Die Starterliste wurde nicht gespeichert: sie konnte nicht gelesen werden.")),
                  qPrintable(prompts->prompts.last().text));
         other->release();
-        QTRY_COMPARE_WITH_TIMEOUT(shape(tree(1)), area1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->m_trees.size(), 3, 20000);
+        QCOMPARE(shape(tree(1)), area1);
         QCOMPARE(rows(QStringLiteral("SELECT WbId, StartNr FROM starterliste;")), stored);
         prompts->prompts.clear();
 
