@@ -179,28 +179,28 @@ void SchwierigkeitEdit::percentEntries(QList<PercentEntry>& out) const
 
 HandwertungEdit::HandwertungEdit(QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(5);
-    layout->setContentsMargins(5, 5, 5, 5);
-    buildDifficulty(layout);
-    buildExecution(layout);
-    buildResult(layout);
+    // Built, with the store's mark and the empty judgement shown, as one
+    // read of the file: the decimal boxes read the mark as they are made. A
+    // mark the file would not give now comes with the judgement loaded
+    // (setDecimalMark()).
+    readSettings([this] {
+        auto* layout = new QVBoxLayout(this);
+        layout->setSpacing(5);
+        layout->setContentsMargins(5, 5, 5, 5);
+        buildDifficulty(layout);
+        buildExecution(layout);
+        buildResult(layout);
 
-    for (int& count : counts)
-        count = 0;
-    // The store's mark; one the file would not give now comes with the
-    // judgement loaded (setDecimalMark()).
-    char stored = mark;
-    if (readSettings([&stored] {
-            stored = JorvProps::getDezimalSeparation();
-            return true;
-        }).read())
-        mark = stored;
-    for (SchwierigkeitEdit* group : groups + QList<SchwierigkeitEdit*>{tactical})
-        group->setDecimalMark(mark);
-    Wertung_t empty;
-    std::memset(&empty, 0, sizeof(empty));
-    setJudgement(empty, 0);
+        for (int& count : counts)
+            count = 0;
+        mark = JorvProps::getDezimalSeparation();
+        for (SchwierigkeitEdit* group : groups + QList<SchwierigkeitEdit*>{tactical})
+            group->setDecimalMark(mark);
+        Wertung_t empty;
+        std::memset(&empty, 0, sizeof(empty));
+        setJudgement(empty, 0);
+        return true;
+    });
 }
 
 QLabel* HandwertungEdit::valueLabel(const QString& name)
