@@ -9,6 +9,7 @@
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
 #include "model/rorezarivivezedb.h"
+#include "running/readnotice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -295,12 +296,9 @@ bool DuvuvKampfrichterEdit::readAssignment()
     m_unread = !read.read();
     if (m_unread) {
         // Nothing to edit that a save could store over the file's.
-        m_readNotice->setText(read.held() ? tr("Die Einteilung kann gerade nicht gelesen werden: %1")
-                                                    .arg(JorvDB::busyText())
-                                                + QLatin1Char('\n')
-                                                + tr("Sie wird gelesen, sobald die Datei frei ist.")
-                                          : tr("Die Einteilung kann nicht gelesen werden: %1").arg(read.reason));
-        m_readNotice->show();
+        showUnreadNotice(m_readNotice, read, tr("Die Einteilung kann gerade nicht gelesen werden: %1"),
+                         tr("Sie wird gelesen, sobald die Datei frei ist."),
+                         tr("Die Einteilung kann nicht gelesen werden: %1"));
         return false;
     }
     m_readNotice->hide();

@@ -11,6 +11,7 @@
 #include "running/duvuvsettings.h"
 #include "running/duvuvstartlisttree.h"
 #include "running/officeservices.h"
+#include "running/readnotice.h"
 #include "running/startlistschedule.h"
 #include "sheets/wertungsbogen.h"
 
@@ -189,12 +190,9 @@ bool DuvuvStarterlisteEdit::showRead(const FileRead& read)
         tree->updateToplevel();
         tree->m_modified = false;
     }
-    m_readNotice->setText(read.held() ? tr("Die Starterliste kann gerade nicht gelesen werden: %1")
-                                                .arg(JorvDB::busyText())
-                                            + QLatin1Char('\n')
-                                            + tr("Sie wird wieder gelesen, sobald die Datei frei ist.")
-                                      : tr("Die Starterliste kann nicht gelesen werden: %1").arg(read.reason));
-    m_readNotice->show();
+    showUnreadNotice(m_readNotice, read, tr("Die Starterliste kann gerade nicht gelesen werden: %1"),
+                     tr("Sie wird wieder gelesen, sobald die Datei frei ist."),
+                     tr("Die Starterliste kann nicht gelesen werden: %1"));
     return false;
 }
 

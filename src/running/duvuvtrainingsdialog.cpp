@@ -2,6 +2,7 @@
 
 #include "core/usermessages.h"
 #include "running/duvuvsettings.h"
+#include "running/readnotice.h"
 #include "frame/jorvdblisting.h"
 #include "running/duvuvtrainingszeiten.h"
 
@@ -90,12 +91,9 @@ bool DuvuvTrainingsDialog::buildTables()
     m_Unread = !read.read();
     if (m_Unread) {
         // Neither "no training" nor tables without blocks.
-        m_ReadNotice->setText(read.held() ? tr("Die Trainingszeiten können gerade nicht gelesen werden: %1")
-                                                    .arg(JorvDB::busyText())
-                                                + QLatin1Char('\n')
-                                                + tr("Sie werden gelesen, sobald die Datei frei ist.")
-                                          : tr("Die Trainingszeiten können nicht gelesen werden: %1").arg(read.reason));
-        m_ReadNotice->show();
+        showUnreadNotice(m_ReadNotice, read, tr("Die Trainingszeiten können gerade nicht gelesen werden: %1"),
+                         tr("Sie werden gelesen, sobald die Datei frei ist."),
+                         tr("Die Trainingszeiten können nicht gelesen werden: %1"));
         m_Body->hide();
         adjustSize();
         return false;
