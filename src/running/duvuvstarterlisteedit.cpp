@@ -583,6 +583,12 @@ void DuvuvStarterlisteEdit::reset()
 bool DuvuvStarterlisteEdit::switchSorting(int byClub)
 {
     const bool club = byClub != 0;
+    if (!m_opened) {
+        // No lists without the areas: the sorting waits for the opening.
+        const QSignalBlocker blocker(m_clubBox);
+        m_clubBox->setChecked(m_sortedByClub);
+        return false;
+    }
     bool common = false;
     bool stored = false;
     const FileRead settings = m_db->read([&] {

@@ -790,6 +790,10 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
         QCOMPARE(window->m_trees.size(), 1);
         QCOMPARE(tree(0)->topLevelItemCount(), 0);
         QVERIFY(notice && !notice->isHidden());
+        // Nor is a sorting switched before the areas are laid out.
+        window->m_clubBox->setChecked(true);
+        QVERIFY(!window->m_clubBox->isChecked());
+        QCOMPARE(window->m_trees.size(), 1);
         QCOMPARE(notice->text(), QStringLiteral("Die Starterliste kann gerade nicht gelesen werden: ")
                                      + JorvDB::busyText()
                                      + QStringLiteral("\nSie wird wieder gelesen, sobald die Datei frei ist."));
