@@ -319,7 +319,8 @@ Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules
             continue;
         t.restart();
         QString unread;
-        const int duplicate = engine.findDuplicate(sheet, unread);
+        const int teamId = sheet.competitor.team.ID > 0 ? sheet.competitor.team.ID : engine.teamPlans.at(i).meant;
+        const int duplicate = engine.findDuplicate(sheet, teamId, unread);
         split.duplicates += ms(t);
         if (duplicate != 0)
             continue;

@@ -1,6 +1,7 @@
 #include "languageregistry.h"
 
 #include "helpers.h"
+#include "jorvdb.h"
 #include "jorvprops.h"
 #include "programfolder.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QSettings>
 
 #include <algorithm>
@@ -165,6 +167,8 @@ const LanguageEntry* LanguageRegistry::current()
 const LanguageEntry* LanguageRegistry::setLanguage(const QString& code, const QString& fbsLanguage)
 {
     LanguageRegistry* self = instance();
+    // What this call decides takes the place of a read still waiting.
+    QObject::disconnect(self->readAgain);
     LanguageEntry entry = *find(code);
     entry.fbsLanguage = fbsLanguage;
 
@@ -173,39 +177,83 @@ const LanguageEntry* LanguageRegistry::setLanguage(const QString& code, const QS
         settings.setValue(QLatin1String(languageKey), code);
         JorvProps::setString(languageKey, code);
         JorvProps::setString(fbsLanguageKey, fbsLanguage);
-    } else {
-        bool found = false;
-        QString stored = JorvProps::getString(languageKey, nullptr, &found);
-        if (!found) {
-            QSettings settings;
-            stored = settings.value(QLatin1String(languageKey)).toString();
-        }
-        entry = stored.isEmpty() ? self->noLanguage : *find(stored);
-        entry.fbsLanguage = JorvProps::getString(fbsLanguageKey, "de");
+        return self->install(entry);
     }
 
-    const bool changed = entry.folder != self->currentEntry.folder
-                         || entry.fbsLanguage != self->currentEntry.fbsLanguage;
-    self->currentEntry = entry;
+    JorvDB* db = JorvProps::database();
+    QString stored;
+    bool found = false;
+    QString fallback;
+    bool fallbackFound = false;
+    if (db && db->isOpen()) {
+        const FileRead read = db->read([&] {
+            return JorvProps::lookUp(languageKey, stored, found)
+                   && JorvProps::lookUp(fbsLanguageKey, fallback, fallbackFound);
+        });
+        if (!read.read()) {
+            // What the file holds is not known: no default stands in for
+            // it. The language in force stays until the file tells.
+            qWarning("LanguageRegistry::setLanguage() the stored language not read: %s", qPrintable(read.reason));
+            if (read.held()) {
+                self->readAgain = QObject::connect(db, &JorvDB::freeAgain, db,
+                                                   [] { setLanguage(QString(), QString()); });
+            }
+            return &self->currentEntry;
+        }
+    }
+    if (!found) {
+        QSettings settings;
+        stored = settings.value(QLatin1String(languageKey)).toString();
+    }
+    entry = stored.isEmpty() ? self->noLanguage : *find(stored);
+    entry.fbsLanguage = fallbackFound ? fallback : QStringLiteral("de");
+    return self->install(entry);
+}
+
+const LanguageEntry* LanguageRegistry::setStartLanguage(const QSettings& userSettings)
+{
+    LanguageRegistry* self = instance();
+    const LanguageEntry* entry = find(userSettings.value(QLatin1String(languageKey)).toString());
+    if (entry->folder.isEmpty()) {
+        // The system's language by its code, else by its country's (the
+        // folders of some languages are named after a country).
+        const QStringList system = QLocale().name().split(QLatin1Char('_'));
+        for (const QString& code : system) {
+            entry = find(code);
+            if (!entry->folder.isEmpty())
+                break;
+        }
+    }
+    if (entry->folder.isEmpty())
+        entry = find(QStringLiteral("DE"));
+    LanguageEntry start = *entry;
+    start.fbsLanguage = QStringLiteral("de");
+    return self->install(start);
+}
+
+const LanguageEntry* LanguageRegistry::install(const LanguageEntry& entry)
+{
+    const bool changed = entry.folder != currentEntry.folder || entry.fbsLanguage != currentEntry.fbsLanguage;
+    currentEntry = entry;
     if (changed) {
-        QCoreApplication::removeTranslator(&self->qtTranslator);
-        QCoreApplication::removeTranslator(&self->programTranslator);
+        QCoreApplication::removeTranslator(&qtTranslator);
+        QCoreApplication::removeTranslator(&programTranslator);
         const QString& folder = entry.folder;
         // Without a language folder nothing is installed: the texts stay German.
         if (!folder.isEmpty()) {
-            if (self->qtTranslator.load(inFolder(folder, QStringLiteral("qtbase.qm"))))
-                QCoreApplication::installTranslator(&self->qtTranslator);
+            if (qtTranslator.load(inFolder(folder, QStringLiteral("qtbase.qm"))))
+                QCoreApplication::installTranslator(&qtTranslator);
             if (folder != QLatin1String("DE")) {
                 const QString file = entry.hasTranslation
                     ? QStringLiteral("Kavo.qm")
                     : QStringLiteral("Kavo_%1.qm").arg(entry.fbsLanguage.toLower());
                 // Installed even when the file is missing: the emptied
                 // translator then leaves the texts untranslated.
-                if (!self->programTranslator.load(inFolder(folder, file)))
+                if (!programTranslator.load(inFolder(folder, file)))
                     qDebug("LanguageRegistry::setLanguage() no translation %s", qPrintable(inFolder(folder, file)));
-                QCoreApplication::installTranslator(&self->programTranslator);
+                QCoreApplication::installTranslator(&programTranslator);
             }
         }
     }
-    return &self->currentEntry;
+    return &currentEntry;
 }

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <QList>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QString>
 #include <QTranslator>
+
+class QSettings;
 
 struct LanguageEntry
 {
@@ -34,8 +37,17 @@ public:
     static QList<LanguageEntry> languages(bool withReglementOnly);
     static const LanguageEntry* current();
     // Switches the language and its translators; an empty code takes the
-    // stored choice. Returns the language in force afterwards.
+    // stored choice: the one the open database's property store holds, else
+    // the per-user setting. While another program holds the database the
+    // language in force stays, and the stored choice is taken once the file
+    // is free again. Returns the language in force afterwards.
     static const LanguageEntry* setLanguage(const QString& code, const QString& fbsLanguage);
+    // The language of a start, before any database is open, so that every
+    // box the start shows speaks it (Qt's own button texts included): the
+    // choice of the per-user settings given, else the installed language of
+    // the system's language, else German, the texts' own language, when
+    // installed. Stores nothing. Returns the language in force afterwards.
+    static const LanguageEntry* setStartLanguage(const QSettings& userSettings);
 
     QList<LanguageEntry> entries;
     LanguageEntry noLanguage;
@@ -50,4 +62,10 @@ private:
     LanguageRegistry& operator=(const LanguageRegistry&) = delete;
 
     void scan();
+    // Makes the entry the language in force and installs its translators
+    // unless its folder and fallback language are those in force already.
+    const LanguageEntry* install(const LanguageEntry& entry);
+
+    // The stored choice is read again once the database is free.
+    QMetaObject::Connection readAgain;
 };

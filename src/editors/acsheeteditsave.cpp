@@ -5,6 +5,8 @@
 #include "core/basetext.h"
 #include "core/helpers.h"
 #include "core/usermessages.h"
+#include "editors/acteamselector.h"
+#include "editors/athleteselectiontable.h"
 #include "frame/jorvdecimalbox.h"
 #include "model/meldelistedb.h"
 
@@ -89,11 +91,17 @@ bool ACSheetEdit::save()
     // here to be saved again.
     bool tested = false;
     QString display;
-    const auto check = [this, &tested, &display] {
+    // The stored team of the sheet's number, read with the checks: the
+    // entry is saved with it only while it is the entry's team (the
+    // import's own store decides that for an entry being imported).
+    ACTeamData storedTeam;
+    bool teamStored = false;
+    const int teamId = m_importedStore ? 0 : m_edited.team.ID;
+    const auto check = [this, &tested, &display, &storedTeam, &teamStored, teamId] {
         loadSheet();
         tested = m_sheet.testAll(m_handwertung);
         display = m_sheet.getTeamName(m_sheet.competitor, false, nullptr);
-        return true;
+        return teamId <= 0 || !m_db || ACTeamData::readStored(*m_db, teamId, storedTeam, teamStored);
     };
     FileRead read;
     if (m_db)
@@ -113,6 +121,15 @@ bool ACSheetEdit::save()
     // The club as the athlete check set it: the first club, -1 for a start
     // community, 0 without clubs.
     m_edited.Verein = m_sheet.competitor.Verein;
+    if (teamStored && !ACTeamData::isTeamOf(storedTeam, m_edited.team)) {
+        // Another team holds the number now (the sheet's was deleted
+        // elsewhere): the sheet is saved without it, as it reads back, and
+        // that team's best result stays its own.
+        m_edited.team.leaveStored(m_edited.WbName);
+        const QSignalBlocker blocker(m_team);
+        m_team->setCurrentId(0);
+        m_athletes->setSingleTeam(0);
+    }
 
     if (m_edited.StartNr > 0) {
         if (m_loaded.aufgestellt > 0 && m_loaded.aufgestellt < m_edited.aufgestellt) {

@@ -42,6 +42,17 @@ bool askImporter(const QString& text, bool defaultYes)
     return askYesNo(importerTitle, text, QMessageBox::Question, defaultYes);
 }
 
+// The athletes of a list, each once, none of 0 or less.
+QSet<int> positiveIds(const QList<int>& ids)
+{
+    QSet<int> out;
+    for (int id : ids) {
+        if (id > 0)
+            out.insert(id);
+    }
+    return out;
+}
+
 // Source ID -> position of the records at the same positions of two lists
 // (the first position of an ID counts).
 template <typename T>
@@ -259,7 +270,8 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                     entryIndex = stored.update(db) ? &stored : nullptr;
                 }
                 QString unread;
-                const int duplicate = findDuplicate(sheet, unread);
+                const int teamId = sheet.competitor.team.ID > 0 ? sheet.competitor.team.ID : plan.meant;
+                const int duplicate = findDuplicate(sheet, teamId, unread);
                 if (duplicate < 0) {
                     // Stored entries the file would not give are no entry
                     // without duplicate: neither this entry nor the ones
@@ -676,6 +688,39 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
         if (!found)
             found = teams.findSimilar(team, true);
 
+        if (found && !ACTeamData::holdsLineUp(*found, team)) {
+            // The stored team, with another line-up than the file's: an
+            // entry of it would read back the stored athletes. The file's
+            // line-up is stored as a team of its own under the stored team's
+            // name, with the entry; the stored team stays as its entries
+            // read it.
+            plan.storeNew = true;
+            plan.meant = found->ID;
+            plan.team = *found;
+            plan.team.ID = 0;
+            plan.team.regulars = team.regulars;
+            plan.team.substitutes = team.substitutes;
+            plan.team.gender = team.gender;
+            plan.team.ageClass = team.ageClass;
+            if (!team.Email.isEmpty())
+                plan.team.Email = team.Email;
+            if (team.BestDatum.isValid() && (!found->BestDatum.isValid() || found->BestDatum < team.BestDatum)) {
+                plan.team.BestDatum = team.BestDatum;
+                plan.team.BestOrt = team.BestOrt;
+                plan.team.Best = team.Best;
+            }
+            // The sheet sees the team as it will be stored, without a number
+            // until it is.
+            entry.team.ID = 0;
+            entry.team.setName(plan.team.Name);
+            entry.team.Email = plan.team.Email;
+            entry.team.BestDatum = plan.team.BestDatum;
+            entry.team.BestOrt = plan.team.BestOrt;
+            entry.team.Best = plan.team.Best;
+            teamPlans.append(plan);
+            continue;
+        }
+
         if (!found) {
             // Stored with the entry, once it passed its checks.
             if (!team.Email.isEmpty() || !team.substitutes.isEmpty()) {
@@ -814,10 +859,9 @@ bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bo
     return true;
 }
 
-int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, QString& unread)
+int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QString& unread)
 {
     ACCompetitorData filter = sheet.competitor;
-    const int teamId = filter.team.ID;
     const QString name = filter.WbName;
     // The stored entries' names as the store gives them back.
     const QString storedName = storedText(name);
@@ -833,6 +877,14 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, QString& unread)
     const FileRead read = storedMatches(sheet.meldeDB, filter, matches);
     if (!read.read())
         return failed(read);
+    // The same athletes ride both; one that reads back with other
+    // substitutes is another line-up.
+    const QSet<int> substitutes = positiveIds(sheet.competitor.team.substitutes);
+    matches.erase(std::remove_if(matches.begin(), matches.end(),
+                                 [&substitutes](const StoredEntryIndex::Match& match) {
+                                     return positiveIds(match.substitutes) != substitutes;
+                                 }),
+                  matches.end());
     if (!matches.isEmpty()) {
         QStringList names;
         for (const StoredEntryIndex::Match& match : qAsConst(matches)) {
@@ -889,7 +941,7 @@ FileRead MeldeImportEngine::storedMatches(MeldeListeDB* db, const ACCompetitorDa
     if (!outcome.read())
         return outcome;
     for (const ACCompetitorData& entry : qAsConst(read))
-        out.append(StoredEntryIndex::Match{entry.ID, entry.WbName});
+        out.append(StoredEntryIndex::Match{entry.ID, entry.WbName, entry.team.substitutes});
     return outcome;
 }
 

@@ -4,7 +4,11 @@
 // the score sheets: No stores the clubs and persons alone); then the address
 // part runs, the importer's entries are linked to the stored clubs, persons
 // and teams (stored teams the file would not give end the import before
-// any entry is stored, saying why), and every entry is named, checked
+// any entry is stored, saying why; a stored team taken for the file's team,
+// the same or a similar one the user confirmed, whose athletes are not
+// exactly the file's line-up gives a new team of that line-up under its
+// name, so that the entry reads back with the file's athletes and the
+// stored team and its entries stay as they were), and every entry is named, checked
 // against the rules, compared with the stored score sheets (stored sheets
 // the file would not give stop the import at that entry, saying why: none
 // is taken for no duplicate) and stored through the entries database (and
@@ -107,14 +111,23 @@ protected:
     bool prepareSheet(ACCompetitorSheet& sheet, bool keepName, bool askStartNumbers);
     // The ID of the stored entry that the sheet's entry duplicates; 0 to
     // import it; -1, with why in unread, when the stored entries could not
-    // be read (the file refused it): no duplicate is known then.
-    int findDuplicate(ACCompetitorSheet& sheet, QString& unread);
+    // be read (the file refused it): no duplicate is known then. A stored
+    // entry that reads back with other substitutes is another line-up, no
+    // duplicate; teamId is the stored team the entry is of (its own, or the
+    // one whose new line-up it brings), whose entries it is compared with
+    // last.
+    int findDuplicate(ACCompetitorSheet& sheet, int teamId, QString& unread);
 
     // What storing an entry does with its team (same positions as the
     // engine's entries): store a new team, or bring a stored team's best
     // result up to date; team is that team as it is to be written. found:
     // the stored team the look-up matched the entry to, as it read it (ID
-    // 0: none); identical: it is taken as it is (counted so).
+    // 0: none); identical: it is taken as it is (counted so). meant: the
+    // stored team the file's team was taken for (the same athletes, or a
+    // similar team the user confirmed) that holds another line-up than the
+    // file gives: the entry would read that team's athletes back, so a new
+    // team of the file's line-up is stored under its name (counted new),
+    // and the stored team stays as its entries read it.
     struct TeamPlan
     {
         bool storeNew = false;
@@ -122,6 +135,7 @@ protected:
         bool identical = false;
         ACTeamData team;
         ACTeamData found;
+        int meant = 0;
     };
     // What storing an entry did with its team: stored it anew, brought it
     // up to date, or found the stored team it names gone.

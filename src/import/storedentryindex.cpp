@@ -19,10 +19,13 @@ void StoredEntryIndex::clear()
 
 bool StoredEntryIndex::readRows(JorvDB* db, const QString& condition, QList<Row>& out)
 {
-    const QByteArray sql = QByteArrayLiteral(
-                               "SELECT ID, Verein, WbName, s0, s1, s2, s3, s4, s5, Prufsumme, m_w, Diszi, AK, "
-                               "teamID FROM starter ")
-                           + condition.toUtf8() + QByteArrayLiteral(" ORDER BY rowid;");
+    const QByteArray sql =
+        QByteArrayLiteral("SELECT starter.ID, starter.Verein, starter.WbName, starter.s0, starter.s1, starter.s2, "
+                          "starter.s3, starter.s4, starter.s5, starter.Prufsumme, starter.m_w, starter.Diszi, "
+                          "starter.AK, starter.teamID, Teams.Diszi, Teams.Name, Teams.s0, Teams.s1, Teams.s2, "
+                          "Teams.s3, Teams.s4, Teams.s5, Teams.r1, Teams.r2 FROM starter LEFT JOIN Teams ON "
+                          "starter.teamID = Teams.ID ")
+        + condition.toUtf8() + QByteArrayLiteral(" ORDER BY starter.rowid;");
     return db->queryRows(sql.constData(), [&out](const JorvDBRow& column) {
         Row row;
         row.match.ID = column.integer(0);
@@ -36,6 +39,22 @@ bool StoredEntryIndex::readRows(JorvDB* db, const QString& condition, QList<Row>
         row.discipline = column.text(11);
         row.ageClass = column.text(12);
         row.teamID = column.integer(13);
+        // The substitutes as the entry read gives them: the other riders
+        // of its stored team, when that is its team.
+        if (row.teamID > 0 && column.integer(14) > 0) {
+            ACTeamData stored;
+            stored.ID = row.teamID;
+            stored.Name = column.text(15);
+            for (int i = 16; i <= 21; ++i)
+                stored.addRegular(column.integer(i));
+            for (int i = 22; i <= 23; ++i)
+                stored.addSubstitute(column.integer(i));
+            ACTeamData own;
+            for (int id : row.athletes)
+                own.addRegular(id);
+            if (own.takeStored(stored))
+                row.match.substitutes = own.substitutes;
+        }
         out.append(row);
     });
 }
@@ -84,7 +103,8 @@ bool StoredEntryIndex::update(JorvDB* db)
         QStringList listed;
         for (const int id : ids.mid(first, 500))
             listed << QString::number(id);
-        if (!readRows(db, QStringLiteral("WHERE ID IN (") + listed.join(QLatin1Char(',')) + QLatin1Char(')'), read)) {
+        if (!readRows(db, QStringLiteral("WHERE starter.ID IN (") + listed.join(QLatin1Char(',')) + QLatin1Char(')'),
+                      read)) {
             clear();
             readAll = true;
             return false;
@@ -119,6 +139,7 @@ void StoredEntryIndex::add(const ACCompetitorData& entry)
     row.discipline = QString(QLatin1Char(disziToChar(v.discipline)));
     row.ageClass = QString(QLatin1Char(akToChar(v.ageClass)));
     row.teamID = v.teamID;
+    row.match.substitutes = entry.team.substitutes;
     append(row);
 }
 

@@ -40,12 +40,16 @@ public:
     {
         int ID = 0;
         QString name;
+        // The substitutes the entry reads back with its stored team.
+        QList<int> substitutes;
     };
 
     // Every row of table "starter"; false, with the index empty, when the
     // table cannot be read.
     bool read(JorvDB* db);
-    // An entry the import has just stored, with its ID.
+    // An entry the import has just stored, with its ID and the substitutes
+    // it reads back with (an entry the import stores reads back with its
+    // own line-up).
     void add(const ACCompetitorData& entry);
     // From now on the changes db reports are noted for update().
     void follow(MeldeListeDB* db);
@@ -53,7 +57,8 @@ public:
     // again, or every entry (see above). False, with the index empty, when
     // a read failed; the next update() reads every entry.
     bool update(JorvDB* db);
-    // The ID and name of each entry MeldeListeDB::getACCompetitors() gives
+    // The ID, name and substitutes of each entry
+    // MeldeListeDB::getACCompetitors() gives
     // for the filter, an entry without ID and name: with team ID 0 its
     // discipline, its athletes (or without athletes its club, gender and age
     // class) and its exercises select; with a team ID that team and the

@@ -594,17 +594,23 @@ bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>
         entry.team.ID = intFromText(row.value(47));
         if (entry.team.ID > 0) {
             // A row of "Teams" has a discipline; without one the team row is
-            // missing and the entry keeps its own best result and name.
-            const int teamDiscipline = intFromText(row.value(52));
-            if (teamDiscipline > 0) {
+            // missing. Without it, or when it is another team's (it holds
+            // none of the entry's athletes), the entry keeps its own best
+            // result and name.
+            ACTeamData stored;
+            stored.ID = entry.team.ID;
+            stored.discipline = intFromText(row.value(52));
+            stored.Name = row.value(51);
+            for (int i = 54; i <= 59; ++i)
+                stored.addRegular(intFromText(row.value(i)));
+            for (int i = 60; i <= 61; ++i)
+                stored.addSubstitute(intFromText(row.value(i)));
+            if (stored.discipline > 0 && entry.team.takeStored(stored)) {
                 entry.team.BestDatum = storedDate(row.value(48));
                 entry.setBestOrt(row.value(49));
                 entry.team.Best = quint16(intFromText(row.value(50)));
-                entry.team.setName(row.value(51));
-                entry.team.discipline = teamDiscipline;
+                entry.team.discipline = stored.discipline;
                 entry.team.Email = row.value(53);
-                for (int i = 54; i <= 61; ++i)
-                    entry.team.addSubstitute(intFromText(row.value(i)));
             } else {
                 entry.team.ID = 0;
             }

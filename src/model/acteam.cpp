@@ -429,50 +429,31 @@ bool ACTeam::setCompetitor(const ACCompetitorData& entry)
 {
     const bool result = setTeam(entry.team);
     ACTeamData stored;
-    if (ownTeam.ID > 0 && meldeDb && ACTeamData::getById(*meldeDb, stored, ownTeam.ID) && isEntrysTeam(stored)) {
-        QList<int> remaining = stored.regulars + stored.substitutes;
-        const QList<int> mine = ownTeam.regulars + ownTeam.substitutes;
-        for (int id : mine) {
-            if (id <= 0)
-                continue;
-            if (remaining.removeOne(id))
-                continue;
-            qDebug("ACTeam (ACCompetitorData) ERROR:  Athletes differ team=%d athlete %d not in team",
-                   ownTeam.ID, id);
-            qDebug("team from DB:");
-            stored.dump();
-            qDebug("team:");
-            ownTeam.dump();
-        }
-        if (!remaining.isEmpty()) {
-            qDebug() << "ACTeam (ACCompetitorData) Athletes differ team=" << ownTeam.ID << "substitutes"
-                     << idList(remaining);
-            for (int id : qAsConst(remaining))
-                ownTeam.addSubstitute(id);
-        }
-        ownTeam.setName(stored.Name);
+    if (ownTeam.ID > 0 && meldeDb && ACTeamData::getById(*meldeDb, stored, ownTeam.ID)) {
+        const ACTeamData mine = ownTeam;
+        if (ownTeam.takeStored(stored))
+            logDifferences(mine, stored);
     }
     if (ownTeam.Name.isEmpty())
         ownTeam.setName(entry.WbName);
     return result;
 }
 
-bool ACTeam::isEntrysTeam(const ACTeamData& stored) const
+void ACTeam::logDifferences(const ACTeamData& mine, const ACTeamData& stored)
 {
-    bool named = false;
-    for (const QList<int>* athletes : {&ownTeam.regulars, &ownTeam.substitutes}) {
-        for (int id : *athletes) {
-            if (id <= 0)
-                continue;
-            if (stored.contains(id))
-                return true;
-            named = true;
-        }
+    QList<int> remaining = stored.regulars + stored.substitutes;
+    for (int id : mine.regulars + mine.substitutes) {
+        if (id <= 0 || remaining.removeOne(id))
+            continue;
+        qDebug("ACTeam (ACCompetitorData) ERROR:  Athletes differ team=%d athlete %d not in team", mine.ID, id);
+        qDebug("team from DB:");
+        stored.dump();
+        qDebug("team:");
+        mine.dump();
     }
-    if (named)
-        qDebug("ACTeam (ACCompetitorData) team=%d holds none of the entry's athletes: another team's number",
-               ownTeam.ID);
-    return !named;
+    if (!remaining.isEmpty())
+        qDebug() << "ACTeam (ACCompetitorData) Athletes differ team=" << mine.ID << "substitutes"
+                 << idList(remaining);
 }
 
 void ACTeam::disciplineName(QString& out)

@@ -117,10 +117,9 @@ public:
     // one was found.
     bool loadTeam(int id);
     // Takes over an entry's team and reconciles it with the stored team of
-    // the same ID; the check of the entry's team. A stored team that holds
-    // none of the athletes the entry names is another team that was given
-    // the number (the entry's was deleted): the entry's team stays as it
-    // is.
+    // the same ID as every read of an entry does (ACTeamData::takeStored():
+    // another team given the number is not taken); the check of the entry's
+    // team.
     bool setCompetitor(const ACCompetitorData& entry);
     void disciplineName(QString& out);
 
@@ -153,8 +152,7 @@ public:
 
 private:
     ACTeam(AddressDB* db, ReglementDB* reglementDb);
-    // Whether the stored team of the entry's number is the entry's team:
-    // it holds one of the athletes the entry names, or the entry names
-    // none.
-    bool isEntrysTeam(const ACTeamData& stored) const;
+    // Logs the athletes of the entry's team (mine) that its stored team
+    // lacks, and those of the stored team the entry does not name.
+    static void logDifferences(const ACTeamData& mine, const ACTeamData& stored);
 };

@@ -7,6 +7,7 @@
 #include "model/starter_t.h"
 
 #include <QDebug>
+#include <QSet>
 
 namespace {
 
@@ -65,6 +66,59 @@ ACTeamData::ACTeamData(const TeamDataBase& base)
 }
 
 ACTeamData::~ACTeamData() = default;
+
+namespace {
+
+// The athletes a team names, each once, none of 0 or less.
+QSet<int> namedAthletes(const TeamDataBase& team)
+{
+    QSet<int> named;
+    for (const QList<int>* athletes : {&team.regulars, &team.substitutes}) {
+        for (int id : *athletes) {
+            if (id > 0)
+                named.insert(id);
+        }
+    }
+    return named;
+}
+
+} // namespace
+
+bool ACTeamData::isTeamOf(const TeamDataBase& stored, const TeamDataBase& entryTeam)
+{
+    const QSet<int> named = namedAthletes(entryTeam);
+    const QSet<int> held = namedAthletes(stored);
+    if (named.isEmpty() || held.isEmpty() || named.intersects(held))
+        return true;
+    qDebug("ACTeamData: team=%d holds none of the entry's athletes: another team's number", stored.ID);
+    return false;
+}
+
+bool ACTeamData::takeStored(const ACTeamData& stored)
+{
+    if (!isTeamOf(stored, *this))
+        return false;
+    for (const QList<int>* athletes : {&stored.regulars, &stored.substitutes}) {
+        for (int id : *athletes)
+            addSubstitute(id);
+    }
+    setName(stored.Name);
+    return true;
+}
+
+bool ACTeamData::holdsLineUp(const TeamDataBase& stored, const TeamDataBase& lineUp)
+{
+    return namedAthletes(stored) == namedAthletes(lineUp);
+}
+
+void ACTeamData::leaveStored(const QString& entryName)
+{
+    ID = 0;
+    substitutes.clear();
+    Email.clear();
+    UCIName.clear();
+    setName(entryName);
+}
 
 void ACTeamData::clear()
 {

@@ -31,6 +31,31 @@ public:
     bool operator==(const ACTeamData& other) const;
     bool operator!=(const ACTeamData& other) const { return !(*this == other); }
 
+    // Which stored team an entry belongs to, and which athletes it reads
+    // back with it; every read and store of an entry asks these.
+    //
+    // The stored team under an entry's number is the entry's team while it
+    // holds one of the athletes the entry names (regulars or substitutes),
+    // or one of the two names none. One that holds athletes, none of them
+    // the entry's, is another team that was given the number (the entry's
+    // was deleted): the entry reads back, and is saved, without it.
+    static bool isTeamOf(const TeamDataBase& stored, const TeamDataBase& entryTeam);
+    // The entry's team (this, as the entry's own row gives it) as it reads
+    // back with the stored team of its number: false, and nothing taken,
+    // when that is not the entry's team (isTeamOf()). Otherwise the stored
+    // team's athletes the entry does not name become its substitutes, in the
+    // stored order, and it takes the stored team's name.
+    bool takeStored(const ACTeamData& stored);
+    // Whether an entry of the line-up's athletes reads back with exactly
+    // them from the stored team: the team holds those athletes and no
+    // others. (The entry's own row gives its regulars in riding order, the
+    // rest of the team its substitutes.)
+    static bool holdsLineUp(const TeamDataBase& stored, const TeamDataBase& lineUp);
+    // The entry's team (this) once the entry no longer names a stored team,
+    // as an entry without stored team reads back: no number, no
+    // substitutes nor e-mail address, named after the entry.
+    void leaveStored(const QString& entryName);
+
     // The athletes-and-team half of the conversions of an entry to and from
     // its plain record.
     void toStarter(Starter_t& out) const;

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QVector>
 
 #include <cstring>
 
@@ -525,6 +526,14 @@ bool MeldeListeDB::getStarter(PointerList<Starter_t>& list, const Starter_t* fil
 
     QueryResult result;
     const bool ok = query(s, result);
+    // The best result of each entry's stored team, by position in the list.
+    struct TeamBest
+    {
+        qint32 date = 0;
+        QString place;
+        quint16 points = 0;
+    };
+    QVector<TeamBest> teamBest;
     if (!ok) {
         qDebug("%s", qPrintable(QStringLiteral("getStarter failed: ") + lastError));
     } else {
@@ -547,33 +556,57 @@ bool MeldeListeDB::getStarter(PointerList<Starter_t>& list, const Starter_t* fil
             for (int i = 0; i < FigureCodeList::Places; ++i)
                 toCString(r->u[i], row.value(17 + i), int(sizeof(r->u[i])));
             r->teamID = intFromText(row.value(47));
-            // An entry of a stored team shows the team's best result.
-            if (r->teamID > 0) {
-                r->PbDatum = plainDateSeconds(int64FromText(row.value(48)));
-                toCString(r->PbOrt, row.value(49), int(sizeof(r->PbOrt)));
-                r->Bestleistung = quint16(intFromText(row.value(50)));
-            }
-            sanitizeStarter(*r);
+            TeamBest best;
+            best.date = plainDateSeconds(int64FromText(row.value(48)));
+            best.place = row.value(49);
+            best.points = quint16(intFromText(row.value(50)));
+            teamBest.append(best);
             r->StartNr = getStartNr(r->ID);
             list.append(r);
         }
     }
 
-    // The same entries as objects; a difference is only reported.
+    // The same entries as objects; a difference is only reported. Their
+    // read tells which stored team each entry belongs to: one whose team row
+    // is missing or another team's (ACTeamData::takeStored()) names none
+    // and keeps its own best result; the others show their team's.
+    bool objectsOk;
+    QString objectsError;
     {
         KeepError keep(this);
         JorvDBList<ACCompetitorData> objects;
-        bool objectsOk;
         if (filter) {
             const ACCompetitorData objectFilter(*filter);
             objectsOk = getACCompetitors(objects, &objectFilter, order);
         } else {
             objectsOk = getACCompetitors(objects, nullptr, order);
         }
+        objectsError = lastError;
         if (objects.size() != list.size())
             qDebug("ACCompetitorList differ in size: %d -- %d", list.size(), int(objects.size()));
         if (objectsOk != ok)
             qDebug("ACCompetitorList differ in return: %d -- %d", ok ? 1 : 0, objectsOk ? 1 : 0);
+        QHash<int, int> teamOf;
+        for (const ACCompetitorData& object : qAsConst(objects))
+            teamOf.insert(object.ID, object.team.ID);
+        for (int i = 0; i < list.size(); ++i) {
+            Starter_t* r = list.items.at(i);
+            if (r->teamID > 0 && teamOf.value(r->ID, r->teamID) <= 0)
+                r->teamID = 0;
+            if (r->teamID > 0) {
+                const TeamBest& best = teamBest.at(i);
+                r->PbDatum = best.date;
+                toCString(r->PbOrt, best.place, int(sizeof(r->PbOrt)));
+                r->Bestleistung = best.points;
+            }
+            sanitizeStarter(*r);
+        }
+    }
+    if (ok && !objectsOk) {
+        // Which team each entry belongs to is not known.
+        lastError = objectsError;
+        list.clear();
+        return false;
     }
     return ok;
 }

@@ -100,6 +100,12 @@ public:
     // Filter fields set: ID alone, else teamID alone, else club (with every
     // start community), name, gender, discipline, age class, declared points
     // and athletes by place.
+    //
+    // Every entry read names its stored team, and reads back its athletes
+    // and best result, only while that team row is there and is the
+    // entry's (ACTeamData::isTeamOf()); otherwise the entry names none. The
+    // plain records take that from the entry read beside them: a failure of
+    // that read fails theirs.
     bool getStarter(PointerList<Starter_t>& list, const Starter_t* filter, int order);
     bool getStarter(PointerList<Starter_t>& list, int combinedID, int order);
     bool getStarterById(Starter_t& starter, int ID);

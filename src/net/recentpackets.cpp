@@ -34,63 +34,77 @@ quint64 RecentPackets::digest(const uchar* message, int size)
     return qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(hash.constData()));
 }
 
-RecentPackets::Verdict RecentPackets::judge(const Packet& packet, quint32 lastId) const
+RecentPackets::Known RecentPackets::knownOf(const Packet& packet, quint32 lastId) const
 {
     const quint32 id = packet.id;
-    // How far the packet lies behind the last id heard; 0: not behind it.
     const Distance d = distance(id, lastId);
-    const qint64 behind = lastId != 0 && d.behind() ? d.backward : 0;
-    bool same = false;          // the current run sent this message under this id: a copy
-    bool sameIsLast = false;    // ... its last packet delivered here
-    bool declined = false;      // ... delivered here and not taken
-    bool collides = false;      // the current run delivered another message here under this id
-    bool heldInRun = false;     // the current run holds an entry under this id
-    bool earlierCopy = false;   // an earlier run sent this message under this id
-    bool laterWithKey = false;  // the current run sent a packet about the same thing after this one
+    Known known;
+    known.behind = lastId != 0 && d.behind() ? d.backward : 0;
     for (int i = 0; i < capacity; ++i) {
         const Entry& entry = entries[size_t(i)];
         if (entry.state == Unused)
             continue;
         if (entry.id != id) {
-            if (packet.key != 0 && entry.key == packet.key && !entry.earlierRun && behind > 0
-                && distance(entry.id, lastId).backward < behind)
-                laterWithKey = true;
+            if (packet.key != 0 && entry.key == packet.key && !entry.earlierRun && known.behind > 0
+                && distance(entry.id, lastId).backward < known.behind)
+                known.laterWithKey = true;
             continue;
         }
         const bool sameMessage = entry.digest == packet.digest;
         if (entry.earlierRun) {
-            earlierCopy = earlierCopy || (sameMessage && entry.state != Declined);
+            known.earlierCopy = known.earlierCopy || sameMessage;
             continue;
         }
-        heldInRun = true;
+        known.heldInRun = true;
         if (entry.state == Declined) {
-            declined = declined || sameMessage;
+            known.declined = known.declined || sameMessage;
         } else if (sameMessage) {
-            same = true;
-            sameIsLast = sameIsLast || i == last;
+            known.same = true;
+            known.sameIsLast = known.sameIsLast || i == last;
         } else if (entry.state == Delivered) {
-            collides = true;
+            known.collides = true;
         }
     }
     // The run's first packet is known beyond the table.
-    const bool firstSame = id == 1 && first.known && first.digest == packet.digest;
-    heldInRun = heldInRun || (id == 1 && first.known);
+    if (id == 1 && first.known) {
+        known.heldInRun = true;
+        known.same = known.same || first.digest == packet.digest;
+    }
+    return known;
+}
 
-    // A declined packet is sent again only until its sender gives it up and
-    // sends the next one.
-    if (declined)
-        return id == lastId ? New : Outdated;
-    if (same || firstSame) {
-        if (sameIsLast)
-            return Repeat;
-        // Its run's first packet once more: the first packet of a new run
-        // announced, or sent again (not a copy held back on the way).
-        if (id == 1 && behind > 0 && (announced || firstSentAgain(packet)))
-            return NewRun;
-        // The other station's packet sent again under the last id heard.
-        if (!packet.forUs && behind == 0)
-            return Repeat;
+RecentPackets::Run RecentPackets::runOf(const Packet& packet, quint32 lastId) const
+{
+    return runOf(packet, lastId, knownOf(packet, lastId));
+}
+
+RecentPackets::Verdict RecentPackets::judge(const Packet& packet, quint32 lastId) const
+{
+    const Known known = knownOf(packet, lastId);
+    switch (runOf(packet, lastId, known)) {
+    case NextRun:
+        return NewRun;
+    case EarlierRun:
         return Outdated;
+    case CurrentRun:
+        break;
+    }
+    return copyInRun(packet, lastId, known);
+}
+
+RecentPackets::Run RecentPackets::runOf(const Packet& packet, quint32 lastId, const Known& known) const
+{
+    const quint32 id = packet.id;
+    const qint64 behind = known.behind;
+    // A packet the current run sent, or its receiver declined: the run's,
+    // unless it is the run's first packet once more, a new run's first
+    // announced or sent again (not a copy held back on the way).
+    if (known.declined)
+        return CurrentRun;
+    if (known.same) {
+        if (!known.sameIsLast && id == 1 && behind > 0 && (announced || firstSentAgain(packet)))
+            return NextRun;
+        return CurrentRun;
     }
     // Id 2 after a copy of the run's first that came behind the last id: the
     // new run's second packet, its first sent once only (to a station that
@@ -98,43 +112,70 @@ RecentPackets::Verdict RecentPackets::judge(const Packet& packet, quint32 lastId
     // the run's id 2 never heard, one its sender gave up.
     if (id == 2 && behind > 0 && firstCopyHeard) {
         if (second.known)
-            return second.digest == packet.digest ? Outdated : NewRun;
-        return laterWithKey ? Outdated : NewRun;
+            return second.digest == packet.digest ? CurrentRun : NextRun;
+        return known.laterWithKey ? CurrentRun : NextRun;
     }
-    // A copy of an earlier run's packet, under an id the current run has not
-    // used, that is not the current run's next packet (a sender started
-    // again may send what its earlier run sent, in the same order).
-    const bool next = lastId != 0 && (id == lastId || id == nextId(lastId));
-    if (earlierCopy && !heldInRun && !next)
-        return id == 1 && behind > 0 && announced ? NewRun : Outdated;
+    // What an earlier run sent, in a datagram the current run cannot have
+    // sent: that run's, held back on the way across the restart.
+    if (known.earlierCopy && !inRunCount(packet.counter))
+        return id == 1 && behind > 0 && announced ? NextRun : EarlierRun;
     if (behind > 0) {
         if (announced)
-            return NewRun;
+            return NextRun;
         // Id 1 not heard in the current run: its sender gave it up when the
         // run went on to a packet about the same thing.
         if (id == 1)
-            return !first.known && laterWithKey ? Outdated : NewRun;
+            return !first.known && known.laterWithKey ? CurrentRun : NextRun;
     }
     if (!packet.forUs)
-        return behind > 0 && behind <= collidingIds ? Outdated : New;
-    if (collides) {
-        // Another message under an id the current run used: ahead of the
-        // last id heard, or at it, only a new run sends it; behind it, a
-        // copy held back on the way that the run's ids have passed.
-        if (behind == 0)
-            return NewRun;
-        return behind <= collidingIds ? Outdated : New;
-    }
-    // Its sender gave it up before it sent the later packet about the same.
-    if (laterWithKey && !heldInRun)
+        return CurrentRun;
+    // Another message under an id the current run delivered, at or ahead of
+    // the last id heard: only a new run sends it.
+    if (known.collides)
+        return behind == 0 ? NextRun : CurrentRun;
+    if (known.laterWithKey && !known.heldInRun)
+        return CurrentRun;
+    // An unknown packet under the last id heard (which went to another
+    // station), or a little behind it among the first ids of a run.
+    if (lastId != 0 && (id == lastId || (behind > 0 && behind <= collidingIds && id <= quint32(collidingIds))))
+        return NextRun;
+    return CurrentRun;
+}
+
+RecentPackets::Verdict RecentPackets::copyInRun(const Packet& packet, quint32 lastId, const Known& known) const
+{
+    const qint64 behind = known.behind;
+    // A declined packet is sent again only until its sender gives it up and
+    // sends the next one.
+    if (known.declined)
+        return packet.id == lastId ? New : Outdated;
+    if (known.same) {
+        // Its last packet delivered here once more, or the other station's
+        // packet sent again under the last id heard.
+        if (known.sameIsLast || (!packet.forUs && behind == 0))
+            return Repeat;
         return Outdated;
-    if (lastId != 0) {
-        if (id == lastId)
-            return NewRun;
-        if (behind > 0 && behind <= collidingIds)
-            return id <= quint32(collidingIds) ? NewRun : Outdated;
     }
-    return New;
+    // The run's own id 2 after a late copy of its first (any other id 2 there
+    // starts a new run).
+    if (packet.id == 2 && behind > 0 && firstCopyHeard)
+        return Outdated;
+    // Its sender gave it up before it sent the later packet about the same.
+    if (known.laterWithKey && !known.heldInRun)
+        return Outdated;
+    // The wire's rule: up to nine ids behind the run's last one a copy held
+    // back on the way (also under an id the run delivered with another
+    // message: the run's ids have passed it); further behind, or ahead,
+    // new.
+    return behind > 0 && behind <= collidingIds ? Outdated : New;
+}
+
+bool RecentPackets::inRunCount(quint16 counter) const
+{
+    if (!runCounted)
+        return true;
+    const int sinceStart = quint16(counter - runFirstCounter);
+    return sinceStart <= int(quint16(runLastCounter - runFirstCounter)) + runningCounterGap;
 }
 
 bool RecentPackets::firstSentAgain(const Packet& packet) const
@@ -150,7 +191,10 @@ void RecentPackets::take(const Packet& packet, Verdict verdict, quint32 lastId)
         // A run that a later packet starts after a copy of the earlier run's
         // first began with that copy: it stays the run's first packet.
         const Kept kept = firstCopyHeard && packet.id != 1 ? first : Kept();
-        startRun();
+        // Its count of datagrams begins at its start ping, or, unannounced,
+        // at this packet.
+        startRun(announced ? pingCounter : packet.counter);
+        heardCounter(packet.counter);
         first = kept;
     } else if (ahead && verdict != Outdated) {
         // The run went on: a ping without a new start, a copy of its first
@@ -203,6 +247,9 @@ void RecentPackets::heardCounter(quint16 counter)
 {
     counterHeard = true;
     lastCounter = counter;
+    const int ahead = quint16(counter - runLastCounter);
+    if (runCounted && ahead <= runningCounterGap)
+        runLastCounter = counter;
 }
 
 bool RecentPackets::pinged(quint64 sentMs, quint16 counter)
@@ -216,17 +263,21 @@ bool RecentPackets::pinged(quint64 sentMs, quint16 counter)
     lastPingMs = sentMs;
     if (counterHeard && quint16(counter - lastCounter) <= runningCounterGap)
         return false;
-    announceRun();
+    announceRun(counter);
     return true;
 }
 
-void RecentPackets::announceRun()
+void RecentPackets::announceRun(quint16 counter)
 {
     announced = true;
+    pingCounter = counter;
 }
 
-void RecentPackets::startRun()
+void RecentPackets::startRun(quint16 counter)
 {
+    runCounted = true;
+    runFirstCounter = counter;
+    runLastCounter = counter;
     for (Entry& entry : entries)
         entry.earlierRun = true;
     last = -1;

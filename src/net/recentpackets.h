@@ -23,12 +23,17 @@
 // is sent; once its sender went on, a copy of it is old.
 //
 // Runs. A sender counts its ids from 1 each time it starts, and nothing on
-// the wire names the run. Its start ping (stamped later than the last ping
-// heard from it, with a datagram counter that counts anew: not a little way
-// ahead of the last counter heard from it) announces a new run, until a
-// packet ahead of the last id heard shows the run going on. A packet behind
-// the last id heard from the sender, for whatever station, starts a new run
-// when
+// the wire names the run. Which run a packet belongs to is asked first: the
+// current one (the run the table follows), a new one (the sender started
+// again: NewRun), or an earlier one (a copy held back on the way across the
+// restart: old). Only then is a packet of the current run judged as a copy
+// within it, by the run's own last id and what the run sent.
+//
+// A new run. Its start ping (stamped later than the last ping heard from it,
+// with a datagram counter that counts anew: not a little way ahead of the
+// last counter heard from it) announces a new run, until a packet ahead of
+// the last id heard shows the run going on. A packet behind the last id
+// heard from the sender, for whatever station, starts a new run when
 // - a run is announced: any packet that is no copy, and id 1 even as a copy
 //   (the new run's first packet may be the same as its earlier run's);
 // - its id is 1 with another message than the current run's first (one run
@@ -51,16 +56,24 @@
 // id is among the first ids of a run (an earlier run that sent ten packets
 // or fewer, the new run's first ones unheard).
 //
-// A new run's packets are judged by the new run. The earlier runs' entries
-// stay in the table, but their keys drop nothing, and a packet that repeats
-// one of them is judged as the current run's when the current run holds an
-// entry under its id, when it comes as the current run's next packet (a
-// sender started again may send what its earlier run sent, in the same
-// order), or when the receiver had declined it (a Chief started again sends
-// the sheet it could not hand over). Any other copy of an earlier run's
-// packet is old: it was held back on the way across the restart.
+// An earlier run. A run counts its datagrams from its start: from its start
+// ping's counter, or, its start ping unheard, from the counter of the packet
+// that started it; the counter of each later datagram of it lies at most
+// 1,024 ahead of the last one heard from it. The earlier runs' entries stay
+// in the table. A packet that repeats one of them (the same message under
+// the same id) with a counter outside the current run's count was sent
+// before the restart: a copy of the earlier run's packet held back on the
+// way, old, wherever its id lies. With a counter within the count it is the
+// current run's packet, judged by the current run whatever the earlier run
+// sent under its id (a sender started again may send what its earlier run
+// sent, in the same order, and its packets may be lost on the way); a copy
+// of the earlier run that happens to carry such a counter is the same
+// datagram as one the new run may send, and is taken for it. The earlier
+// runs' keys drop nothing.
 //
-// Else a packet behind the last id heard is the current run's:
+// Copies within a run. A packet of the current run is judged against the
+// run's own last id heard (the copies by their messages, above): ahead of it
+// it is new, its ids between lost on the way; behind it
 // - up to nine ids behind it is old (the wire's rule), also under an id the
 //   run delivered with another message (a copy held back on the way from
 //   before the run's ids passed it); further behind it goes on as new;
@@ -105,6 +118,13 @@ public:
         Outdated,   // a copy of an earlier packet, or one its sender gave up: dropped unanswered
     };
 
+    // Which run of the sender a data packet belongs to.
+    enum Run {
+        CurrentRun,   // the run the table follows: judged as a copy within it or not
+        NextRun,      // the sender started again and this is its new run's packet
+        EarlierRun,   // a run before the current one: a copy held back on the way across the restart
+    };
+
     // A data packet of the sender as heard.
     struct Packet
     {
@@ -130,8 +150,12 @@ public:
     // The digest of a message of size bytes.
     static quint64 digest(const uchar* message, int size);
 
-    // The verdict on a data packet of the sender; lastId is the last packet
-    // id heard from it, whoever it was meant for (0: none).
+    // Which run the data packet belongs to; lastId is the last packet id
+    // heard from the sender, whoever it was meant for (0: none).
+    Run runOf(const Packet& packet, quint32 lastId) const;
+    // The verdict on a data packet of the sender: NewRun for a new run's
+    // packet, Outdated for an earlier run's, and for the current run's, which
+    // copy within the run it is (New, Repeat or Outdated).
     Verdict judge(const Packet& packet, quint32 lastId) const;
     // The packet was judged so (before the last id heard is moved): what it
     // shows of the sender's run is taken in. A new run's packet starts the
@@ -144,16 +168,20 @@ public:
     // (not up to 1,024 ahead of the last one heard, around the wrap after
     // 65535). The start ping announces the sender's new run.
     bool pinged(quint64 sentMs, quint16 counter);
-    // The sender's start ping was heard: its next packet that does not lie
-    // ahead of the last id heard starts its new run.
-    void announceRun();
+    // The sender's start ping, with this datagram counter, was heard: its
+    // next packet that does not lie ahead of the last id heard starts its new
+    // run, whose count of datagrams begins at the ping.
+    void announceRun(quint16 counter);
     // A start ping was heard and no packet has shown the new run yet.
     bool runAnnounced() const { return announced; }
-    // A datagram of the sender, of whatever kind, carried this counter.
+    // A datagram of the sender, of whatever kind, carried this counter: a
+    // little way ahead of the current run's last one, it carries the run's
+    // count on.
     void heardCounter(quint16 counter);
     // The sender started again: what was heard belongs to its earlier run,
-    // and an announced run has begun.
-    void startRun();
+    // and an announced run has begun. The new run counts its datagrams from
+    // this counter.
+    void startRun(quint16 counter);
     // The receiver did not take the packet of the current run: it no longer
     // counts as delivered, and its next transmission is new as long as the
     // sender sent nothing after it.
@@ -180,6 +208,26 @@ private:
         quint64 digest = 0;
         bool known = false;
     };
+    // What the table holds of a packet.
+    struct Known
+    {
+        qint64 behind = 0;          // ids behind the last id heard; 0: not behind it
+        bool same = false;          // the current run sent this message under this id (its first one kept too): a copy
+        bool sameIsLast = false;    // ... its last packet delivered here
+        bool declined = false;      // ... delivered here and not taken
+        bool collides = false;      // the current run delivered another message here under this id
+        bool heldInRun = false;     // the current run holds an entry under this id
+        bool earlierCopy = false;   // an earlier run sent this message under this id
+        bool laterWithKey = false;  // the current run sent a packet about the same thing after this one
+    };
+
+    Known knownOf(const Packet& packet, quint32 lastId) const;
+    Run runOf(const Packet& packet, quint32 lastId, const Known& known) const;
+    // The verdict on a packet of the current run.
+    Verdict copyInRun(const Packet& packet, quint32 lastId, const Known& known) const;
+    // A datagram with this counter lies within the current run's count: sent
+    // since the run started, or a little way ahead of its last one heard.
+    bool inRunCount(quint16 counter) const;
 
     // The packet takes its entry (a declined one of the current run again).
     void record(const Packet& packet);
@@ -201,4 +249,10 @@ private:
     // The counter of the last datagram heard from the sender.
     bool counterHeard = false;
     quint16 lastCounter = 0;
+    quint16 pingCounter = 0;   // the counter of the start ping that announced a run
+    // The current run's count of datagrams: from its first counter to the
+    // last one heard of it (unknown until a run starts here).
+    bool runCounted = false;
+    quint16 runFirstCounter = 0;
+    quint16 runLastCounter = 0;
 };

@@ -1,5 +1,6 @@
 // The competition office: one instance per computer, its log file, the main
 // window and the event loop.
+#include "core/languageregistry.h"
 #include "core/logfile.h"
 #include "documents/documentservices.h"
 #include "editors/editorinstall.h"
@@ -8,10 +9,17 @@
 #include "office/installofficeservices.h"
 
 #include <QApplication>
+#include <QSettings>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Every box of the start, the question of a second start first, speaks
+    // the language the user chose, Qt's own buttons included. The choice is
+    // in the main window's per-user settings; the application keeps its own
+    // name until that window gives it its identity (the log file is named
+    // after it).
+    LanguageRegistry::setStartLanguage(QSettings(QStringLiteral("Kavo_Velto"), QLatin1String(officeAppName)));
     auto* guard = new SingleInstance(QLatin1String(officeInstanceKey));
     if (!guard->shouldStart()) {
         delete guard;

@@ -51,9 +51,17 @@ ChiefSheetStore::ChiefSheetStore(RorezarivIvezeDB* db, ReglementDB* rules, const
 {
 }
 
-bool ChiefSheetStore::usableChief(int area) const
+bool ChiefSheetStore::readUsableChief(int area, bool& usable) const
 {
-    return area >= 1 && area <= getAreaCount() && engine.chiefLink(area) != LinkUnusable;
+    // In the transaction of the store: an area count the file refused is a
+    // store step refused as a whole, never the default count.
+    int count = 0;
+    const FileRead read = db->read([&count] {
+        count = getAreaCount();
+        return true;
+    });
+    usable = area >= 1 && area <= count && engine.chiefLink(area) != LinkUnusable;
+    return read.read();
 }
 
 ChiefSheetStore::Step ChiefSheetStore::store(const ChiefSheet& arrived)
@@ -102,7 +110,10 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
         const Starter_t& received = step.copy.starter;
         const int area = step.copy.area;
         // The settings too are read under the lock.
-        if (!usableChief(area)) {
+        bool usable = false;
+        if (!readUsableChief(area, usable))
+            return false;
+        if (!usable) {
             return endWith(
                 Step::Rejected,
                 DuvuvNetEngine::tr("Wertung von unbrauchbarem <b>Chief %1</b> für Starter <b>%2</b> empfangen!")
@@ -186,7 +197,9 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
         }
         const QList<int>& handKept = verdict.staying;
 
-        const int competition = getCurrentWettkampf();
+        int competition = 0;
+        if (!readCurrentWettkampf(competition))
+            return false;
         const auto stamped = [&](const Wertung_t& w) {
             Wertung_t s = w;
             s.ID = 0;

@@ -61,9 +61,10 @@ public:
 
     ChiefSheetStore(RorezarivIvezeDB* db, ReglementDB* rules, const ReceiptEngine& engine);
 
-    // Sheets of the Chief of the area are taken: a configured area whose
-    // link is not unusable.
-    bool usableChief(int area) const;
+    // Sheets of the Chief of the area are taken (usable): a configured area
+    // whose link is not unusable. False when the file would not give the
+    // area count (read inside the caller's transaction).
+    bool readUsableChief(int area, bool& usable) const;
 
     // The checks and the store of the Chief's copy that arrived, in one
     // transaction.

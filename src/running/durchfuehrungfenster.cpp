@@ -75,9 +75,10 @@ std::shared_ptr<ReglementDB> languageRules(ACCompetitorSheet& sheet)
 
 // The result sheet of the entry with its latest judgements, landscape A4;
 // the competition and the athletes read before it goes to the printer. A
-// sheet the file would not give is not printed: the log says why.
-void printResultSheet(RorezarivIvezeDB* db, ReglementDB* rules, const ACCompetitorData& entry,
-                      const ACJudgementList& judgements, int competitionId, const OutputSetup& setup)
+// sheet the file would not give is not printed: the log says why. What came
+// of the read.
+FileRead printResultSheet(RorezarivIvezeDB* db, ReglementDB* rules, const ACCompetitorData& entry,
+                          const ACJudgementList& judgements, int competitionId, const OutputSetup& setup)
 {
     Competition competition;
     auto athletes = std::make_shared<AthleteSnapshot>();
@@ -91,7 +92,7 @@ void printResultSheet(RorezarivIvezeDB* db, ReglementDB* rules, const ACCompetit
     if (!read.read()) {
         qWarning("DurchfuehrungFenster::wertungReceived WB: %d, result sheet not printed: %s", entry.ID,
                  qPrintable(read.reason));
-        return;
+        return read;
     }
     std::shared_ptr<ReglementDB> ownRules;
     if (setup.languageByNation) {
@@ -111,15 +112,23 @@ void printResultSheet(RorezarivIvezeDB* db, ReglementDB* rules, const ACCompetit
         sheet->print(printer, 3);
     };
     printJob(job);
+    return read;
 }
 
-// The ranked list in the results form, portrait A4.
-void printResultsList(const ACStartResultlist& list, const OutputSetup& setup)
+// The ranked list in the results form, the HTML to print.
+QString resultsListHtml(const ACStartResultlist& list)
 {
-    auto html = std::make_shared<QString>();
+    QString html;
     ACStartResultlist ranked = list;
-    ranked.toHtml(*html, ACStartResultlist::ResultList,
+    ranked.toHtml(html, ACStartResultlist::ResultList,
                   ACStartResultlist::GroupHead | ACStartResultlist::ColumnHead | ACStartResultlist::ClubColumn);
+    return html;
+}
+
+// The ranked list's HTML, portrait A4.
+void printResultsList(const QString& listHtml, const OutputSetup& setup)
+{
+    auto html = std::make_shared<QString>(listHtml);
     PrintJob job;
     job.printerName = setup.printerName;
     job.orientation = QPageLayout::Portrait;
@@ -210,9 +219,13 @@ DurchfuehrungFenster::DurchfuehrungFenster(DuvuvApplication* application, Roreza
         showUnstored(m_netEngine->unstoredSheets());
     }
     // Connected before it is set: a stored switch asks for the printer now.
-    m_autoPrintBox->setChecked(isAutoPrint());
+    initAutoPrint();
     m_trainingszeiten = new DuvuvTrainingszeiten(this, db, engine);
     QTimer::singleShot(initUrkundenMs, this, &DurchfuehrungFenster::initUrkunden);
+    // What the file would not give is read, and the output it held back
+    // made, once it is free.
+    if (db)
+        connect(db, &JorvDB::freeAgain, this, &DurchfuehrungFenster::readAgain);
 }
 
 DurchfuehrungFenster::~DurchfuehrungFenster()
@@ -343,8 +356,16 @@ void DurchfuehrungFenster::openSubWindow(QWidget* widget)
 
 void DurchfuehrungFenster::Einlesen()
 {
-    if (!raiseSubWindow("DuvuvErgebnisseEinlesen"))
-        openSubWindow(new DuvuvErgebnisseEinlesen(this, db, reglement, m_netEngine));
+    if (raiseSubWindow("DuvuvErgebnisseEinlesen"))
+        return;
+    auto* intake = new DuvuvErgebnisseEinlesen(this, db, reglement, m_netEngine);
+    openSubWindow(intake);
+    // Its lists want the room: at its own size hint a list hides the
+    // results behind a sideways scroll bar, so the window opens filling the
+    // area of sub-windows. Maximised it would be no larger, and the area
+    // would then open every later dialog maximised too.
+    if (auto* window = qobject_cast<QMdiSubWindow*>(intake->parentWidget()))
+        window->setGeometry(QRect(QPoint(0, 0), m_mdiArea->viewport()->size().expandedTo(window->minimumSizeHint())));
 }
 
 void DurchfuehrungFenster::Training()
@@ -426,9 +447,51 @@ void DurchfuehrungFenster::autoPrint(int state)
     m_languageByNation = byNation->isChecked();
 }
 
+bool DurchfuehrungFenster::readSwitch(QCheckBox* box, bool (*stored)(), bool& unread)
+{
+    bool on = false;
+    const auto ask = [&on, stored] {
+        on = stored();
+        return true;
+    };
+    const FileRead read = db ? db->read(ask) : readSettings(ask);
+    // Held: it is read once the file is free. Until it is read the box
+    // takes no click, which would store a switch over the file's.
+    unread = read.held();
+    box->setEnabled(read.read());
+    if (!read.read()) {
+        box->setToolTip(read.held() ? tr("Die Einstellung kann gerade nicht gelesen werden: %1\nSie wird gelesen, "
+                                         "sobald die Datei frei ist.")
+                                          .arg(JorvDB::busyText())
+                                    : tr("Die Einstellung kann nicht gelesen werden: %1").arg(read.reason));
+        return false;
+    }
+    box->setToolTip(QString());
+    box->setChecked(on);
+    return true;
+}
+
+void DurchfuehrungFenster::initAutoPrint()
+{
+    readSwitch(m_autoPrintBox, isAutoPrint, m_autoPrintUnread);
+}
+
 void DurchfuehrungFenster::initUrkunden()
 {
-    m_autoUrkundenBox->setChecked(isAutoUrkunden());
+    readSwitch(m_autoUrkundenBox, isAutoUrkunden, m_autoUrkundenUnread);
+}
+
+void DurchfuehrungFenster::readAgain()
+{
+    if (m_autoPrintUnread)
+        initAutoPrint();
+    if (m_autoUrkundenUnread)
+        initUrkunden();
+    // The output of the sheets the file held back, each once.
+    const QMap<int, HeldOutput> held = m_heldOutput;
+    m_heldOutput.clear();
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        automaticOutput(it.key(), it.value());
 }
 
 void DurchfuehrungFenster::autoUrkunden(int state)
@@ -440,29 +503,48 @@ void DurchfuehrungFenster::autoUrkunden(int state)
 
 void DurchfuehrungFenster::wertungReceived(int WbId)
 {
+    // This reaction makes what an earlier one held back.
+    m_heldOutput.remove(WbId);
+    RorezarivIvezeDB* const database = db;
+    ReglementDB* const rules = reglement;
+    DuvuvNetEngine* const engine = m_netEngine;
+    automaticOutput(WbId, HeldOutput{true, true});
+    officeServices().checkRecord(database, rules, WbId, [engine](int StartNr, const QString& name) {
+        if (engine)
+            engine->sendRecord(StartNr, name);
+    });
+}
+
+void DurchfuehrungFenster::automaticOutput(int WbId, HeldOutput due)
+{
     // Boxes of the certificate export and the record check's questions run
     // nested event loops in which this may run again for another sheet: one
     // reaction keeps everything it works on here.
     RorezarivIvezeDB* const database = db;
     ReglementDB* const rules = reglement;
-    DuvuvNetEngine* const engine = m_netEngine;
-    const int competitionId = getCurrentWettkampf();
-    const bool printing = isAutoPrint();
-    const bool certificates = isAutoUrkunden();
     OutputSetup setup;
     setup.printerName = m_printerName;
     setup.copiesErgebnisliste = m_copiesErgebnisliste;
     setup.copiesWertungsblatt = m_copiesWertungsblatt;
     setup.languageByNation = m_languageByNation;
 
-    // The sheet and its judgements as one state of the file; what the file
-    // would not give is printed, written and exported not at all, never
-    // as a sheet without judgements or an empty list: the log says why.
+    // The switches, the current competition, the sheet and its judgements as
+    // one state of the file; what the file would not give is printed,
+    // written and exported not at all, never as a sheet without judgements,
+    // an empty list or on a switch's default: the log says why, and what
+    // another program held back is made once the file is free.
+    int competitionId = 0;
+    bool printing = false;
+    bool certificates = false;
     ACCompetitorData entry;
     ACJudgementList judgements;
     int state = stateNotJudged;
     bool found = false;
     const FileRead read = database->read([&] {
+        if (!readCurrentWettkampf(competitionId))
+            return false;
+        printing = isAutoPrint();
+        certificates = isAutoUrkunden();
         found = database->getACCompetitorById(entry, WbId);
         if (found)
             database->getLatestJudgements(judgements, WbId, competitionId, &state);
@@ -470,28 +552,48 @@ void DurchfuehrungFenster::wertungReceived(int WbId)
     });
     if (!read.read()) {
         qWarning("DurchfuehrungFenster::wertungReceived WB: %d not read: %s", WbId, qPrintable(read.reason));
-    } else if (found) {
-        if (printing && setup.copiesWertungsblatt > 0 && !judgements.isEmpty() && state == stateFinal)
-            printResultSheet(database, rules, entry, judgements, competitionId, setup);
+        if (read.held())
+            m_heldOutput.insert(WbId, due);
+        return;
+    }
+    if (!found) {
+        qWarning("DurchfuehrungFenster::wertungReceived WB: %d not found", WbId);
+        return;
+    }
+    HeldOutput still{false, false};
+    if (due.sheet && printing && setup.copiesWertungsblatt > 0 && !judgements.isEmpty() && state == stateFinal)
+        still.sheet = printResultSheet(database, rules, entry, judgements, competitionId, setup).held();
 
-        ACStartResultlist list(database, rules, competitionId, entry.getDisci(), entry.getAgeClass(),
-                               entry.getGender());
-        if (!list.readError.isEmpty()) {
+    if (due.list) {
+        // The list, ranked and shown with the file's settings (the decimal
+        // mark, the order of names), as one state of the file.
+        ACStartResultlist list;
+        QString html;
+        bool complete = false;
+        const FileRead listRead = database->read([&] {
+            list = ACStartResultlist(database, rules, competitionId, entry.getDisci(), entry.getAgeClass(),
+                                     entry.getGender());
+            if (!list.readError.isEmpty())
+                return false;
+            complete = disciplineComplete(list);
+            if (complete) {
+                list.sortByResult();
+                if (printing)
+                    html = resultsListHtml(list);
+            }
+            return true;
+        });
+        if (!listRead.read()) {
             qWarning("DurchfuehrungFenster::wertungReceived WB: %d, results list not read: %s", WbId,
-                     qPrintable(list.readError));
-        } else if (disciplineComplete(list)) {
-            list.sortByResult();
+                     qPrintable(listRead.reason));
+            still.list = listRead.held();
+        } else if (complete) {
             if (printing && setup.copiesErgebnisliste > 0)
-                printResultsList(list, setup);
+                printResultsList(html, setup);
             if (certificates)
                 officeServices().exportUrkunden(list, false);
         }
-    } else {
-        qWarning("DurchfuehrungFenster::wertungReceived WB: %d not found", WbId);
     }
-
-    officeServices().checkRecord(database, rules, WbId, [engine](int StartNr, const QString& name) {
-        if (engine)
-            engine->sendRecord(StartNr, name);
-    });
+    if (still.sheet || still.list)
+        m_heldOutput.insert(WbId, still);
 }

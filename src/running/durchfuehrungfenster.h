@@ -18,6 +18,13 @@
 // record check run nested event loops in which a further sheet may arrive:
 // each reaction works on its own local objects.
 //
+// A switch the file would not give (another program holds it) is not taken
+// as off: its box stays disabled, its tooltip says why, and it is set once
+// the file is free (JorvDB::freeAgain). The output of a sheet reads the
+// switches and the current competition with the sheet; what another program
+// held back (the sheet, or its results list) is made once the file is free,
+// once, unless the sheet was reported again meanwhile.
+//
 // Below the column a red label names the start numbers of the sheets a
 // Chief sent that are not in the competition file yet, as the engine counts
 // them, until they are: wrapped in the room down to the print button, or,
@@ -31,6 +38,8 @@
 #pragma once
 
 #include "duvuvmainwindow.h"
+
+#include <QMap>
 
 class DuvuvNetEngine;
 class DuvuvTrainingszeiten;
@@ -58,7 +67,7 @@ public slots:
     // The manual scoring; each stored sheet goes to wertungReceived() and
     // to the engine's sendHandwertung().
     void Manuell();
-    // The results intake, opened once.
+    // The results intake, opened once, filling the area of sub-windows.
     void Einlesen();
     // The training window, opened once.
     void Training();
@@ -74,10 +83,30 @@ public slots:
     void initUrkunden();
     // Stores the switch; when on, runs the certificate export dialog.
     void autoUrkunden(int state);
-    // The automatic result output of the stored score sheet WbId.
+    // The automatic result output of the stored score sheet WbId, then
+    // its record check.
     void wertungReceived(int WbId);
 
 private:
+    // The parts of a sheet's automatic output still to make.
+    struct HeldOutput
+    {
+        bool sheet;   // the result sheet
+        bool list;    // the results list and the certificate files
+    };
+    // The automatic output of the sheet, the parts due. Its settings are
+    // read with the sheet; parts another program held back are noted in
+    // m_heldOutput and made once the file is free.
+    void automaticOutput(int WbId, HeldOutput due);
+    // Sets the box to the stored switch that stored() reads; a switch the
+    // file would not give leaves the box disabled with a tooltip that says
+    // why (unread: until the file is free). True when read.
+    bool readSwitch(QCheckBox* box, bool (*stored)(), bool& unread);
+    // Sets the "Autoprint" box to the stored switch.
+    void initAutoPrint();
+    // The file is free again: what it would not give is read, and what it
+    // held back made.
+    void readAgain();
     void buildButtonColumn();
     // The start numbers not in the file yet.
     void showUnstored(const QList<int>& startNumbers);
@@ -96,4 +125,9 @@ private:
     int m_copiesWertungsblatt = 1;
     bool m_languageByNation = false;
     DuvuvTrainingszeiten* m_trainingszeiten = nullptr;
+    // The switches wait for the file to be read.
+    bool m_autoPrintUnread = false;
+    bool m_autoUrkundenUnread = false;
+    // The output another program held back, by sheet.
+    QMap<int, HeldOutput> m_heldOutput;
 };

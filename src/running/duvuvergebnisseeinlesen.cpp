@@ -34,74 +34,17 @@ const int listFlags = ACStartResultlist::GroupHead | ACStartResultlist::ColumnHe
 
 DuvuvErgebnisseEinlesen::DuvuvErgebnisseEinlesen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement,
                                                  DuvuvNetEngine* engine)
-    : JorvDialog(parent, db, reglement, QPixmap()), m_db(db), m_reglement(reglement)
+    : JorvDialog(parent, db, reglement, QPixmap()), m_db(db), m_reglement(reglement), m_engine(engine)
 {
     setWindowTitle(tr("Ergebnisse einlesen"));
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout();
-    layout->addLayout(grid, 10);
+    m_grid = new QGridLayout();
+    layout->addLayout(m_grid, 10);
     createButtons(this, layout, HelpButton);
 
-    const int areas = qBound(1, getAreaCount(), maxAreas);
     m_wertungenGroup = new QButtonGroup(this);
     m_pauseGroup = new QButtonGroup(this);
-    auto* rising = new QCheckBox(tr("aufsteigende Wertung"), this);
-    rising->setObjectName(QStringLiteral("aufsteigendeWertung"));
-    grid->addWidget(rising, 1, 0, 1, areas, Qt::AlignCenter);
-
-    for (int i = 0; i < areas; ++i) {
-        const int area = i + 1;
-        auto* frame = new QFrame(this);
-        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-        frame->setLineWidth(2);
-        QPalette white = frame->palette();
-        white.setColor(QPalette::Window, Qt::white);
-        white.setColor(QPalette::Button, Qt::white);
-        white.setColor(QPalette::Base, Qt::white);
-        frame->setPalette(white);
-        frame->setAutoFillBackground(true);
-        auto* frameLayout = new QVBoxLayout(frame);
-        frameLayout->setContentsMargins(0, 0, 0, 0);
-        m_viewer[i] = new WertungViewer(frame);
-        m_viewer[i]->setFixedSize(viewerWidth, viewerHeight);
-        m_viewer[i]->showProgress(true);
-        frameLayout->addWidget(m_viewer[i]);
-        grid->addWidget(frame, 0, i, Qt::AlignCenter);
-        connect(rising, &QCheckBox::toggled, m_viewer[i], &WertungViewer::useErwirtschaftet);
-
-        grid->addWidget(new QLabel(QStringLiteral("<b>") + tr("Fläche %1").arg(area) + QStringLiteral("</b></html>"),
-                                   this),
-                        2, i, Qt::AlignCenter);
-
-        m_ergebnisView[i] = new JorvTextView(this, 0);
-        m_ergebnisView[i]->setObjectName(QStringLiteral("ergebnis%1").arg(area));
-        m_ergebnisView[i]->setFitMode(1);
-        m_ergebnisView[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        // The lists fill their cells: they grow with the window.
-        grid->addWidget(m_ergebnisView[i], 3, i);
-        m_rebuild[i].setSingleShot(true);
-        m_rebuild[i].setInterval(rebuildDelay);
-        connect(&m_rebuild[i], &QTimer::timeout, this, [this, area] { updateErgebnis(area); });
-
-        auto* buttons = new QHBoxLayout();
-        buttons->addStretch(10);
-        auto* all = new QPushButton(tr("alle Wertungen"), this);
-        all->setObjectName(QStringLiteral("alleWertungen%1").arg(area));
-        buttons->addWidget(all);
-        buttons->addStretch(10);
-        auto* pause = new QPushButton(tr("Pause"), this);
-        pause->setObjectName(QStringLiteral("pause%1").arg(area));
-        buttons->addWidget(pause);
-        buttons->addSpacing(10);
-        grid->addLayout(buttons, 4, i);
-        m_wertungenGroup->addButton(all, area);
-        m_pauseGroup->addButton(pause, area);
-    }
-    grid->setRowStretch(3, 100);
-    grid->setRowStretch(4, 10);
-
-    for (int area = 1; area <= areas; ++area)
-        updateErgebnis(area);
+    buildAreas();
 
     if (engine) {
         connect(m_wertungenGroup, &QButtonGroup::idPressed, engine,
@@ -122,11 +65,107 @@ DuvuvErgebnisseEinlesen::DuvuvErgebnisseEinlesen(QWidget* parent, RorezarivIveze
     }
     connect(m_db, &MeldeListeDB::signalStarterChanged, this, &DuvuvErgebnisseEinlesen::wertungReceived);
     connect(m_db, &JorvDB::freeAgain, this, [this] {
+        if (!m_viewer[0]) {
+            // The displays show their areas' state at once.
+            if (buildAreas() && m_engine)
+                m_engine->refreshAnzeige();
+            return;
+        }
         for (int area = 1; area <= maxAreas; ++area) {
             if (m_unread[area - 1])
                 updateErgebnis(area);
         }
     });
+}
+
+bool DuvuvErgebnisseEinlesen::buildAreas()
+{
+    int count = 0;
+    const FileRead read = m_db->read([&count] {
+        count = getAreaCount();
+        return true;
+    });
+    if (!read.read()) {
+        // How many areas there are is not known: no column stands for a
+        // number the file did not give.
+        if (!m_areasUnread) {
+            m_areasUnread = new QLabel(this);
+            m_areasUnread->setObjectName(QStringLiteral("areasUnread"));
+            m_areasUnread->setWordWrap(true);
+            m_areasUnread->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            m_grid->addWidget(m_areasUnread, 0, 0);
+        }
+        m_areasUnread->setText(unreadText(read.reason));
+        return false;
+    }
+    delete m_areasUnread;
+    m_areasUnread = nullptr;
+
+    const int areas = qBound(1, count, maxAreas);
+    auto* rising = new QCheckBox(tr("aufsteigende Wertung"), this);
+    rising->setObjectName(QStringLiteral("aufsteigendeWertung"));
+    m_grid->addWidget(rising, 1, 0, 1, areas, Qt::AlignCenter);
+
+    for (int i = 0; i < areas; ++i) {
+        const int area = i + 1;
+        auto* frame = new QFrame(this);
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(2);
+        QPalette white = frame->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        white.setColor(QPalette::Button, Qt::white);
+        white.setColor(QPalette::Base, Qt::white);
+        frame->setPalette(white);
+        frame->setAutoFillBackground(true);
+        auto* frameLayout = new QVBoxLayout(frame);
+        frameLayout->setContentsMargins(0, 0, 0, 0);
+        m_viewer[i] = new WertungViewer(frame);
+        m_viewer[i]->setFixedSize(viewerWidth, viewerHeight);
+        m_viewer[i]->showProgress(true);
+        frameLayout->addWidget(m_viewer[i]);
+        m_grid->addWidget(frame, 0, i, Qt::AlignCenter);
+        connect(rising, &QCheckBox::toggled, m_viewer[i], &WertungViewer::useErwirtschaftet);
+
+        m_grid->addWidget(
+            new QLabel(QStringLiteral("<b>") + tr("Fläche %1").arg(area) + QStringLiteral("</b></html>"), this), 2, i,
+            Qt::AlignCenter);
+
+        m_ergebnisView[i] = new JorvTextView(this, 0);
+        m_ergebnisView[i]->setObjectName(QStringLiteral("ergebnis%1").arg(area));
+        m_ergebnisView[i]->setFitMode(1);
+        m_ergebnisView[i]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // The lists fill their cells: they grow with the window.
+        m_grid->addWidget(m_ergebnisView[i], 3, i);
+        m_rebuild[i].setSingleShot(true);
+        m_rebuild[i].setInterval(rebuildDelay);
+        connect(&m_rebuild[i], &QTimer::timeout, this, [this, area] { updateErgebnis(area); });
+
+        auto* buttons = new QHBoxLayout();
+        buttons->addStretch(10);
+        auto* all = new QPushButton(tr("alle Wertungen"), this);
+        all->setObjectName(QStringLiteral("alleWertungen%1").arg(area));
+        buttons->addWidget(all);
+        buttons->addStretch(10);
+        auto* pause = new QPushButton(tr("Pause"), this);
+        pause->setObjectName(QStringLiteral("pause%1").arg(area));
+        buttons->addWidget(pause);
+        buttons->addSpacing(10);
+        m_grid->addLayout(buttons, 4, i);
+        m_wertungenGroup->addButton(all, area);
+        m_pauseGroup->addButton(pause, area);
+    }
+    m_grid->setRowStretch(3, 100);
+    m_grid->setRowStretch(4, 10);
+
+    for (int area = 1; area <= areas; ++area)
+        updateErgebnis(area);
+    return true;
+}
+
+QString DuvuvErgebnisseEinlesen::unreadText(const QString& reason)
+{
+    return QStringLiteral("<b>") + tr("Die Ergebnisse können gerade nicht gelesen werden.") + QStringLiteral("</b><br>")
+           + reason.toHtmlEscaped() + QStringLiteral("<br>") + tr("Sie werden wieder gelesen, sobald die Datei frei ist.");
 }
 
 DuvuvErgebnisseEinlesen::~DuvuvErgebnisseEinlesen() = default;
@@ -206,14 +245,19 @@ void DuvuvErgebnisseEinlesen::updateErgebnis(int flaeche)
     JorvTextView* view = m_ergebnisView[flaeche - 1];
     m_rebuild[flaeche - 1].stop();
 
-    ACStartResultlist list = ACStartResultlist::ofArea(m_db, m_reglement, getCurrentWettkampf(), flaeche);
+    // The list of the current competition: a competition the file did not
+    // name is no competition without starts.
+    int competition = 0;
+    const FileRead read = m_db->read([&competition] { return readCurrentWettkampf(competition); });
+    ACStartResultlist list;
+    if (read.read())
+        list = ACStartResultlist::ofArea(m_db, m_reglement, competition, flaeche);
+    const QString unread = read.read() ? list.readError : read.reason;
     QString text;
-    m_unread[flaeche - 1] = !list.readError.isEmpty();
+    m_unread[flaeche - 1] = !unread.isEmpty();
     if (m_unread[flaeche - 1]) {
         // Read again once the file is free.
-        text = QStringLiteral("<b>") + tr("Die Ergebnisse können gerade nicht gelesen werden.")
-               + QStringLiteral("</b><br>") + list.readError.toHtmlEscaped() + QStringLiteral("<br>")
-               + tr("Sie werden wieder gelesen, sobald die Datei frei ist.");
+        text = unreadText(unread);
     } else if (list.entries.isEmpty()) {
         text = tr("Zur Zeit stehen noch keine Daten zur Verfügung");
     } else {

@@ -15,9 +15,10 @@
 // rebuild, made rebuildDelay ms after the last sheet. updateErgebnis()
 // rebuilds at once. A list the file did not give (another program holds
 // it) says so, wrapped in the view's own type, and is read again once the
-// file is free. The reader's scroll position is kept unless it was at the
-// top. Without an engine there are no live connections and the buttons do
-// nothing. Closing never asks to save.
+// file is free; so does the window while the file does not give the number
+// of areas, whose columns it builds once it does. The reader's scroll
+// position is kept unless it was at the top. Without an engine there are no
+// live connections and the buttons do nothing. Closing never asks to save.
 #pragma once
 
 #include "frame/jorvdialog.h"
@@ -28,6 +29,8 @@ class DuvuvNetEngine;
 class JorvTextView;
 class QButtonGroup;
 class QCheckBox;
+class QGridLayout;
+class QLabel;
 class RorezarivIvezeDB;
 class WertungViewer;
 struct NetStarter;
@@ -68,6 +71,10 @@ public slots:
 
 private:
     WertungViewer* viewerAt(int flaeche) const;
+    // Builds the columns of the areas the file counts. While the file does
+    // not give the count, the window says why in their place: false.
+    bool buildAreas();
+    static QString unreadText(const QString& reason);
 
     static constexpr int maxAreas = 3;
     WertungViewer* m_viewer[maxAreas] = {};
@@ -78,6 +85,9 @@ private:
     bool m_unread[maxAreas] = {};
     RorezarivIvezeDB* m_db;
     ReglementDB* m_reglement;
+    DuvuvNetEngine* m_engine;
+    QGridLayout* m_grid;
+    QLabel* m_areasUnread = nullptr;
     QButtonGroup* m_wertungenGroup;
     QButtonGroup* m_pauseGroup;
 };

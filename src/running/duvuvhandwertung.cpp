@@ -32,8 +32,7 @@ bool isAbsenceMark(int state)
 } // namespace
 
 DuvuvHandwertung::DuvuvHandwertung(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
-    : JorvDialog(parent, db, reglement, QPixmap()), database(db), sheet(db, reglement, Competition()),
-      juryCount(getJuryCount())
+    : JorvDialog(parent, db, reglement, QPixmap()), database(db), sheet(db, reglement, Competition())
 {
     setWindowTitle(tr("Handwertung"));
     // The header and the juries scroll where the window has too little room
@@ -52,8 +51,8 @@ DuvuvHandwertung::DuvuvHandwertung(QWidget* parent, RorezarivIvezeDB* db, Reglem
         connect(database, &MeldeListeDB::signalStarterChanged, this, &DuvuvHandwertung::updateSelector);
         connect(database, &MeldeListeDB::signalStarterRemoved, this, &DuvuvHandwertung::updateSelector);
         connect(database, &JorvDB::freeAgain, this, &DuvuvHandwertung::readAgain);
-        database->getWettkampf(competition, getCurrentWettkampf());
     }
+    // The jury count and the competition with the start numbers.
     updateSelector();
     createButtons(this, layout, SaveButton | HelpButton);
 }
@@ -103,23 +102,52 @@ void DuvuvHandwertung::buildJuryPanel(QWidget* parent, QVBoxLayout* layout)
         auto* edit = new HandwertungEdit(box);
         boxLayout->addWidget(edit);
         grid->addWidget(box, 0, n - 1);
-        box->setVisible(n <= juryCount);
+        // Shown once the jury count is read.
+        box->setVisible(false);
         editors.append(edit);
+        juryBoxes.append(box);
     }
     grid->setRowStretch(0, 10);
     grid->setColumnStretch(3, 10);
     layout->addWidget(juryPanel);
 }
 
+template <class Steps>
+FileRead DuvuvHandwertung::readFile(Steps steps)
+{
+    return database ? database->read(steps) : readSettings(steps);
+}
+
 void DuvuvHandwertung::updateSelector()
 {
-    ACStartResultlist list(database, nullptr, getCurrentWettkampf(), -1);
+    // The settings and the start list as one state of the file.
+    int juries = 0;
+    Competition current;
+    ACStartResultlist list;
+    const FileRead read = readFile([&] {
+        int id = 0;
+        if (!readCurrentWettkampf(id))
+            return false;
+        juries = getJuryCount();
+        if (database && !settingsRead)
+            database->getWettkampf(current, id);
+        list = ACStartResultlist(database, nullptr, id, -1);
+        return list.readError.isEmpty();
+    });
     // The entries shown stay until the start list can be read again.
-    numbersUnread = !list.readError.isEmpty();
-    numbersError = list.readError;
+    numbersUnread = !read.read();
+    numbersError = read.reason;
     showReadNotice();
     if (numbersUnread)
         return;
+    if (!settingsRead) {
+        // Read once, when the file first gives them.
+        settingsRead = true;
+        juryCount = juries;
+        competition = current;
+        for (int n = 1; n <= juryBoxes.size(); ++n)
+            juryBoxes.at(n - 1)->setVisible(n <= juryCount);
+    }
     list.sortByStartNr();
     QList<JorvDBString> entries;
     entries.reserve(list.entries.size() + 1);
@@ -154,23 +182,30 @@ void DuvuvHandwertung::changeWb(const JorvDBString* entry)
 
     sheetUnread = 0;
     showReadNotice();
-    if (!sheet.loadCompetitor(newId)) {
-        // A sheet that is not there is no sheet; one the file did not give
-        // is a sheet not read.
-        if (newId != 0 && database && database->lastError != JorvDB::errorText(0))
-            showUnread(newId);
-        else
-            showNoSheet();
-        return;
-    }
+    // The sheet, its judgements and the decimal mark its points are shown
+    // with as one state of the file.
+    bool found = false;
     ACSheetHeader header;
-    sheet.getHeader(header);
     ACJudgementList latest;
     int state = 7;
-    if (database && !database->getLatestJudgements(latest, newId, competition.ID, &state)) {
-        // Judgements that could not be read are not "none".
+    char mark = ',';
+    const FileRead read = readFile([&] {
+        found = sheet.loadCompetitor(newId);
+        if (!found)
+            return true;
+        sheet.getHeader(header);
+        mark = JorvProps::getDezimalSeparation();
+        return !database || database->getLatestJudgements(latest, newId, competition.ID, &state);
+    });
+    if (!read.read()) {
+        // A sheet or judgements the file did not give are no sheet that is
+        // not there and not "none".
         sheet.setCompetitor(ACCompetitorData());
-        showUnread(newId);
+        showUnread(newId, read.reason);
+        return;
+    }
+    if (!found) {
+        showNoSheet();
         return;
     }
     if (!confirmLoad(state, latest)) {
@@ -191,14 +226,26 @@ void DuvuvHandwertung::changeWb(const JorvDBString* entry)
     clubLabel->setText(header.clubs);
     disciplineLabel->setText(header.disciplineTitle);
     declaredLabel->setText(header.declaredPoints);
+    // The editors' boxes show their values with the file's mark, read as
+    // they are filled: a sheet is shown with it or not at all.
+    const FileRead shown = readFile([&] {
+        for (HandwertungEdit* edit : qAsConst(editors))
+            edit->setDecimalMark(mark);
+        loadEditors(latest);
+        return true;
+    });
+    if (!shown.read()) {
+        sheet.setCompetitor(ACCompetitorData());
+        showUnread(newId, shown.reason);
+        return;
+    }
     juryPanel->setEnabled(true);
-    loadEditors(latest);
 }
 
-void DuvuvHandwertung::showUnread(int id)
+void DuvuvHandwertung::showUnread(int id, const QString& reason)
 {
     sheetUnread = id;
-    sheetError = database ? database->lastError : QString();
+    sheetError = reason;
     showNoSheet();
     nameLabel->setText(QStringLiteral("<b>") + tr("Der Wertungsbogen kann gerade nicht gelesen werden")
                        + QStringLiteral("</b>"));
@@ -235,7 +282,12 @@ void DuvuvHandwertung::showNoSheet()
     declaredLabel->clear();
     juryPanel->setEnabled(false);
     absenceMarked = false;
-    loadEditors(ACJudgementList());
+    // Emptied, whatever the file gives: the boxes read the mark they show
+    // their (empty) values with as one read.
+    readFile([this] {
+        loadEditors(ACJudgementList());
+        return true;
+    });
     showReadNotice();
 }
 

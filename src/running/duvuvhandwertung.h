@@ -3,8 +3,9 @@
 //
 // The user picks a score sheet by its start number in the start list of the
 // current competition. The dialog loads the latest judgement of each jury
-// and shows one HandwertungEdit per jury in use (the jury count is read once
-// when the dialog is made). A sheet that is already judged, or marked absent,
+// and shows one HandwertungEdit per jury in use (the jury count and the
+// competition are read once, with the start numbers, when the file first
+// gives them). A sheet that is already judged, or marked absent,
 // is loaded only after a Yes to a question; judgements of the jury stations
 // are converted into the percentage form on loading (fault totals, one
 // difficulty entry per exercise with a P value at the exercise's rule
@@ -36,9 +37,11 @@
 // the buttons below them stay in view.
 //
 // What the file did not give (another program holds it) is not taken for
-// "none": the window says that it could not read the start numbers or the
-// chosen sheet, and why, with the editors disabled, and reads them again
-// once the file is free (JorvDB::freeAgain).
+// "none" or a default: the window says that it could not read the start
+// numbers (with them the jury count and the competition: no jury is shown
+// until they are read) or the chosen sheet, and why, with the editors
+// disabled, and reads them again once the file is free (JorvDB::freeAgain).
+// The points are shown with the decimal mark read with the sheet.
 //
 // The selector follows every change and removal of an entry in the
 // database without changing the loaded sheet. Another sheet cannot be chosen
@@ -53,6 +56,7 @@
 #include <QList>
 #include <QVector>
 
+struct FileRead;
 class HandwertungEdit;
 class JorvDBSelector;
 class QLabel;
@@ -88,8 +92,12 @@ private:
     void buildHeader(QWidget* parent, QVBoxLayout* layout);
     void buildJuryPanel(QWidget* parent, QVBoxLayout* layout);
     void showNoSheet();
-    // The sheet of the ID could not be read from the file.
-    void showUnread(int id);
+    // The sheet of the ID could not be read from the file, for the reason
+    // given.
+    void showUnread(int id, const QString& reason);
+    // Runs steps as one read of the file (JorvDB::read()).
+    template <class Steps>
+    FileRead readFile(Steps steps);
     void showReadNotice();
     // The file is free again: what could not be read is read.
     void readAgain();
@@ -108,7 +116,10 @@ private:
     RorezarivIvezeDB* database;
     ACCompetitorSheet sheet;
     Competition competition;
-    int juryCount;
+    // 0 until the file gave it.
+    int juryCount = 0;
+    // The jury count and the competition were read.
+    bool settingsRead = false;
     int declared = 0;
     JorvDBSelector* selector = nullptr;
     QLabel* nameLabel = nullptr;
@@ -124,6 +135,7 @@ private:
     int sheetUnread = 0;
     QString sheetError;
     QList<HandwertungEdit*> editors;
+    QList<QWidget*> juryBoxes;
     // Per jury: the file holds a judgement of it for the loaded sheet, and
     // the latest one as read.
     QVector<bool> judgedInFile;

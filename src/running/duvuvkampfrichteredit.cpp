@@ -5,9 +5,11 @@
 #include "core/usermessages.h"
 #include "frame/applicationwindow.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdblisting.h"
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
 #include "model/rorezarivivezedb.h"
+#include "running/readnotice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -132,10 +134,16 @@ void CommissairSelection::changeCount(int newCount)
 }
 
 CommissairAssign::CommissairAssign(QWidget* parent, AddressDB* db, int area,
-                                   const QList<StartlistScheduleItem>& schedule)
+                                   const QList<StartlistScheduleItem>& schedule, int juryCount)
     : QWidget(parent), m_db(db), m_area(area)
 {
-    const int juries = qBound(1, getJuryCount(), 3);
+    if (juryCount <= 0) {
+        readSettings([&juryCount] {
+            juryCount = getJuryCount();
+            return true;
+        });
+    }
+    const int juries = qBound(1, juryCount, 3);
     const int w = fontMetrics().horizontalAdvance(QLatin1Char('W'));
     auto* grid = new QGridLayout(this);
     grid->setSpacing(0);
@@ -242,26 +250,70 @@ DuvuvKampfrichterEdit::DuvuvKampfrichterEdit(QWidget* parent, RorezarivIvezeDB* 
     // A long day's grids scroll where the window has too little room for
     // them; the buttons below stay in view.
     auto* layout = new QVBoxLayout(this);
+    m_readNotice = newReadNotice(this);
+    layout->addWidget(m_readNotice);
     auto* area = new JorvTouchArea(this);
     layout->addWidget(area, 10);
-    auto* content = new QWidget;
-    auto* grid = new QGridLayout(content);
+    m_content = new QWidget;
+    new QGridLayout(m_content);
     createButtons(this, layout, TestButton | SaveButton | HelpButton);
-
-    const int areas = qBound(1, getAreaCount(), maxAreas);
-    grid->addWidget(new QLabel(tr("Kommissäre"), content), 0, 0);
-    for (int a = 1; a <= areas; ++a)
-        grid->addWidget(new QLabel(tr("Fläche <b>%1</b>").arg(a), content), 0, a, Qt::AlignCenter);
-    m_selection = new CommissairSelection(content, db);
-    grid->addWidget(m_selection, 1, 0);
-    const QVector<QList<StartlistScheduleItem>> schedule = storedStartlistSchedule(db, reglement, areas);
-    for (int a = 1; a <= areas; ++a) {
-        m_assign[a] = new CommissairAssign(content, db, a, schedule.at(a - 1));
-        grid->addWidget(m_assign[a], 1, a);
+    area->setWidget(m_content);
+    readAssignment();
+    // What the file would not give is read once it is free.
+    if (m_db) {
+        connect(m_db, &JorvDB::freeAgain, this, [this] {
+            if (m_unread)
+                readAssignment();
+        });
     }
+}
+
+DuvuvKampfrichterEdit::~DuvuvKampfrichterEdit() = default;
+
+template <class Steps>
+FileRead DuvuvKampfrichterEdit::readFile(Steps steps)
+{
+    return m_db ? m_db->read(steps) : readSettings(steps);
+}
+
+bool DuvuvKampfrichterEdit::readAssignment()
+{
+    // The area and jury counts, the stored start list and the assignment as
+    // one state of the file.
+    int areas = 0;
+    int juries = 0;
+    QVector<QList<StartlistScheduleItem>> schedule;
     JudgeAssignment stored;
     QString unreadable;
-    if (getJudgeAssignment(stored, &unreadable)) {
+    bool found = false;
+    const FileRead read = readFile([&] {
+        areas = qBound(1, getAreaCount(), maxAreas);
+        juries = getJuryCount();
+        schedule = storedStartlistSchedule(m_db, reglement, areas);
+        found = getJudgeAssignment(stored, &unreadable);
+        return true;
+    });
+    m_unread = !read.read();
+    if (m_unread) {
+        // Nothing to edit that a save could store over the file's.
+        showUnreadNotice(m_readNotice, read, tr("Die Einteilung kann gerade nicht gelesen werden: %1"),
+                         tr("Sie wird gelesen, sobald die Datei frei ist."),
+                         tr("Die Einteilung kann nicht gelesen werden: %1"));
+        return false;
+    }
+    m_readNotice->hide();
+
+    auto* grid = static_cast<QGridLayout*>(m_content->layout());
+    grid->addWidget(new QLabel(tr("Kommissäre"), m_content), 0, 0);
+    for (int a = 1; a <= areas; ++a)
+        grid->addWidget(new QLabel(tr("Fläche <b>%1</b>").arg(a), m_content), 0, a, Qt::AlignCenter);
+    m_selection = new CommissairSelection(m_content, m_db);
+    grid->addWidget(m_selection, 1, 0);
+    for (int a = 1; a <= areas; ++a) {
+        m_assign[a] = new CommissairAssign(m_content, m_db, a, schedule.at(a - 1), juries);
+        grid->addWidget(m_assign[a], 1, a);
+    }
+    if (found) {
         m_selection->setNames(stored.names);
         for (int a = 1; a <= areas; ++a)
             m_assign[a]->setBlocks(stored.areas.value(a - 1));
@@ -271,18 +323,16 @@ DuvuvKampfrichterEdit::DuvuvKampfrichterEdit(QWidget* parent, RorezarivIvezeDB* 
     if (!unreadable.isEmpty()) {
         UserPrompt prompt;
         prompt.title = windowTitle();
-        prompt.parent = parent;
+        prompt.parent = parentWidget();
         prompt.icon = QMessageBox::Warning;
         prompt.text = tr("Die in <b>%1</b> gespeicherte Einteilung kann nicht gezeigt werden.<br><br>%2<br><br>"
                          "<b>Speichern</b> ersetzt sie.")
-                          .arg(QDir::toNativeSeparators(db->fileName).toHtmlEscaped(), unreadable.toHtmlEscaped());
+                          .arg(QDir::toNativeSeparators(m_db->fileName).toHtmlEscaped(), unreadable.toHtmlEscaped());
         askUser(prompt);
     }
     m_unchanged = shown();
-    area->setWidget(content);
+    return true;
 }
-
-DuvuvKampfrichterEdit::~DuvuvKampfrichterEdit() = default;
 
 CommissairAssign* DuvuvKampfrichterEdit::assign(int area) const
 {
@@ -292,6 +342,8 @@ CommissairAssign* DuvuvKampfrichterEdit::assign(int area) const
 JudgeAssignment DuvuvKampfrichterEdit::shown() const
 {
     JudgeAssignment assignment;
+    if (!m_selection)
+        return assignment;
     assignment.names = m_selection->names();
     for (int a = 1; a <= maxAreas; ++a) {
         if (m_assign[a])
@@ -307,7 +359,7 @@ bool DuvuvKampfrichterEdit::modified()
 
 void DuvuvKampfrichterEdit::test()
 {
-    const QSet<QString> letters = m_selection->namedLetters();
+    const QSet<QString> letters = m_selection ? m_selection->namedLetters() : QSet<QString>();
     QStringList lines;
     for (int a = 1; a <= maxAreas; ++a) {
         if (!m_assign[a])
@@ -331,22 +383,41 @@ void DuvuvKampfrichterEdit::test()
 
 bool DuvuvKampfrichterEdit::save()
 {
+    UserPrompt prompt;
+    prompt.title = windowTitle();
+    prompt.parent = this;
+    prompt.icon = QMessageBox::Critical;
+    if (m_unread) {
+        // An assignment not read is not stored over the file's.
+        prompt.text = tr("Die Einteilung wurde <b>nicht gespeichert</b>.") + QStringLiteral("<br><br>")
+                      + m_readNotice->text().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        askUser(prompt);
+        return false;
+    }
     JudgeAssignment assignment = shown();
     // An area whose grid shows no start list, or that has no grid, keeps the
-    // blocks stored for it.
-    JudgeAssignment stored;
-    getJudgeAssignment(stored);
-    for (int a = 1; a <= maxAreas; ++a) {
-        if (!m_assign[a] || m_assign[a]->blocks().isEmpty())
-            assignment.areas[a - 1] = stored.areas.value(a - 1);
-    }
-    if (!setJudgeAssignment(assignment)) {
-        UserPrompt prompt;
-        prompt.title = windowTitle();
-        prompt.parent = this;
-        prompt.icon = QMessageBox::Critical;
+    // blocks stored for it: read in the transaction that stores, so that a
+    // read the file refused stores nothing.
+    QString refusal;
+    const bool stored = m_db && m_db->inSavepoint("save_assignment", [&] {
+        JudgeAssignment before;
+        const FileRead read = m_db->read([&before] {
+            getJudgeAssignment(before);
+            return true;
+        });
+        if (!read.read()) {
+            refusal = read.reason;
+            return false;
+        }
+        for (int a = 1; a <= maxAreas; ++a) {
+            if (!m_assign[a] || m_assign[a]->blocks().isEmpty())
+                assignment.areas[a - 1] = before.areas.value(a - 1);
+        }
+        return setJudgeAssignment(assignment);
+    });
+    if (!stored) {
         prompt.text = tr("Die Einteilung wurde <b>nicht gespeichert</b>.") + QStringLiteral("<br><br>")
-                      + JorvProps::lastError().toHtmlEscaped();
+                      + (refusal.isEmpty() ? JorvProps::lastError() : refusal).toHtmlEscaped();
         askUser(prompt);
         return false;
     }

@@ -26,6 +26,13 @@
 // what it loaded or last saved; closing it then asks (through askUser())
 // whether to save. "Prüfen" tells, in one box, which entered characters
 // name no commissaire: no row of that letter, or a row without a name.
+//
+// The area and jury counts, the stored start list and the assignment are
+// read as one state of the file. What the file would not give (another
+// program holds it) shows no grids: a notice above says why, "Speichern"
+// stores nothing (a box says why), and the dialog is built once the file is
+// free (JorvDB::freeAgain). Saving reads the blocks kept for areas without
+// a grid in the transaction that stores.
 #pragma once
 
 #include "frame/jorvdialog.h"
@@ -38,6 +45,7 @@
 
 class AddressDB;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class RorezarivIvezeDB;
@@ -81,7 +89,10 @@ public:
     // its end time and the entry fields (one, then two per jury); a pause
     // one row with its start time. An empty schedule gives one line that
     // no start list is stored for the area.
-    CommissairAssign(QWidget* parent, AddressDB* db, int area, const QList<StartlistScheduleItem>& schedule);
+    // The dialog gives the jury count it read with the schedule; a grid
+    // made alone (juryCount 0) reads the stored one.
+    CommissairAssign(QWidget* parent, AddressDB* db, int area, const QList<StartlistScheduleItem>& schedule,
+                     int juryCount = 0);
 
     int area() const { return m_area; }
 
@@ -131,9 +142,20 @@ public slots:
 
 private:
     static constexpr int maxAreas = JudgeAssignment::areaCount;
+    // Builds the grids from the file; false, with the notice saying why and
+    // nothing to edit, when the file would not give them.
+    bool readAssignment();
+    // Runs steps as one read of the file (JorvDB::read()).
+    template <class Steps>
+    FileRead readFile(Steps steps);
+
     RorezarivIvezeDB* m_db;
     // What the dialog showed when loaded or last saved.
     JudgeAssignment m_unchanged;
-    CommissairSelection* m_selection;
+    QWidget* m_content = nullptr;
+    QLabel* m_readNotice = nullptr;
+    // The file would not give what the dialog shows.
+    bool m_unread = false;
+    CommissairSelection* m_selection = nullptr;
     CommissairAssign* m_assign[maxAreas + 1] = {};
 };

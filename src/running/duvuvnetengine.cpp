@@ -125,7 +125,9 @@ DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget
 
     if (db) {
         connect(db, &MeldeListeDB::signalStarterChanged, this, &DuvuvNetEngine::sendStarter);
-        // Sheets that waited for the file go on.
+        // What waited for the file goes on: the displays' data, then the
+        // sheets for the Chiefs.
+        connect(db, &JorvDB::freeAgain, this, &DuvuvNetEngine::sendHeld);
         connect(db, &JorvDB::freeAgain, this, [this] {
             if (!queueHeld)
                 return;
@@ -171,6 +173,44 @@ VeltoNetIo* DuvuvNetEngine::createTransport(VeltoNetIo::Seams seams)
 int DuvuvNetEngine::areaIndex(int area)
 {
     return area >= 1 && area <= 3 ? area - 1 : -1;
+}
+
+FileRead DuvuvNetEngine::readFile(const std::function<bool()>& steps) const
+{
+    return db ? db->read(steps) : readSettings(steps);
+}
+
+bool DuvuvNetEngine::readAreaCount(int& count, const char* what) const
+{
+    const FileRead read = readFile([&count] {
+        count = getAreaCount();
+        return true;
+    });
+    if (!read.read())
+        qDebug("DuvuvNetEngine: %s waits, the area count could not be read: %s", what, qPrintable(read.reason));
+    return read.read();
+}
+
+void DuvuvNetEngine::sendHeld()
+{
+    if (factorsHeld) {
+        factorsHeld = false;
+        sendFactors();
+    }
+    const QList<VeltoAddress> displays = heldDisplays;
+    heldDisplays.clear();
+    for (const VeltoAddress& display : displays)
+        serveDisplayAt(display);
+    const QList<int> lists = heldLists.values();
+    heldLists.clear();
+    for (int combinedId : lists)
+        sendDisziErgebnisList(combinedId);
+    const QList<int> sheets = heldHandSheets.values();
+    heldHandSheets.clear();
+    for (int wbId : sheets)
+        sendHandwertung(wbId);
+    if (pauseHeld)
+        announcePauseOnAll();
 }
 
 bool DuvuvNetEngine::startNetwork()
@@ -259,9 +299,15 @@ void DuvuvNetEngine::appLost(AppLocation addr)
 void DuvuvNetEngine::chiefPresent(const VeltoAddress& addr)
 {
     showMessage(tr("Chief %1 connected.").arg(addr.area), chiefConnectedMs);
-    if (addr.area < 1 || addr.area > getAreaCount())
-        return;
     const int index = areaIndex(addr.area);
+    if (index < 0)
+        return;
+    // An area count the file would not give now is asked for again before
+    // the link goes on (linkStep).
+    int count = 0;
+    areaChecked[index] = readAreaCount(count, "a Chief's presence");
+    if (areaChecked[index] && addr.area > count)
+        return;
     links[index] = LinkConnected;
     visits[index] = 0;
     judgeLabel(addr.area)->startBlink();

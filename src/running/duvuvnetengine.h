@@ -33,8 +33,15 @@
 // names their start numbers (unstoredSheets(), unstoredSheetsChanged()). The
 // results lists of the disciplines whose sheets were stored while the link
 // of their Chief was not ready go to the displays once it is.
+//
+// A setting or list the file would not give (another program holds it) is
+// never taken as its default or as empty: no competition 0, no two areas,
+// no factor 1.00. A link step waits for a later tick; the displays' data
+// (a display served, the factors, a results list, a sheet scored by hand,
+// the pause on all areas) goes once the file is free (JorvDB::freeAgain).
 #pragma once
 
+#include "core/jorvdb.h"
 #include "model/competition.h"
 #include "model/starter_t.h"
 #include "model/startergebnislist.h"
@@ -47,6 +54,7 @@
 #include "linkstate.h"
 #include "sheetreceipt.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -54,6 +62,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class PromptQueue;
@@ -109,7 +118,8 @@ public:
     // areas 1 to 3 and results lists to the displays of the configured
     // areas. Every call reads the database afresh.
     void sendFactors(const VeltoAddress* to);
-    void sendErgebnisList(StartErgebnisList& list, const VeltoAddress* to = nullptr);
+    // False when the displays' areas could not be read: nothing was sent.
+    bool sendErgebnisList(StartErgebnisList& list, const VeltoAddress* to = nullptr);
     // The list of the current competition sorted by start number, with the
     // discipline headers in front of every change of discipline.
     void sendDisziErgebnisList(int combinedID, const VeltoAddress* to = nullptr);
@@ -190,8 +200,22 @@ private:
     void chiefPresent(const VeltoAddress& addr);
     void chiefLost(const VeltoAddress& addr);
     // The display branch of newApp: a display or information terminal gets
-    // the competition, the factors and all results lists.
+    // the competition, the factors and all results lists, read as one state
+    // of the file (one it would not give: once it is free).
     void serveDisplay(const AppLocation& station);
+    void serveDisplayAt(const VeltoAddress& to);
+    // The factors of every discipline, read from the settings: ask inside a
+    // read of the file.
+    static FactorList storedFactors();
+    // The list to the displays of areas 1..areas.
+    void sendToDisplays(StartErgebnisList& list, int areas);
+    // Runs steps as one read of the file (JorvDB::read()).
+    FileRead readFile(const std::function<bool()>& steps) const;
+    // The area count in count; false, logged for what waits, when the file
+    // would not give it.
+    bool readAreaCount(int& count, const char* what) const;
+    // The file is free again: sends what waited for it.
+    void sendHeld();
 
     // The requested-starter form of an entry of a results list.
     void sendRequested(StartErgebnisList_t* entry, const QString& disziText, const VeltoAddress& to);
@@ -203,8 +227,9 @@ private:
 
     // The step of the link of area index 0-2 on its tick.
     void linkStep(int index);
-    // The qualification points of every discipline to a Chief.
-    void sendQualiPoints(const VeltoAddress& to);
+    // The qualification points of every discipline to a Chief; false when
+    // the file would not give them (nothing sent).
+    bool sendQualiPoints(const VeltoAddress& to);
     // The answer to a question about the link of area index 0-2 counts only
     // while the link still waits for it in the state it was put in.
     bool stillChecking(int index, LinkState checking, const char* what);
@@ -235,20 +260,26 @@ private:
     // Reports the sheet in flight as not sent, then sends the next one.
     void wbTxFailed(QString reason);
     // The part of queueStarter after a sheet was taken off the queue, with
-    // the question whether a sheet already judged is sent after all (Asked:
-    // it was answered Yes). Failed with reason, Passed over quietly, Sent,
+    // the question whether a sheet already judged is sent after all
+    // (answered: what a Yes given to it was about; empty when none was
+    // given, and a judged sheet that stands otherwise than the Yes saw it is
+    // asked about anew). Failed with reason, Passed over quietly, Sent,
     // Asking (the answer goes on with it), or Held (the file would not give
     // the sheet: it waits).
     enum SendStep { Failed, Passed, Sent, Asking, Held };
-    SendStep sendTaken(int WbId, QString& reason, bool asked);
-    // The answer about a sheet already judged.
-    void sendAfterQuestion(int WbId, bool yes);
+    SendStep sendTaken(int WbId, QString& reason, const QByteArray& answered);
+    // The answer about a sheet already judged: what a Yes was about, empty
+    // for No.
+    void sendAfterQuestion(int WbId, const QByteArray& answeredYes);
+    // What follows a step of the sheet in flight: true when the next sheet
+    // is to be taken.
+    bool stepTaken(int WbId, SendStep step, const QString& reason, const QByteArray& answered);
     // The engine ends: no sheet of it is in flight any more.
     void endQueue();
     // The sheet could not be read because another program holds the file:
-    // it goes back to the front of the queue, which waits until the file is
-    // free.
-    void waitForFile(int WbId);
+    // it goes back to the front of the queue, with the Yes given to it if
+    // any, and the queue waits until the file is free.
+    void waitForFile(int WbId, const QByteArray& answered);
     // What the status line says while the queue waits for the file.
     static QString heldQueueText();
     // A box with Ok among the engine's boxes, titled with the engine's
@@ -311,6 +342,14 @@ private:
     QList<int> sendQueue;
     // The queue waits until the file is free again.
     bool queueHeld = false;
+    // The Yes given to the sheet that waits first in the queue for the
+    // file, for that sheet alone; it ends with the engine.
+    struct WaitingAnswer
+    {
+        int wbId = 0;
+        QByteArray premise;
+    };
+    WaitingAnswer waitingAnswer;
     QTimer replyTimer;
     Starter_t inFlight;
     std::unique_ptr<Wertungsbogen> sheetView;
@@ -328,4 +367,14 @@ private:
     // Per link: the disciplines whose sheets were stored while it was not
     // ready, whose results lists the displays have not had since.
     QSet<int> pendingLists[3];
+    // Per link: the area count told whether its Chief's area is in use.
+    bool areaChecked[3] = {false, false, false};
+    // What waits until the file is free: the factors to every display, the
+    // displays to serve, the results lists to the displays, the sheets
+    // scored by hand, the pause on all areas.
+    bool factorsHeld = false;
+    QList<VeltoAddress> heldDisplays;
+    QSet<int> heldLists;
+    QSet<int> heldHandSheets;
+    bool pauseHeld = false;
 };

@@ -4,10 +4,10 @@
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
+#include "core/reglementdb.h"
 #include "duvuvsettings.h"
 #include "model/rorezarivivezedb.h"
 #include "net/veltoprotocol.h"
-#include "sheets/wertungsbogen.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -38,22 +38,42 @@ qint64 nowSeconds()
 
 void DuvuvNetEngine::serveDisplay(const AppLocation& station)
 {
-    const VeltoAddress to = station.addr;
+    serveDisplayAt(station.addr);
+}
+
+void DuvuvNetEngine::serveDisplayAt(const VeltoAddress& to)
+{
     qDebug("Infoterm connected, sending Wettkampf ...");
+    // The competition, the factors and the results list as one state of
+    // the file; a display the file would not serve now is served once it
+    // is free, never with defaults or an empty list.
     Competition competition;
-    if (db && db->getWettkampf(competition, getCurrentWettkampf()))
+    bool found = false;
+    FactorList factors;
+    StartErgebnisList list;
+    const FileRead read = readFile([&] {
+        int current = 0;
+        if (!readCurrentWettkampf(current))
+            return false;
+        found = db && db->getWettkampf(competition, current);
+        factors = storedFactors();
+        return !db || db->getErgebnisListe(list, current, 0, QString());
+    });
+    if (!read.read()) {
+        qDebug("display %s served once the file is free: %s", qPrintable(to.typeName()), qPrintable(read.reason));
+        if (read.held() && !heldDisplays.contains(to))
+            heldDisplays.append(to);
+        return;
+    }
+    if (found)
         codec->sendWettkampf(competition, &to);
     qDebug("sending factors to Infoterm/Anzeige ...");
-    sendFactors(&to);
-    sendAllErgebnisLists(&to);
+    codec->sendFactorList(factors, &to);
+    StartErgebnisList::sortByStartNr(list);
+    codec->sendErgebnisList(list, &to);
 }
 
-void DuvuvNetEngine::sendFactors()
-{
-    sendFactors(nullptr);
-}
-
-void DuvuvNetEngine::sendFactors(const VeltoAddress* to)
+FactorList DuvuvNetEngine::storedFactors()
 {
     FactorList factors;
     for (int diszi = 1; diszi <= 7; ++diszi) {
@@ -66,6 +86,35 @@ void DuvuvNetEngine::sendFactors(const VeltoAddress* to)
             }
         }
     }
+    return factors;
+}
+
+void DuvuvNetEngine::sendFactors()
+{
+    sendFactors(nullptr);
+}
+
+void DuvuvNetEngine::sendFactors(const VeltoAddress* to)
+{
+    FactorList factors;
+    const FileRead read = readFile([&factors] {
+        JorvProps::ReadScope scope;
+        scope.preload("DuvuvFactor_");
+        factors = storedFactors();
+        return true;
+    });
+    if (!read.read()) {
+        // No factor of 1.00 for one the file would not give: sent once it
+        // is free.
+        qDebug("factors sent once the file is free: %s", qPrintable(read.reason));
+        if (!read.held())
+            return;
+        if (!to)
+            factorsHeld = true;
+        else if (!heldDisplays.contains(*to))
+            heldDisplays.append(*to);
+        return;
+    }
     if (to) {
         codec->sendFactorList(factors, to);
         return;
@@ -76,13 +125,21 @@ void DuvuvNetEngine::sendFactors(const VeltoAddress* to)
     }
 }
 
-void DuvuvNetEngine::sendErgebnisList(StartErgebnisList& list, const VeltoAddress* to)
+bool DuvuvNetEngine::sendErgebnisList(StartErgebnisList& list, const VeltoAddress* to)
 {
     if (to) {
         codec->sendErgebnisList(list, to);
-        return;
+        return true;
     }
-    const int areas = getAreaCount();
+    int areas = 0;
+    if (!readAreaCount(areas, "results list to the displays"))
+        return false;
+    sendToDisplays(list, areas);
+    return true;
+}
+
+void DuvuvNetEngine::sendToDisplays(StartErgebnisList& list, int areas)
+{
     for (int area = 1; area <= areas; ++area) {
         const VeltoAddress display = displayOf(area);
         codec->sendErgebnisList(list, &display);
@@ -91,14 +148,32 @@ void DuvuvNetEngine::sendErgebnisList(StartErgebnisList& list, const VeltoAddres
 
 void DuvuvNetEngine::sendDisziErgebnisList(int combinedID, const VeltoAddress* to)
 {
+    // The list and the displays' areas as one state of the file.
     StartErgebnisList list;
-    if (db && !readErgebnisListe(list, combinedID)) {
-        // Not read is no empty list: the stations keep the one they have.
-        qDebug("results list %d not sent, the file could not be read: %s", combinedID, qPrintable(db->lastError));
+    int areas = 0;
+    const FileRead read = readFile([&] {
+        if (!to)
+            areas = getAreaCount();
+        int current = 0;
+        return readCurrentWettkampf(current) && (!db || db->getErgebnisListe(list, current, combinedID, QString()));
+    });
+    if (!read.read()) {
+        // Not read is no empty list: the stations keep the one they have,
+        // and get this one once the file is free.
+        qDebug("results list %d not sent, the file could not be read: %s", combinedID, qPrintable(read.reason));
+        if (read.held()) {
+            if (!to)
+                heldLists.insert(combinedID);
+            else if (!heldDisplays.contains(*to))
+                heldDisplays.append(*to);
+        }
         return;
     }
     StartErgebnisList::sortByStartNr(list);
-    sendErgebnisList(list, to);
+    if (to)
+        codec->sendErgebnisList(list, to);
+    else
+        sendToDisplays(list, areas);
 }
 
 void DuvuvNetEngine::sendAllErgebnisLists(const VeltoAddress* to)
@@ -108,15 +183,7 @@ void DuvuvNetEngine::sendAllErgebnisLists(const VeltoAddress* to)
 
 QString DuvuvNetEngine::disziText(int diszi, int gender, int ageClass) const
 {
-    Starter_t blank;
-    std::memset(&blank, 0, sizeof(blank));
-    blank.Diszi = diszi;
-    blank.m_w = gender;
-    blank.AK = ageClass;
-    Wertungsbogen sheet(nullptr, &blank, rules, nullptr);
-    WertungsbogenHeader header;
-    sheet.getHeader(header, nullptr); // fails for the clubs only: no entries database
-    return header.disziAk;
+    return rules ? rules->disziAkName(diszi, gender, ageClass) : QString();
 }
 
 void DuvuvNetEngine::sendRequested(StartErgebnisList_t* entry, const QString& text, const VeltoAddress& to)
@@ -128,24 +195,39 @@ void DuvuvNetEngine::sendRequested(StartErgebnisList_t* entry, const QString& te
 
 void DuvuvNetEngine::sendHandwertung(int WbID)
 {
+    // The sheet and its discipline's list as one state of the file: what it
+    // would not give goes once it is free.
     Starter_t entry;
     std::memset(&entry, 0, sizeof(entry));
-    if (db)
-        db->getStarterById(entry, WbID);
+    StartErgebnisList list;
+    bool found = true;
+    const FileRead read = readFile([&] {
+        found = !db || db->getStarterById(entry, WbID);
+        if (!found)
+            return true;
+        int current = 0;
+        return readCurrentWettkampf(current)
+               && (!db
+                   || db->getErgebnisListe(list, current, makeCombinedID(entry.Diszi, entry.m_w, entry.AK),
+                                           QString()));
+    });
+    if (!read.read()) {
+        qDebug("sendHandwertung (%d) not sent, the file could not be read: %s", WbID, qPrintable(read.reason));
+        if (read.held())
+            heldHandSheets.insert(WbID);
+        return;
+    }
+    if (!found) {
+        qDebug("sendHandwertung (%d) not sent, no such sheet", WbID);
+        return;
+    }
     const QString text = disziText(entry.Diszi, entry.m_w, entry.AK);
     const int area = entry.StartNr / 100;
     const VeltoAddress to = displayOf(area);
-
-    StartErgebnisList list;
-    if (db && !readErgebnisListe(list, makeCombinedID(entry.Diszi, entry.m_w, entry.AK))) {
-        qDebug("sendHandwertung (%d) not sent, the file could not be read: %s", entry.StartNr,
-               qPrintable(db->lastError));
-        return;
-    }
     for (StartErgebnisList_t* e : qAsConst(list.items)) {
         if (!e || e->StartNr != entry.StartNr)
             continue;
-        qDebug("sendHandwertung (%d) to %d Ausgef.= %s", entry.StartNr, area, formatPoints(e->result));
+        qDebug("sendHandwertung (%d) to %d Ausgef.= %d", entry.StartNr, area, e->result);
         sendRequested(e, text, to);
         break;
     }
@@ -295,7 +377,13 @@ void DuvuvNetEngine::PauseReceived(bool on, VeltoAddress from)
 
 void DuvuvNetEngine::announcePauseOnAll()
 {
-    const int configured = qMin(getAreaCount(), areaCount);
+    int count = 0;
+    if (!readAreaCount(count, "pause on all areas")) {
+        pauseHeld = true;
+        return;
+    }
+    pauseHeld = false;
+    const int configured = qMin(count, areaCount);
     bool all = true;
     for (int i = 0; i < configured; ++i)
         all = all && areas[i].pause;

@@ -14,6 +14,9 @@
 // write password not entered) links its Chiefs all the same. A read that
 // fails is a failure, never a missing competition or an empty results list:
 // the link then asks the Chief again as though its answer had not come.
+// The same holds for the settings a step needs (the area count, the current
+// competition, the qualification points): one the file would not give is
+// never taken as its default; the step waits for a later tick.
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
@@ -70,11 +73,26 @@ void DuvuvNetEngine::linkStep(int index)
         break;
     case LinkConnected:
     case LinkWaitQuali:
-        if (counter >= waitVisits) {
-            state = state == LinkConnected ? LinkAskWettkampf : LinkAskErgebnisList;
+        if (counter < waitVisits) {
+            ++counter;
+        } else if (state == LinkWaitQuali) {
+            state = LinkAskErgebnisList;
             counter = 0;
         } else {
-            ++counter;
+            // A Chief whose area the file would not tell at its presence is
+            // asked about here; it waits while the file does not tell.
+            int count = 0;
+            if (!areaChecked[index] && !readAreaCount(count, "a Chief's link"))
+                break;
+            if (!areaChecked[index] && area > count) {
+                state = LinkIdle;
+                led->setRed();
+                led->stopBlink();
+                break;
+            }
+            areaChecked[index] = true;
+            state = LinkAskWettkampf;
+            counter = 0;
         }
         break;
     case LinkAskWettkampf:
@@ -91,9 +109,11 @@ void DuvuvNetEngine::linkStep(int index)
     case LinkCheckErgebnisList:
         break;
     case LinkSendQuali:
-        sendQualiPoints(chief);
-        counter = 0;
-        state = LinkWaitQuali;
+        // Points the file would not give are sent on a later visit.
+        if (sendQualiPoints(chief)) {
+            counter = 0;
+            state = LinkWaitQuali;
+        }
         break;
     case LinkAskErgebnisList:
         showMessage(tr("requesting results from Chief %1 ...").arg(area), statusMs);
@@ -126,31 +146,57 @@ void DuvuvNetEngine::linkStep(int index)
 
 void DuvuvNetEngine::sendWettkampf(int area)
 {
+    // The competition the file names, or none on this push.
     Competition competition;
-    if (!db || !db->getWettkampf(competition, getCurrentWettkampf()))
+    bool found = false;
+    const FileRead read = readFile([&] {
+        int current = 0;
+        if (!readCurrentWettkampf(current))
+            return false;
+        found = db && db->getWettkampf(competition, current);
+        return true;
+    });
+    if (!read.read()) {
+        qDebug("DuvuvNetEngine: competition not sent to Chief %d: %s", area + 1, qPrintable(read.reason));
+        return;
+    }
+    if (!found)
         return;
     showMessage(tr("sende Wettkampf to Chief %1 ...").arg(area + 1), statusMs);
     const VeltoAddress chief = chiefOf(area + 1);
     codec->sendWettkampf(competition, &chief);
 }
 
-void DuvuvNetEngine::sendQualiPoints(const VeltoAddress& to)
+bool DuvuvNetEngine::sendQualiPoints(const VeltoAddress& to)
 {
-    showMessage(tr("sende Qualipunkte an Chief %1 ...").arg(to.area), statusMs);
     QualiList list;
-    for (int diszi = 1; diszi <= 7; ++diszi) {
-        for (int ak = 1; ak <= 7; ++ak) {
-            for (int gender = 1; gender <= 2; ++gender) {
-                QualiEntry entry;
-                const int id = makeCombinedID(diszi, gender, ak);
-                entry.combinedID = quint16(id);
-                entry.points = quint16(qRound(getQualiPoints(id) * 100.0));
-                list.append(entry);
+    const FileRead read = readFile([&list] {
+        JorvProps::ReadScope scope;
+        scope.preload("DuvuvQualiPoints_");
+        for (int diszi = 1; diszi <= 7; ++diszi) {
+            for (int ak = 1; ak <= 7; ++ak) {
+                for (int gender = 1; gender <= 2; ++gender) {
+                    QualiEntry entry;
+                    const int id = makeCombinedID(diszi, gender, ak);
+                    entry.combinedID = quint16(id);
+                    entry.points = quint16(qRound(getQualiPoints(id) * 100.0));
+                    list.append(entry);
+                }
             }
         }
+        return true;
+    });
+    if (!read.read()) {
+        showMessage(tr("Die Qualipunkte für Chief %1 können nicht gelesen werden (%2), sende erneut ...")
+                        .arg(to.area)
+                        .arg(refusalReason()),
+                    statusMs);
+        return false;
     }
+    showMessage(tr("sende Qualipunkte an Chief %1 ...").arg(to.area), statusMs);
     codec->sendQualiList(list, &to);
     trackControl(QualiPoints, to.area);
+    return true;
 }
 
 bool DuvuvNetEngine::stillChecking(int index, LinkState checking, const char* what)
@@ -170,39 +216,39 @@ void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
                area);
         return;
     }
-    if (area < 1 || area > getAreaCount())
+    const int index = areaIndex(area);
+    if (index < 0)
         return;
-    const int index = area - 1;
     if (links[index] == LinkCheckWettkampf) {
         qDebug("DuvuvNetEngine::WettkampfReceived FL=%d ignored, its question is open", area);
         return;
     }
     const LinkState before = links[index];
-    links[index] = LinkCheckWettkampf;
-    judgeLabel(area)->startBlink();
-    judgeLabel(area)->setGreen();
 
+    // The area count and the competition as one state of the file.
+    int count = 0;
     Competition own;
     bool found = false;
-    if (db && !db->inReadTransaction([&] {
-            // Read as a list: a competition that is not there (or none
-            // set) is no failure.
-            int id = 0;
-            if (!readCurrentWettkampf(id))
-                return false;
-            if (id <= 0)
-                return true;
-            Competition filter;
-            filter.ID = id;
-            JorvDBList<Competition> list;
-            if (!db->getWettkaempfe(list, &filter))
-                return false;
-            found = list.size() == 1;
-            if (found)
-                own = list.first();
+    const FileRead read = readFile([&] {
+        count = getAreaCount();
+        // Read as a list: a competition that is not there (or none set) is
+        // no failure.
+        int id = 0;
+        if (!readCurrentWettkampf(id))
+            return false;
+        if (id <= 0 || !db)
             return true;
-        })) {
-        links[index] = before;
+        Competition filter;
+        filter.ID = id;
+        JorvDBList<Competition> list;
+        if (!db->getWettkaempfe(list, &filter))
+            return false;
+        found = list.size() == 1;
+        if (found)
+            own = list.first();
+        return true;
+    });
+    if (!read.read()) {
         if (before == LinkAskWettkampf)
             visits[index] = 0;   // the Chief answered
         showMessage(tr("Der Wettkampf von Chief %1 kann nicht verglichen werden (%2), frage erneut ...")
@@ -211,6 +257,11 @@ void DuvuvNetEngine::WettkampfReceived(Competition wettkampf, VeltoAddress from)
                     statusMs);
         return;
     }
+    if (area > count)
+        return;
+    links[index] = LinkCheckWettkampf;
+    judgeLabel(area)->startBlink();
+    judgeLabel(area)->setGreen();
     if (!found) {
         own.Name.clear();
         own.date = QDate();
@@ -263,9 +314,22 @@ void DuvuvNetEngine::ErgebnisListReceived(StartErgebnisList& list, VeltoAddress 
         qDebug("DuvuvNetEngine::ErgebnisListReceived from %s ignored, not a Chief", qPrintable(from.typeName()));
         return;
     }
-    if (area < 1 || area > getAreaCount())
+    const int index = areaIndex(area);
+    if (index < 0)
         return;
-    const int index = area - 1;
+    int count = 0;
+    if (!readAreaCount(count, "a Chief's results list")) {
+        // Compared once the file tells the area count: asked again.
+        if (links[index] == LinkAskErgebnisList)
+            visits[index] = 0;   // the Chief answered
+        showMessage(tr("Die Ergebnisliste von Chief %1 kann nicht verglichen werden (%2), frage erneut ...")
+                        .arg(area)
+                        .arg(refusalReason()),
+                    statusMs);
+        return;
+    }
+    if (area > count)
+        return;
     if (links[index] != LinkAskErgebnisList) {
         showMessage(tr("Ignoring out-of-band Ergebnislist from Chief %1 ...").arg(area), statusMs);
         return;
@@ -409,10 +473,15 @@ void DuvuvNetEngine::sendPendingLists(int index)
     const QList<int> disciplines = pendingLists[index].values();
     for (int combinedId : disciplines) {
         StartErgebnisList list;
-        if (db && !readErgebnisListe(list, combinedId))
+        int areas = 0;
+        const FileRead read = readFile([&] {
+            areas = getAreaCount();
+            return !db || readErgebnisListe(list, combinedId);
+        });
+        if (!read.read())
             continue;   // the file is busy: on the next visit
         StartErgebnisList::sortByStartNr(list);
-        sendErgebnisList(list);
+        sendToDisplays(list, areas);
         pendingLists[index].remove(combinedId);
     }
 }

@@ -12,7 +12,8 @@
 // after all takes its turn among the engine's boxes; its answer goes on
 // with the sheet, checked again as it then stands. A sheet the file would
 // not give because another program holds it waits, first in the queue,
-// until the file is free.
+// until the file is free; a Yes given to it goes on waiting with it, so
+// that the sheet is not asked about again because the file was held.
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
@@ -29,6 +30,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -55,6 +57,25 @@ QString notSent(const Starter_t& sheet, const QString& reason)
         .arg(isolatedNameHtml(nameOf(sheet)))
         .arg(sheet.StartNr)
         .arg(reason.toHtmlEscaped());
+}
+
+// What a question whether a judged sheet is sent after all is about: the
+// start number (the box names it and its Chief), the competition the Chief
+// runs and the sheet's judgements there, whole, which go to the Chief with
+// it. The operator's Yes stands for these alone: once any of them is
+// otherwise, the sheet is asked about anew. A change of the sheet itself
+// (its exercises, out of competition) is queued, and asked about, on its
+// own.
+QByteArray premiseOf(int startNr, int competition, const WertungList& judgements)
+{
+    // In the order of their records, whatever order a read gives them in.
+    QList<const Wertung_t*> records(judgements.items.cbegin(), judgements.items.cend());
+    std::sort(records.begin(), records.end(), [](const Wertung_t* a, const Wertung_t* b) { return a->ID < b->ID; });
+    const qint32 head[] = {startNr, competition};
+    QByteArray premise(reinterpret_cast<const char*>(head), int(sizeof(head)));
+    for (const Wertung_t* judgement : qAsConst(records))
+        premise.append(reinterpret_cast<const char*>(judgement), int(sizeof(*judgement)));
+    return premise;
 }
 
 } // namespace
@@ -113,43 +134,47 @@ void DuvuvNetEngine::queueStarter(int WbId)
             return;
         }
         const int id = sendQueue.takeFirst();
+        // Only the sheet that waited for the file with an answer has it.
+        const QByteArray answered = id == waitingAnswer.wbId ? waitingAnswer.premise : QByteArray();
+        waitingAnswer = WaitingAnswer();
         sheetInFlight = true;
         inFlight.StartNr = 0;
         unlockQueue(__LINE__);
 
         QString reason;
-        const SendStep step = sendTaken(id, reason, false);
-        if (step == Asking)
-            return;   // in flight until the answer
-        sheetInFlight = false;
-        if (step == Held)
-            waitForFile(id);
-        if (step == Sent || step == Held)
+        const SendStep step = sendTaken(id, reason, answered);
+        if (!stepTaken(id, step, reason, answered))
             return;
-        if (step == Failed)
-            emit warningToShow(notSent(inFlight, reason));
         lockQueue(__LINE__);
     }
 }
 
-void DuvuvNetEngine::sendAfterQuestion(int WbId, bool yes)
+void DuvuvNetEngine::sendAfterQuestion(int WbId, const QByteArray& answeredYes)
 {
     QString reason;
-    const SendStep step = yes ? sendTaken(WbId, reason, true) : Passed;
-    sheetInFlight = false;
-    if (step == Held)
-        waitForFile(WbId);
-    if (step == Sent || step == Held)
-        return;
-    if (step == Failed)
-        emit warningToShow(notSent(inFlight, reason));
-    queueStarter(-1);
+    const SendStep step = answeredYes.isEmpty() ? Passed : sendTaken(WbId, reason, answeredYes);
+    if (stepTaken(WbId, step, reason, answeredYes))
+        queueStarter(-1);
 }
 
-void DuvuvNetEngine::waitForFile(int WbId)
+bool DuvuvNetEngine::stepTaken(int WbId, SendStep step, const QString& reason, const QByteArray& answered)
+{
+    if (step == Asking)
+        return false;   // in flight until the answer
+    sheetInFlight = false;
+    if (step == Held)
+        waitForFile(WbId, answered);
+    if (step == Failed)
+        emit warningToShow(notSent(inFlight, reason));
+    return step == Failed || step == Passed;
+}
+
+void DuvuvNetEngine::waitForFile(int WbId, const QByteArray& answered)
 {
     lockQueue(__LINE__);
     sendQueue.prepend(WbId);
+    waitingAnswer.wbId = answered.isEmpty() ? 0 : WbId;
+    waitingAnswer.premise = answered;
     queueHeld = true;
     unlockQueue(__LINE__);
     showMessage(heldQueueText());
@@ -161,14 +186,16 @@ QString DuvuvNetEngine::heldQueueText()
         .arg(JorvDB::busyText());
 }
 
-DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bool asked)
+DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, const QByteArray& answered)
 {
     std::memset(&inFlight, 0, sizeof(inFlight));
     bool found = false;
+    int areaCount = 0;
     FileRead read;
     if (db) {
         read = db->read([&] {
             found = db->getStarterById(inFlight, WbId);
+            areaCount = getAreaCount();
             return true;
         });
     }
@@ -198,7 +225,7 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
         }
         return Passed;
     }
-    if (area < 1 || area > getAreaCount() || area > 3) {
+    if (area < 1 || area > areaCount || area > 3) {
         reason = tr("Starter nicht in Starterliste!");
         return Failed;
     }
@@ -233,7 +260,8 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
     }
     const int state = JudgementsInForce::sheetStateOf(judgements);
     const bool judged = !judgements.isEmpty() && state != JudgementAttest && state != JudgementAbsent;
-    if (!asked && judged) {
+    const QByteArray premise = judged ? premiseOf(startNr, competition, judgements) : QByteArray();
+    if (judged && premise != answered) {
         UserPrompt question;
         question.kind = UserPrompt::Question;
         question.title = sheetBoxTitle(startNr, area);
@@ -244,8 +272,8 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, bo
         question.buttons = QMessageBox::Yes | QMessageBox::No;
         question.defaultButton = QMessageBox::No;
         question.parent = this;
-        boxQueue->post(question, [this, WbId](const UserAnswer& answer) {
-            sendAfterQuestion(WbId, answer.button == QMessageBox::Yes);
+        boxQueue->post(question, [this, WbId, premise](const UserAnswer& answer) {
+            sendAfterQuestion(WbId, answer.button == QMessageBox::Yes ? premise : QByteArray());
         });
         return Asking;
     }

@@ -152,7 +152,10 @@ void DuvuvNetEngine::tellStatus(const QString& text)
 void DuvuvNetEngine::tellStored(int wbId, int combinedId, int area, std::shared_ptr<StartErgebnisList> list)
 {
     if (list) {
-        sendErgebnisList(*list);
+        // Displays whose areas the file would not tell get it once it is
+        // free.
+        if (!sendErgebnisList(*list))
+            heldLists.insert(combinedId);
     } else if (areaIndex(area) >= 0) {
         // The displays get it once the link of its Chief is ready.
         pendingLists[areaIndex(area)].insert(combinedId);

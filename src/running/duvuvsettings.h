@@ -18,13 +18,35 @@
 // (points, factors, money): times are truncated toward zero, factors get 0.03
 // added before truncating, points and money are rounded to the nearest
 // hundredth. GUI thread only.
+//
+// A getter answers its default also when the file refuses the read (another
+// program holds it): ask the getters inside JorvDB::read() of the file, or
+// readSettings(), whose outcome tells a refused read from a stored value.
 #pragma once
+
+#include "core/jorvdb.h"
+#include "core/jorvprops.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 #include <QVector>
+
+// Runs steps, which ask these settings (and may read more of the file), as
+// one read of the file the settings are bound to (JorvDB::read()): Held or
+// Failed when the file refused any of it, whatever the getters answered.
+// Without a bound file the steps run on the defaults.
+template <class Steps>
+FileRead readSettings(Steps steps)
+{
+    if (JorvDB* db = JorvProps::database())
+        return db->read(steps);
+    FileRead unbound;
+    if (!steps())
+        unbound.state = FileRead::Failed;
+    return unbound;
+}
 
 QString getCreationVersion();
 void setCreationVersion(const QString& version);

@@ -59,8 +59,7 @@ void DuvuvSiegerehrung::setCheckDelayMs(int ms)
 
 DuvuvSiegerehrung::DuvuvSiegerehrung(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement,
                                      DuvuvNetEngine* engine)
-    : JorvDialog(parent, db, reglement, QPixmap()), m_wettkampf(getCurrentWettkampf()), m_db(db),
-      m_netEngine(engine)
+    : JorvDialog(parent, db, reglement, QPixmap()), m_wettkampf(0), m_db(db), m_netEngine(engine)
 {
     setWindowTitle(QStringLiteral("Velto ") + tr("Siegerehrung") + QStringLiteral(" - Qt"));
     auto* outer = new QVBoxLayout(this);
@@ -122,7 +121,7 @@ DuvuvSiegerehrung::DuvuvSiegerehrung(QWidget* parent, RorezarivIvezeDB* db, Regl
         connect(m_db, &JorvDB::freeAgain, this, &DuvuvSiegerehrung::readAgain);
 
     if (m_netEngine) {
-        for (int area = 1; area <= getAreaCount(); ++area)
+        for (int area : ceremonyAreas())
             m_netEngine->requestPause(area);
         m_netEngine->sendAllErgebnisLists();
         QTimer::singleShot(checkDelay, this, &DuvuvSiegerehrung::checkChiefs);
@@ -138,7 +137,7 @@ DuvuvSiegerehrung::~DuvuvSiegerehrung()
 void DuvuvSiegerehrung::checkChiefs()
 {
     QStringList notInPause;
-    for (int area = 1; area <= getAreaCount(); ++area) {
+    for (int area : ceremonyAreas()) {
         const FlaecheStatus* status = m_netEngine ? m_netEngine->getFlaecheStatus(area - 1) : nullptr;
         if (!status || !status->pause)
             notInPause << QString::number(area);
@@ -165,16 +164,22 @@ void DuvuvSiegerehrung::checkChiefs()
 
 void DuvuvSiegerehrung::readDisciplines()
 {
-    // The competition the office runs, which a file another program held
-    // at the opening did not tell.
+    // The competition the office runs and its area count, which a file
+    // another program held at the opening did not tell.
     int current = m_wettkampf;
-    const FileRead settings = m_db ? m_db->read([&current] { return readCurrentWettkampf(current); }) : FileRead();
+    int areas = m_areas;
+    const auto ask = [&current, &areas] {
+        areas = getAreaCount();
+        return readCurrentWettkampf(current);
+    };
+    const FileRead settings = m_db ? m_db->read(ask) : readSettings(ask);
     if (!settings.read()) {
         m_disciplinesUnread = unreadText(settings.held(), settings.reason, true);
         showReadNotice();
         return;
     }
     m_wettkampf = current;
+    m_areas = areas;
     const ACStartResultlist competition(m_db, reglement, m_wettkampf, -1);
     m_disciplinesUnread =
         competition.readError.isEmpty() ? QString() : unreadText(competition.readHeld, competition.readError, true);
@@ -192,11 +197,23 @@ void DuvuvSiegerehrung::readDisciplines()
 
 void DuvuvSiegerehrung::selectDiszi(int combinedDiszi)
 {
-    ACStartResultlist list =
-        ACStartResultlist::finishedOnly(ACStartResultlist(m_db, reglement, m_wettkampf, combinedDiszi));
+    // The ranking and the settings it is shown with (the decimal mark, the
+    // order of names) as one state of the file.
+    ACStartResultlist list;
+    QString html;
+    const auto rank = [&] {
+        list = ACStartResultlist::finishedOnly(ACStartResultlist(m_db, reglement, m_wettkampf, combinedDiszi));
+        if (!list.readError.isEmpty())
+            return false;
+        list.sortByResult();
+        cutToLimit(list.entries, m_limit);
+        list.toHtml(html, ACStartResultlist::ResultList, resultsListOptions);
+        return true;
+    };
+    const FileRead read = m_db ? m_db->read(rank) : readSettings(rank);
     QAbstractButton* checked = m_disziGroup->checkedButton();
     const QString title = checked ? checked->text() : tr("Diszi");
-    m_rankingUnread = list.readError.isEmpty() ? QString() : unreadText(list.readHeld, list.readError, false);
+    m_rankingUnread = read.read() ? QString() : unreadText(read.held(), read.reason, false);
     showReadNotice();
     if (!m_rankingUnread.isEmpty()) {
         // No empty ranking for a discipline the file would not give, and
@@ -207,13 +224,21 @@ void DuvuvSiegerehrung::selectDiszi(int combinedDiszi)
                                          + QStringLiteral("</p>"));
         return;
     }
-    list.sortByResult();
-    cutToLimit(list.entries, m_limit);
-    QString html;
-    list.toHtml(html, ACStartResultlist::ResultList, resultsListOptions);
     m_rangliste->setTexts(title, html);
     if (m_netEngine)
         m_netEngine->sendSiegerehrung(combinedDiszi, m_limit);
+}
+
+QList<int> DuvuvSiegerehrung::ceremonyAreas() const
+{
+    QList<int> areas;
+    for (int area = 1; area <= 3; ++area) {
+        // Without the file's count: the areas whose Chief the engine links
+        // (it links those of the configured areas only).
+        if (m_areas > 0 ? area <= m_areas : m_netEngine && m_netEngine->linkState(area - 1) != LinkIdle)
+            areas << area;
+    }
+    return areas;
 }
 
 QString DuvuvSiegerehrung::unreadText(bool held, const QString& reason, bool disciplines)

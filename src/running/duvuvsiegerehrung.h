@@ -13,12 +13,14 @@
 // discipline is chosen only stores the limit. The destructor ends the
 // ceremony on the displays (discipline 0, limit 0).
 //
-// Disciplines (or the competition the office runs, read with them) or a
-// ranking the file would not give (another program holds it) are no
-// competition without disciplines and no ranking without finishers: a
-// notice above says why, the ranking view shows the notice in place of the
-// ranking, the displays are told nothing of it, and both are read again
-// once the file is free (JorvDB::freeAgain).
+// Disciplines (or the competition the office runs and the area count, read
+// with them) or a ranking the file would not give (another program holds
+// it) are no competition without disciplines and no ranking without
+// finishers: a notice above says why, the ranking view shows the notice in
+// place of the ranking, the displays are told nothing of it, and both are
+// read again once the file is free (JorvDB::freeAgain). Until the area
+// count is read, the pause is asked of, and checked for, the areas whose
+// Chief the engine links, never of a count taken as its default.
 #pragma once
 
 #include "frame/jorvdialog.h"
@@ -63,8 +65,14 @@ private:
     void showReadNotice();
     // The file is free again: reads what it would not give.
     void readAgain();
+    // The areas whose Chiefs are asked to pause and checked: those of the
+    // area count, or, before the file gave it, those whose Chief the engine
+    // links.
+    QList<int> ceremonyAreas() const;
 
     int m_wettkampf;
+    // The area count; 0 until the file gave it.
+    int m_areas = 0;
     int m_limit = 0;
     RorezarivIvezeDB* m_db;
     Rangliste* m_rangliste;

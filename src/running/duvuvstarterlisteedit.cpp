@@ -11,6 +11,7 @@
 #include "running/duvuvsettings.h"
 #include "running/duvuvstartlisttree.h"
 #include "running/officeservices.h"
+#include "running/readnotice.h"
 #include "running/startlistschedule.h"
 #include "sheets/wertungsbogen.h"
 
@@ -58,43 +59,21 @@ DuvuvStarterlisteEdit::DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* 
     : JorvDialog(parent, db, rules, QPixmap()), m_db(db), m_rules(rules)
 {
     setWindowTitle(tr("Starterliste erstellen"));
-    const int n = getAreaCount();
 
     auto* mainLayout = new QVBoxLayout(this);
     m_readNotice = newReadNotice(this);
     mainLayout->addWidget(m_readNotice);
-    auto* upper = new QGridLayout;
-    mainLayout->addLayout(upper, 10);
-    upper->addWidget(new QLabel(this), 0, 0);
+    m_upper = new QGridLayout;
+    mainLayout->addLayout(m_upper, 10);
+    m_upper->addWidget(new QLabel(this), 0, 0);
     m_pauseButtons = new QButtonGroup(this);
-    for (int area = 0; area <= n; ++area) {
-        auto* tree = new DuvuvStartlistTree(area, this);
-        tree->setObjectName(QStringLiteral("startlist%1").arg(area));
-        m_trees.append(tree);
-        upper->addWidget(tree, 1, area);
-        connect(tree, &DuvuvStartlistTree::endeChanged, this, &DuvuvStarterlisteEdit::setEnde);
-        connect(tree, &DuvuvStartlistTree::deleteStarter, this, &DuvuvStarterlisteEdit::deleteStarter);
-        if (area == 0)
-            continue;
-        auto* caption = new QLabel(tr("Fläche <b>%1</b>").arg(area), this);
-        caption->setAlignment(Qt::AlignCenter);
-        upper->addWidget(caption, 0, area);
-        QHBoxLayout* bottom = strip(upper, area);
-        auto* ende = new QLabel(this);
-        m_endLabels.append(ende);
-        bottom->addWidget(ende, 1);
-        bottom->addStretch(100);
-        bottom->addSpacing(50);
-        auto* pauseButton = new QPushButton(tr("Pause"), this);
-        bottom->addWidget(pauseButton, 2);
-        m_pauseButtons->addButton(pauseButton, area);
-    }
-    upper->setRowStretch(1, 10);
+    // The pool; the areas' lists follow once the area count is read.
+    addList(0);
+    m_upper->setRowStretch(1, 10);
 
-    QHBoxLayout* boxes = strip(upper, 0);
+    QHBoxLayout* boxes = strip(m_upper, 0);
     m_expertBox = new QCheckBox(tr("Experten Modus"), this);
     m_clubBox = new QCheckBox(tr("nach Verein"), this);
-    m_clubBox->setChecked(isSortByClub());
     boxes->addWidget(m_expertBox);
     boxes->addStretch(10);
     boxes->addWidget(m_clubBox);
@@ -125,14 +104,60 @@ DuvuvStarterlisteEdit::DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* 
 
     createButtons(this, mainLayout, TestButton | SaveButton | HelpButton);
 
-    // Settings the file would not give ask for no adaptation: it waits for
-    // the next opening.
+    readOpening();
+    // What the file refused is read once it is free.
+    connect(m_db, &JorvDB::freeAgain, this, [this] {
+        if (!m_opened)
+            readOpening();
+        else if (m_unread)
+            readStartlist();
+    });
+}
+
+void DuvuvStarterlisteEdit::addList(int area)
+{
+    auto* tree = new DuvuvStartlistTree(area, this);
+    tree->setObjectName(QStringLiteral("startlist%1").arg(area));
+    m_trees.append(tree);
+    m_upper->addWidget(tree, 1, area);
+    connect(tree, &DuvuvStartlistTree::endeChanged, this, &DuvuvStarterlisteEdit::setEnde);
+    connect(tree, &DuvuvStartlistTree::deleteStarter, this, &DuvuvStarterlisteEdit::deleteStarter);
+    if (area == 0)
+        return;
+    auto* caption = new QLabel(tr("Fläche <b>%1</b>").arg(area), this);
+    caption->setAlignment(Qt::AlignCenter);
+    m_upper->addWidget(caption, 0, area);
+    QHBoxLayout* bottom = strip(m_upper, area);
+    auto* ende = new QLabel(this);
+    m_endLabels.append(ende);
+    bottom->addWidget(ende, 1);
+    bottom->addStretch(100);
+    bottom->addSpacing(50);
+    auto* pauseButton = new QPushButton(tr("Pause"), this);
+    bottom->addWidget(pauseButton, 2);
+    m_pauseButtons->addButton(pauseButton, area);
+}
+
+bool DuvuvStarterlisteEdit::readOpening()
+{
+    // The settings of the opening as one state of the file. Settings the
+    // file would not give lay out no areas and ask for no adaptation: the
+    // window waits for the file.
+    int areas = 0;
+    bool byClub = false;
     bool adapt = false;
-    const FileRead settings = m_db->read([&adapt] {
+    const FileRead settings = m_db->read([&] {
+        areas = getAreaCount();
+        byClub = isSortByClub();
         adapt = (isForceDisziAdapt() && isAutoDisziAdapt()) || isForceStrictAk();
         return true;
     });
-    if (settings.read() && adapt) {
+    if (!showRead(settings))
+        return false;
+    m_opened = true;
+    for (int area = 1; area <= areas; ++area)
+        addList(area);
+    if (adapt) {
         tell(tr("Update Disziplinen"),
              tr("Es werden jetzt die Altersklassen aller Starter an die ausgewählten Disziplinen angepaßt.<br><b<>Je "
                 "nach Anzahl der Starter kann dies etwas dauern..."),
@@ -142,20 +167,40 @@ DuvuvStarterlisteEdit::DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* 
     }
 
     // The sorting as stored; with its box switchSorting() reads the lists.
-    if (!switchSorting(isSortByClub()))
+    {
+        const QSignalBlocker blocker(m_clubBox);
+        m_clubBox->setChecked(byClub);
+    }
+    m_sortedByClub = byClub;
+    if (!switchSorting(byClub))
         readStartlist();
-    // Lists the file refused are read once it is free.
-    connect(m_db, &JorvDB::freeAgain, this, [this] {
-        if (m_unread)
-            readStartlist();
-    });
+    return true;
+}
+
+bool DuvuvStarterlisteEdit::showRead(const FileRead& read)
+{
+    m_unread = !read.read();
+    if (!m_unread) {
+        m_readNotice->hide();
+        return true;
+    }
+    // Nothing of lists the file did not give whole.
+    for (DuvuvStartlistTree* tree : qAsConst(m_trees)) {
+        tree->clear();
+        tree->updateToplevel();
+        tree->m_modified = false;
+    }
+    showUnreadNotice(m_readNotice, read, tr("Die Starterliste kann gerade nicht gelesen werden: %1"),
+                     tr("Sie wird wieder gelesen, sobald die Datei frei ist."),
+                     tr("Die Starterliste kann nicht gelesen werden: %1"));
+    return false;
 }
 
 DuvuvStarterlisteEdit::~DuvuvStarterlisteEdit() = default;
 
 int DuvuvStarterlisteEdit::areaCount() const
 {
-    return qMin(getAreaCount(), m_trees.size() - 1);
+    return int(m_trees.size()) - 1;
 }
 
 bool DuvuvStarterlisteEdit::modified()
@@ -175,7 +220,11 @@ void DuvuvStarterlisteEdit::updateAllTimes()
 
 QString DuvuvStarterlisteEdit::blockTitle(int key)
 {
-    return startlistBlockTitle(m_db, m_rules, key, m_clubBox->isChecked());
+    const bool byClub = m_clubBox->isChecked();
+    const auto known = m_blockTitles.constFind(key);
+    if (known != m_blockTitles.constEnd() && m_titlesByClub == byClub)
+        return *known;
+    return startlistBlockTitle(m_db, m_rules, key, byClub);
 }
 
 QTreeWidgetItem* DuvuvStarterlisteEdit::createItem(const StartErgebnisList_t* entry, QTreeWidgetItem* parent)
@@ -191,7 +240,7 @@ QTreeWidgetItem* DuvuvStarterlisteEdit::createItem(const StartErgebnisList_t* en
         parent = nullptr;
     } else {
         item->setText(1, fromText(entry->WbName, int(sizeof(entry->WbName))));
-        item->setText(2, QString::fromLatin1(formatPoints(entry->aufgestellt)));
+        item->setText(2, QString::fromLatin1(formatPoints(entry->aufgestellt, m_mark)));
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setToolTip(1, fromText(entry->club, int(sizeof(entry->club))) + QLatin1Char('\n')
                                 + fromText(entry->Verband, int(sizeof(entry->Verband))));
@@ -262,10 +311,16 @@ bool DuvuvStarterlisteEdit::readStartlist()
     m_disziTexts.clear();
     PointerList<Vorlage_t> rows;
     rows.autoDelete = true;
+    bool autoAdapt = false;
+    QHash<int, QString> titles;
+    char mark = m_mark;
 
-    // The entries and the stored start list as one state of the file; the
-    // box about entries of disciplines not allowed after the read.
+    // The entries, the stored start list, the titles of its blocks and the
+    // settings it is shown with as one state of the file; the box about
+    // entries of disciplines not allowed after the read.
     const FileRead read = m_db->read([&] {
+        autoAdapt = isAutoDisziAdapt();
+        mark = JorvProps::getDezimalSeparation();
         for (int d = 1; d <= 7; ++d) {
             for (int a = 1; a <= 7; ++a) {
                 for (int g = 1; g <= 2; ++g) {
@@ -308,30 +363,22 @@ bool DuvuvStarterlisteEdit::readStartlist()
                 }
             }
         }
+        for (const StartErgebnisList_t* entry : qAsConst(working.items)) {
+            if (!titles.contains(entry->combinedID))
+                titles.insert(entry->combinedID, startlistBlockTitle(m_db, m_rules, entry->combinedID, byClub));
+        }
         return m_db->getStartlistTemplate(rows);
     });
-    m_unread = !read.read();
-    if (m_unread) {
-        // Nothing of lists the file did not give whole.
-        for (DuvuvStartlistTree* tree : qAsConst(m_trees)) {
-            tree->clear();
-            tree->updateToplevel();
-            tree->m_modified = false;
-        }
-        m_readNotice->setText(read.held() ? tr("Die Starterliste kann gerade nicht gelesen werden: %1")
-                                                    .arg(JorvDB::busyText())
-                                                + QLatin1Char('\n')
-                                                + tr("Sie wird wieder gelesen, sobald die Datei frei ist.")
-                                          : tr("Die Starterliste kann nicht gelesen werden: %1").arg(read.reason));
-        m_readNotice->show();
+    if (!showRead(read))
         return false;
-    }
-    m_readNotice->hide();
+    m_mark = mark;
+    m_blockTitles = titles;
+    m_titlesByClub = byClub;
     if (!report.isEmpty()) {
         report += QStringLiteral("<br><br>");
-        report += isAutoDisziAdapt() ? tr("Diese Starter konnten nicht automatisch angepasst werden oder wurden "
-                                          "manuell verändert!")
-                                     : tr("Passen Sie die Disziplinen der betroffenen Starter bitte an.");
+        report += autoAdapt ? tr("Diese Starter konnten nicht automatisch angepasst werden oder wurden "
+                                 "manuell verändert!")
+                            : tr("Passen Sie die Disziplinen der betroffenen Starter bitte an.");
         tell(tr("Disziplinen"), report, QMessageBox::Information);
     }
 
@@ -427,6 +474,21 @@ void DuvuvStarterlisteEdit::verteilen()
     QVector<double> load(n + 1, 0.0);
     DuvuvStartlistTree* pool = m_trees.at(0);
     QList<QTreeWidgetItem*> aside;
+    // The planned minutes of the pool's items as one state of the file:
+    // riding times it would not give distribute nothing.
+    QHash<const QTreeWidgetItem*, double> planned;
+    const FileRead times = m_db->read([&] {
+        for (int i = 0; i < pool->topLevelItemCount(); ++i)
+            planned.insert(pool->topLevelItem(i), startlistMinutes(pool->topLevelItem(i)));
+        return true;
+    });
+    if (!times.read()) {
+        tell(tr("verteilen"),
+             tr("Die Starter wurden nicht verteilt: die Fahrzeiten können nicht gelesen werden.") + QStringLiteral("<br>")
+                 + (times.held() ? JorvDB::busyText() : times.reason).toHtmlEscaped(),
+             QMessageBox::Information);
+        return;
+    }
 
     for (int i = 0; i < pool->topLevelItemCount();) {
         QTreeWidgetItem* item = pool->topLevelItem(i);
@@ -469,7 +531,7 @@ void DuvuvStarterlisteEdit::verteilen()
         int longest = 0;
         double longestMinutes = -1.0;
         for (int i = 0; i < pool->topLevelItemCount(); ++i) {
-            const double minutes = startlistMinutes(pool->topLevelItem(i));
+            const double minutes = planned.value(pool->topLevelItem(i));
             if (minutes > longestMinutes) {
                 longestMinutes = minutes;
                 longest = i;
@@ -521,14 +583,40 @@ void DuvuvStarterlisteEdit::reset()
 bool DuvuvStarterlisteEdit::switchSorting(int byClub)
 {
     const bool club = byClub != 0;
-    if (club && !useCommonRidingTime()) {
+    if (!m_opened) {
+        // No lists without the areas: the sorting waits for the opening.
+        const QSignalBlocker blocker(m_clubBox);
+        m_clubBox->setChecked(m_sortedByClub);
+        return false;
+    }
+    bool common = false;
+    bool stored = false;
+    const FileRead settings = m_db->read([&] {
+        common = useCommonRidingTime();
+        stored = isSortByClub();
+        return true;
+    });
+    if (!settings.read()) {
+        // Settings the file would not give switch nothing: the lists stay
+        // as they are sorted.
+        {
+            const QSignalBlocker blocker(m_clubBox);
+            m_clubBox->setChecked(m_sortedByClub);
+        }
+        tell(tr("Starterliste"),
+             tr("Die Sortierung wurde nicht gewechselt: %1")
+                 .arg((settings.held() ? JorvDB::busyText() : settings.reason).toHtmlEscaped()),
+             QMessageBox::Information);
+        return false;
+    }
+    if (club && !common) {
         tell(tr("Zeiten"),
              tr("Sie erstellen die Starterliste nach Vereinen, haben jedoch unterschiedliche Fahrzeiten pro "
                 "Disziplin. Die <b>Zeitangaben</b> bei der Erstellung der Starterliste können dadurch von der "
                 "tatsächlichen Starterliste <b>abweichen</b>!<p>Wählen Sie einheitliche Zeit <b>für alle "
                 "Disziplinen</b> unter <b>'Optionen' - 'Zeiten'</b> um dies zu vermeiden."),
              QMessageBox::Information);
-    } else if (club == isSortByClub()) {
+    } else if (club == stored) {
         qDebug("DuvuvStarterlisteEdit::switchSorting --> no switch");
         return false;
     }
@@ -537,6 +625,7 @@ bool DuvuvStarterlisteEdit::switchSorting(int byClub)
         const QSignalBlocker blocker(m_clubBox);
         m_clubBox->setChecked(club);
     }
+    m_sortedByClub = club;
     for (DuvuvStartlistTree* tree : qAsConst(m_trees))
         tree->clear();
     readStartlist();

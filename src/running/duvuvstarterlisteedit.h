@@ -3,8 +3,9 @@
 // with pauses, and stores them as the start list that the run relies on.
 //
 // The window shows the pool of unassigned entries (list 0) and one list per
-// area (the area count is read when the window is made). Entries form blocks
-// by discipline, or by club while "nach Verein" is checked. On opening, and
+// area (the area count is read with the settings of the opening, once the
+// file gives them). Entries form blocks by discipline, or by club while
+// "nach Verein" is checked. On opening, and
 // on every change of that box, the lists are read anew from the entries, the
 // stored start numbers and the stored template (unsaved changes are lost).
 //
@@ -19,11 +20,14 @@
 // Nothing else reaches the database, except the deletion of an entry from a
 // list's context menu, which happens at once.
 //
-// Entries the file would not give (another program holds it) are no empty
-// competition: the lists stay empty, a notice above them says why, they
-// are read again once the file is free (JorvDB::freeAgain), and lists not
-// read are never saved. A double-start test that cannot read the file says
-// so instead of finding nothing. Every box goes through
+// Entries or settings the file would not give (another program holds it)
+// are no empty competition and no default: the lists stay empty (opened so,
+// without the areas' lists), a notice above them says why, they are read
+// again once the file is free (JorvDB::freeAgain), and lists not read are
+// never saved. A change of "nach Verein" whose settings the file would not
+// give switches nothing and says why; "verteilen" without the riding times
+// moves nothing. A double-start test that cannot read the file says so
+// instead of finding nothing. Every box goes through
 // askUser(), the times page through runDialog(). GUI thread only.
 #pragma once
 
@@ -38,6 +42,7 @@ class DoppelStartTable;
 class DuvuvStartlistTree;
 class QButtonGroup;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QTreeWidgetItem;
 class RorezarivIvezeDB;
@@ -101,7 +106,18 @@ public slots:
 private:
     // A box with an OK button through askUser().
     void tell(const QString& title, const QString& text, int icon);
+    // The areas' lists, as laid out.
     int areaCount() const;
+    // Adds the list of the area (0: the pool) with its caption, end label
+    // and pause button.
+    void addList(int area);
+    // Reads the settings of the opening, lays out the areas, adapts the
+    // disciplines when asked and reads the lists; false when the file would
+    // not give the settings.
+    bool readOpening();
+    // Notes what came of a read of the lists: read, or the lists emptied
+    // and the notice saying why; true when read.
+    bool showRead(const FileRead& read);
     StartErgebnisList_t* entryRecord(Starter_t& starter, int key);
     bool keyFollows(int area, int position, int key);
     void updateAllTimes();
@@ -112,6 +128,16 @@ private:
     QHash<int, QString> m_disziTexts;
     // The file refused the last read of the lists.
     bool m_unread = false;
+    // The settings of the opening were read (the areas are laid out).
+    bool m_opened = false;
+    // The sorting the lists show.
+    bool m_sortedByClub = false;
+    // Read with the lists: the decimal mark of their points and the titles
+    // of their blocks (by club: m_titlesByClub).
+    char m_mark = ',';
+    QHash<int, QString> m_blockTitles;
+    bool m_titlesByClub = false;
+    QGridLayout* m_upper = nullptr;
     // Notes whether the test could read what it checks (m_testRead); if
     // not, the test has not passed and a box says why. True when read.
     bool testReadWhole(const FileRead& read);

@@ -76,7 +76,7 @@ void DuvuvStarterlisteEdit::testDoppelStarts(bool silent)
 {
     qDebug("Test Doppelstarts");
     m_doppelTable->setRowCount(0);
-    DoppelStartRun run{m_db, m_doppelTable, getDoubleTime(), {}};
+    DoppelStartRun run{m_db, m_doppelTable, 0.0, {}};
     QHash<int, QString> titles;
     const auto title = [this, &titles](int key) -> QString {
         auto known = titles.constFind(key);
@@ -86,9 +86,11 @@ void DuvuvStarterlisteEdit::testDoppelStarts(bool silent)
     };
     const QString line(54, QLatin1Char('-'));
 
-    // The starters as one state of the file; the boxes after the read.
+    // The starters and the least gap as one state of the file; the boxes
+    // after the read.
     const FileRead read = m_db->read([&] {
-        for (int area = 1; area <= qMin(getAreaCount(), m_trees.size() - 1); ++area) {
+        run.minimumGap = getDoubleTime();
+        for (int area = 1; area <= areaCount(); ++area) {
             const DuvuvStartlistTree* tree = m_trees.at(area);
             int minute = 0;
             for (int i = 0; i < tree->topLevelItemCount(); ++i) {

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QVector>
 
 #include <algorithm>
 
@@ -121,19 +122,47 @@ void DuvuvStartlistTree::addItems(const QList<QTreeWidgetItem*>& items)
 
 void DuvuvStartlistTree::updateToplevel()
 {
-    QTime t = getBeginTime();
+    m_modified = true;
+    // The begin and the riding times as one state of the file; times it
+    // would not give are shown once it is free, the ones shown stay.
+    QTime t;
+    QVector<double> planned(topLevelItemCount());
+    const FileRead read = readSettings([&] {
+        JorvProps::ReadScope scope;
+        scope.preload("DuvuvRidingTime_");
+        t = getBeginTime();
+        for (int i = 0; i < planned.size(); ++i)
+            planned[i] = startlistMinutes(topLevelItem(i));
+        return true;
+    });
+    m_timesUnread = !read.read();
+    if (m_timesUnread) {
+        qDebug("DuvuvStartlistTree::updateToplevel area %d: times not read: %s", m_area, qPrintable(read.reason));
+        if (JorvDB* db = JorvProps::database())
+            connect(db, &JorvDB::freeAgain, this, &DuvuvStartlistTree::timesAgain, Qt::UniqueConnection);
+        return;
+    }
     if (!t.isValid())
         t = QTime(9, 0);
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = topLevelItem(i);
-        const int minutes = int(startlistMinutes(item) + 0.9);
+        const int minutes = int(planned.at(i) + 0.9);
         if (isStartlistBlock(item))
             item->setText(2, QString::number(minutes));
         item->setText(0, t.toString(QStringLiteral("hh:mm")));
         t = t.addSecs(minutes * 60);
     }
     emit endeChanged(m_area, t);
-    m_modified = true;
+}
+
+void DuvuvStartlistTree::timesAgain()
+{
+    if (!m_timesUnread)
+        return;
+    // Only the times: whether the list was changed stays as it was.
+    const bool modified = m_modified;
+    updateToplevel();
+    m_modified = modified;
 }
 
 void DuvuvStartlistTree::inputPauseTime(QTreeWidgetItem* item)

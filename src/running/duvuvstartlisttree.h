@@ -46,7 +46,8 @@ inline bool isStartlistBlock(const QTreeWidgetItem* item)
 void setStartlistFlags(QTreeWidgetItem* item, bool acceptsDrops);
 // Planned minutes of a top-level item before rounding: a pause's length,
 // else the riding time of its key times its starters (one for a lone
-// starter, the children of a block).
+// starter, the children of a block). It reads the riding time: ask inside
+// a read of the file (JorvDB::read()).
 double startlistMinutes(const QTreeWidgetItem* item);
 
 // Puts item into block when block is a block or pause of the same key: a
@@ -105,7 +106,9 @@ signals:
 
 public slots:
     // Start times of the top-level items, durations of blocks and pauses,
-    // the end time; marks the list modified.
+    // the end time; marks the list modified. The begin and the riding times
+    // are read as one state of the file; times it would not give leave the
+    // shown ones and are shown once it is free (JorvDB::freeAgain).
     void updateToplevel();
     // Asks for the length of a pause (other items are left alone).
     void inputPauseTime(QTreeWidgetItem* item);
@@ -120,4 +123,9 @@ public:
     // Takes the dragged item out after its drop was accepted; a block left
     // without starters goes with it.
     void removeDragged(QTreeWidgetItem* item);
+
+private:
+    // The file is free again: the times it would not give.
+    void timesAgain();
+    bool m_timesUnread = false;
 };

@@ -34,6 +34,13 @@ QString text(const QDateTime& time)
 DuvuvTimeStore::DuvuvTimeStore(RorezarivIvezeDB* db) : QObject(nullptr), m_Database(db)
 {
     readFromDB();
+    // A plan the file held back is made once it is free.
+    if (db) {
+        connect(db, &JorvDB::freeAgain, this, [this] {
+            if (m_planRead.held())
+                readFromDB();
+        });
+    }
 }
 
 DuvuvTimeStore::~DuvuvTimeStore() = default;
@@ -69,11 +76,17 @@ void DuvuvTimeStore::addTimes(ACStartResultlist& list, RorezarivIvezeDB* db)
     rows.autoDelete = true;
     Competition competition;
     QTime begin;
+    QHash<int, double> riding;
     const FileRead read = db->read([&] {
-        if (!db->getStartlistTemplate(rows))
+        int current = 0;
+        if (!db->getStartlistTemplate(rows) || !readCurrentWettkampf(current))
             return false;
-        db->getWettkampf(competition, getCurrentWettkampf());
+        db->getWettkampf(competition, current);
         begin = getBeginTime();
+        for (const ACStartResult& entry : qAsConst(list.entries)) {
+            if (!riding.contains(entry.combinedId))
+                riding.insert(entry.combinedId, planRidingTime(entry.combinedId));
+        }
         return true;
     });
     if (!read.read()) {
@@ -93,7 +106,7 @@ void DuvuvTimeStore::addTimes(ACStartResultlist& list, RorezarivIvezeDB* db)
     int run = 0;
     qint64 offset = 0;
     int discipline = -1;
-    double riding = 0.0;
+    double ridingMinutes = 0.0;
     int previous = 0;
     for (const ACStartResult& entry : qAsConst(list.entries)) {
         const int nr = entry.startNumber;
@@ -111,13 +124,13 @@ void DuvuvTimeStore::addTimes(ACStartResultlist& list, RorezarivIvezeDB* db)
         }
         QDateTime planned;
         if (entry.combinedId == discipline) {
-            planned = start.addSecs(offset + 60 * qint64(run * riding + 0.9));
+            planned = start.addSecs(offset + 60 * qint64(run * ridingMinutes + 0.9));
             ++run;
         } else {
-            offset += 60 * qint64(run * riding + 0.9);
+            offset += 60 * qint64(run * ridingMinutes + 0.9);
             planned = start.addSecs(offset);
             discipline = entry.combinedId;
-            riding = planRidingTime(discipline);
+            ridingMinutes = riding.value(discipline);
             run = 1;
         }
         list.times.insert(nr, ACPlannedStart{pause, planned});
@@ -131,10 +144,48 @@ QDateTime DuvuvTimeStore::plannedStart(int area, int index) const
     return list.times.value(list.entries.at(index).startNumber).start;
 }
 
-void DuvuvTimeStore::readFromDB()
+FileRead DuvuvTimeStore::readFromDB()
 {
-    ACStartResultlist all(m_Database, nullptr, getCurrentWettkampf(), -1);
-    addTimes(all, m_Database);
+    // The starters, their planned starts and the settings of the plan as
+    // one state of the file; a plan the file would not give keeps the one
+    // made before.
+    ACStartResultlist all;
+    QHash<int, double> riding;
+    QHash<int, double> training;
+    double before = 0.0;
+    bool found = false;
+    FileRead read;
+    if (m_Database) {
+        read = m_Database->read([&] {
+            int competition = 0;
+            if (!readCurrentWettkampf(competition))
+                return false;
+            Competition record;
+            found = m_Database->getWettkampf(record, competition);
+            all = ACStartResultlist(m_Database, nullptr, competition, -1);
+            if (!all.readError.isEmpty())
+                return false;
+            addTimes(all, m_Database);
+            if (!all.readError.isEmpty())
+                return false;
+            for (const ACStartResult& entry : qAsConst(all.entries)) {
+                if (riding.contains(entry.combinedId))
+                    continue;
+                riding.insert(entry.combinedId, planRidingTime(entry.combinedId));
+                training.insert(entry.combinedId, getTrainingTime(entry.combinedId));
+            }
+            before = getTrainingBeforeTime();
+            return true;
+        });
+    }
+    m_planRead = read;
+    if (!read.read()) {
+        qDebug("DuvuvTimeStore::readFromDB not read: %s", qPrintable(read.reason));
+        return read;
+    }
+    m_competitionFound = found;
+    m_riding = riding;
+    m_beforeMinutes = before;
     for (int area = 1; area <= 3; ++area) {
         ACStartResultlist& list = m_Startlist[area - 1];
         list = all.getFlaeche(area);
@@ -165,7 +216,7 @@ void DuvuvTimeStore::readFromDB()
                 isOpen = true;
             }
             ++open.count;
-            open.trainingMinutes += getTrainingTime(entry.combinedId);
+            open.trainingMinutes += training.value(entry.combinedId);
         }
         if (isOpen && open.count > 0) {
             close(open);
@@ -173,6 +224,13 @@ void DuvuvTimeStore::readFromDB()
         }
     }
     dumpTimeline();
+    emit planChanged();
+    return read;
+}
+
+double DuvuvTimeStore::ridingMinutes(int combinedID) const
+{
+    return m_riding.value(combinedID, defaultRidingTime);
 }
 
 void DuvuvTimeStore::dumpTimeline() const
@@ -299,7 +357,7 @@ void DuvuvTimeStore::writeTimeslot(QIODevice& file, const QDateTime& from, const
             if (firstIndex[area - 1] < 0)
                 firstIndex[area - 1] = i;
             lastIndex[area - 1] = i;
-            ridingTimes.insert(int(planRidingTime(list.entries.at(i).combinedId) * 60.0));
+            ridingTimes.insert(int(ridingMinutes(list.entries.at(i).combinedId) * 60.0));
         }
         if (firstIndex[area - 1] >= 0)
             areaCount = area;
@@ -310,7 +368,7 @@ void DuvuvTimeStore::writeTimeslot(QIODevice& file, const QDateTime& from, const
     if (areaCount == 0 || step < shortestStep)
         return;
 
-    const qint64 lead = wholeSeconds(getTrainingBeforeTime());
+    const qint64 lead = wholeSeconds(m_beforeMinutes);
     const QString format = QLatin1String(isoFormat);
     QByteArray out = "\r\n\r\n";
     out += "TRAINING;";
@@ -327,7 +385,7 @@ void DuvuvTimeStore::writeTimeslot(QIODevice& file, const QDateTime& from, const
                 const ACStartResultlist& list = m_Startlist[a];
                 for (int i = cursor[a]; i <= lastIndex[a]; ++i) {
                     const QDateTime start = plannedStart(area, i);
-                    const int riding = int(planRidingTime(list.entries.at(i).combinedId) * 60.0);
+                    const int riding = int(ridingMinutes(list.entries.at(i).combinedId) * 60.0);
                     if (!isBefore(t, start) && isBefore(t, start.addSecs(riding))) {
                         cursor[a] = i;
                         out += list.entries.at(i).sheetName.toUtf8();
@@ -349,13 +407,13 @@ int DuvuvTimeStore::exportSchedule(const QString& fileName)
         qDebug("DuvuvTimeStore::exportSchedule error opening datafile %s", qPrintable(fileName));
         return -1;
     }
-    Competition competition;
-    if (!m_Database || !m_Database->getWettkampf(competition, getCurrentWettkampf())) {
-        qDebug("DuvuvTimeStore::exportSchedule Wettkampf not found");
+    // The plan of the file as it is now; one it would not give exports
+    // nothing.
+    if (!readFromDB().read() || !m_competitionFound) {
+        qDebug("DuvuvTimeStore::exportSchedule Wettkampf not found or not read");
         file.close();
         return -1;
     }
-    readFromDB();
     QDateTime from;
     QDateTime to;
     Timeslot slot;

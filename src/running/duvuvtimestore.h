@@ -5,8 +5,13 @@
 // training-times export "RadedizorAdorev (CSV)" built from those slots.
 //
 // The plan is a snapshot, built on construction and rebuilt by readFromDB()
-// (which exportSchedule() calls). Durations come from the office settings; a
-// riding time of 0 or less counts as the default of 6 minutes throughout.
+// (which exportSchedule() calls), with the settings it needs (riding and
+// training times, the training-before time) read as one state of the file.
+// A plan the file would not give (another program holds it) keeps the one
+// before (none at first) and is made once the file is free
+// (JorvDB::freeAgain; planChanged() tells it). Durations come from the
+// office settings; a riding time of 0 or less counts as the default of 6
+// minutes throughout.
 //
 // Export file: lines end with CR LF on every platform. One section per time
 // slot that has starters and a row step of at least 30 s: two empty lines, the
@@ -18,7 +23,10 @@
 
 #include "sheets/acstartresultlist.h"
 
+#include "core/jorvdb.h"
+
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVector>
@@ -62,8 +70,11 @@ public:
     // readError saying why (and readHeld whether another program holds it).
     static void addTimes(ACStartResultlist& list, RorezarivIvezeDB* db);
 
-    // Rebuilds the per-area start lists and the blocks.
-    void readFromDB();
+    // Rebuilds the per-area start lists and the blocks; what came of the
+    // read of the file (not read: the plan before stays).
+    FileRead readFromDB();
+    // What came of the last read of the plan.
+    const FileRead& planRead() const { return m_planRead; }
 
     // The next slot that begins at or after the given time (an unset time is
     // earlier than every set one); false when there is none.
@@ -78,12 +89,19 @@ public:
     // competition.
     int exportSchedule(const QString& fileName);
 
-    // The riding time of a discipline in minutes as the plan uses it.
+    // The riding time of a discipline in minutes as the plan uses it, read
+    // from the settings: ask inside a read of the file (JorvDB::read()).
     static double planRidingTime(int combinedID);
+    // The same as the plan read it.
+    double ridingMinutes(int combinedID) const;
     // trunc(minutes × 60 + 0.9): a duration in whole seconds.
     static int wholeSeconds(double minutes);
     // a is before b; an unset time is before every set one.
     static bool isBefore(const QDateTime& a, const QDateTime& b);
+
+signals:
+    // The plan was read anew.
+    void planChanged();
 
 protected:
     // Where a search goes on after the slot: its end, or after its last
@@ -95,8 +113,13 @@ protected:
     RorezarivIvezeDB* m_Database;
     QList<TimelineBlock> m_Timeline[3];
     ACStartResultlist m_Startlist[3];
+    // Read with the plan.
+    double m_beforeMinutes = 0.0;
+    FileRead m_planRead;
 
 private:
+    QHash<int, double> m_riding;
+    bool m_competitionFound = false;
     // The planned start of the entry of an area's list; unset when none.
     QDateTime plannedStart(int area, int index) const;
     void dumpTimeline() const;

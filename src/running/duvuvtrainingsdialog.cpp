@@ -2,6 +2,8 @@
 
 #include "core/usermessages.h"
 #include "running/duvuvsettings.h"
+#include "running/readnotice.h"
+#include "frame/jorvdblisting.h"
 #include "running/duvuvtrainingszeiten.h"
 
 #include <QCheckBox>
@@ -49,11 +51,66 @@ DuvuvTrainingsDialog::DuvuvTrainingsDialog(QWidget* parent, AddressDB* db, Duvuv
 {
     setObjectName(QStringLiteral("DuvuvTrainingsDialog"));
     setWindowTitle(tr("Training"));
-    const int areas = getAreaCount();
     auto* layout = new QVBoxLayout(this);
-    if (isTrainingInBreaks())
+    m_ReadNotice = newReadNotice(this);
+    layout->addWidget(m_ReadNotice);
+    m_Body = new QWidget(this);
+    layout->addWidget(m_Body);
+    layout->addStretch(10);
+    createButtons(this, layout, HelpButton);
+    buildTables();
+    connect(m_Trainings, &DuvuvTrainingszeiten::statusChanged, this, &DuvuvTrainingsDialog::updateStatus);
+    // What the file would not give is shown once it is free: the plan
+    // first (the store reads it on the same signal), then the options.
+    connect(m_Trainings, &DuvuvTimeStore::planChanged, this, &DuvuvTrainingsDialog::readAgain);
+    if (db)
+        connect(db, &JorvDB::freeAgain, this, &DuvuvTrainingsDialog::readAgain);
+}
+
+void DuvuvTrainingsDialog::readAgain()
+{
+    if (m_Unread)
+        buildTables();
+}
+
+bool DuvuvTrainingsDialog::buildTables()
+{
+    // The options and the area count as one state of the file, with the
+    // plan the blocks come from.
+    int areas = 0;
+    bool inBreaks = false;
+    bool trainingArea = false;
+    FileRead read = readSettings([&] {
+        areas = getAreaCount();
+        inBreaks = isTrainingInBreaks();
+        trainingArea = hasTrainingArea();
+        return true;
+    });
+    if (read.read())
+        read = m_Trainings->planRead();
+    m_Unread = !read.read();
+    if (m_Unread) {
+        // Neither "no training" nor tables without blocks.
+        showUnreadNotice(m_ReadNotice, read, tr("Die Trainingszeiten können gerade nicht gelesen werden: %1"),
+                         tr("Sie werden gelesen, sobald die Datei frei ist."),
+                         tr("Die Trainingszeiten können nicht gelesen werden: %1"));
+        m_Body->hide();
+        adjustSize();
+        return false;
+    }
+    m_ReadNotice->hide();
+    m_List = &m_Trainings->getTrainingsList();
+    m_PauseTable = nullptr;
+    m_AreaTable = nullptr;
+    m_ShiftBox = nullptr;
+    m_TimeEdits.clear();
+    // A body of its own, made anew.
+    QWidget* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (inBreaks)
         buildPauseTable(layout, areas);
-    if (hasTrainingArea())
+    if (trainingArea)
         buildAreaTable(layout, areas);
     if (!m_PauseTable && !m_AreaTable) {
         layout->addSpacing(10);
@@ -63,11 +120,12 @@ DuvuvTrainingsDialog::DuvuvTrainingsDialog(QWidget* parent, AddressDB* db, Duvuv
         layout->addWidget(text);
         layout->addSpacing(10);
     }
-    layout->addStretch(10);
-    createButtons(this, layout, HelpButton);
+    delete this->layout()->replaceWidget(m_Body, body);
+    delete m_Body;
+    m_Body = body;
     adjustSize();
     updateStatus();
-    connect(m_Trainings, &DuvuvTrainingszeiten::statusChanged, this, &DuvuvTrainingsDialog::updateStatus);
+    return true;
 }
 
 DuvuvTrainingsDialog::~DuvuvTrainingsDialog() = default;

@@ -12,6 +12,11 @@
 // box checked, every following block by the same amount. The cells follow
 // the blocks' states (white planned, green running, grey and disabled
 // finished). Closing never asks to save.
+//
+// The options, the area count and the plan that the file would not give
+// (another program holds it) show neither tables nor "no training": a
+// notice says why, and the window is built once the file is free
+// (JorvDB::freeAgain) or the plan read.
 #pragma once
 
 #include "frame/jorvdialog.h"
@@ -23,6 +28,7 @@
 class AddressDB;
 class DuvuvTrainingszeiten;
 class QCheckBox;
+class QLabel;
 class QTableWidget;
 class QTimeEdit;
 class QVBoxLayout;
@@ -48,6 +54,11 @@ public slots:
     void updateStatus();
 
 private:
+    // Builds the tables, or the notice of what the file would not give;
+    // true when built.
+    bool buildTables();
+    // The file is free again, or the plan was read: builds what waited.
+    void readAgain();
     // Spacing, the caption and a table of one row per block with these
     // headers, then one per area and an empty one.
     QTableWidget* addTable(QVBoxLayout* layout, const QString& caption, QStringList headers, int areas,
@@ -70,4 +81,7 @@ private:
     QTableWidget* m_AreaTable = nullptr;
     QCheckBox* m_ShiftBox = nullptr;
     QList<QTimeEdit*> m_TimeEdits;
+    QLabel* m_ReadNotice = nullptr;
+    QWidget* m_Body = nullptr;
+    bool m_Unread = false;
 };

@@ -63,7 +63,7 @@ QList<TrainingsBlock>& DuvuvTrainingszeiten::getTrainingsList()
 {
     if (!m_TrainingsList.isEmpty())
         return m_TrainingsList;
-    const qint64 lead = wholeSeconds(getTrainingBeforeTime());
+    const qint64 lead = wholeSeconds(m_beforeMinutes);
     QDateTime from;
     Timeslot slot;
     while (m_TrainingsList.size() < maxBlocks && getNextTimeslotNEW(from, slot)) {
@@ -133,12 +133,28 @@ void DuvuvTrainingszeiten::sendBlocks(int kind)
     qDebug("DuvuvTrainingszeiten::sendBlocks block %d now %s begin %s", index, qPrintable(now.toString(Qt::ISODate)),
            qPrintable(t0.toString(Qt::ISODate)));
 
-    const ACStartResultlist list(m_Database, nullptr, getCurrentWettkampf(), -1);
-    if (!list.readError.isEmpty()) {
-        // Starters the file would not give are no block without starters
-        // left: it is not ended, and goes with the next round of the cycle.
-        qDebug("DuvuvTrainingszeiten::sendBlocks not sent, the file could not be read: %s",
-               qPrintable(list.readError));
+    // The starters and their times as one state of the file. Starters the
+    // file would not give are no block without starters left: it is not
+    // ended, and goes with the next round of the cycle.
+    ACStartResultlist list;
+    QHash<int, double> minutesOf;
+    const FileRead read = m_Database ? m_Database->read([&] {
+        int competition = 0;
+        if (!readCurrentWettkampf(competition))
+            return false;
+        list = ACStartResultlist(m_Database, nullptr, competition, -1);
+        if (!list.readError.isEmpty())
+            return false;
+        for (const ACStartResult& entry : qAsConst(list.entries)) {
+            if (!minutesOf.contains(entry.combinedId))
+                minutesOf.insert(entry.combinedId, kind == 0 ? getTrainingTime(entry.combinedId)
+                                                             : planRidingTime(entry.combinedId));
+        }
+        return true;
+    })
+                                     : FileRead();
+    if (!read.read()) {
+        qDebug("DuvuvTrainingszeiten::sendBlocks not sent, the file could not be read: %s", qPrintable(read.reason));
         return;
     }
     bool sent = false;
@@ -153,8 +169,7 @@ void DuvuvTrainingszeiten::sendBlocks(int kind)
             // Only starters still without judgements take time.
             if (entry.startNumber < first || entry.startNumber > last || entry.state != 7)
                 continue;
-            const double minutes = kind == 0 ? getTrainingTime(entry.combinedId) : planRidingTime(entry.combinedId);
-            t = t.addSecs(wholeSeconds(minutes));
+            t = t.addSecs(wholeSeconds(minutesOf.value(entry.combinedId)));
             if (isBefore(t, now))
                 continue;
             TrainingsEntry item{};
@@ -230,7 +245,20 @@ void DuvuvTrainingszeiten::timeout()
         m_Timer.setSingleShot(false);
         m_Timer.start(RunningTime::waitMSecs(10));
     }
-    if (!isTrainingInBreaks() && !hasTrainingArea())
+    // The options as one state of the file; a tick without them does
+    // nothing, the next one asks again.
+    bool inBreaks = false;
+    bool trainingArea = false;
+    const FileRead options = readSettings([&] {
+        inBreaks = isTrainingInBreaks();
+        trainingArea = hasTrainingArea();
+        return true;
+    });
+    if (!options.read()) {
+        qDebug("DuvuvTrainingszeiten::timeout: the options could not be read: %s", qPrintable(options.reason));
+        return;
+    }
+    if (!inBreaks && !trainingArea)
         return;
     if (++m_Tick == 3)
         sendBlocks(1);
@@ -240,8 +268,8 @@ void DuvuvTrainingszeiten::timeout()
     }
 
     QMessageBox* opened = nullptr;
-    if (!m_MessageBox && isTrainingInBreaks() != m_TrainingInBreaks) {
-        m_TrainingInBreaks = isTrainingInBreaks();
+    if (!m_MessageBox && inBreaks != m_TrainingInBreaks) {
+        m_TrainingInBreaks = inBreaks;
         if (m_TrainingInBreaks) {
             opened = showInformation(
                 tr("Sie haben <b>Training auf der Wettkampffläche</b> geplant.<br><br>Bitte aktivieren Sie <b>vor "
@@ -251,7 +279,7 @@ void DuvuvTrainingszeiten::timeout()
                 QMessageBox::Information);
         }
     }
-    if (!m_MessageBox && !opened && hasTrainingArea())
+    if (!m_MessageBox && !opened && trainingArea)
         opened = remind();
     if (opened) {
         m_MessageBox = opened;
@@ -272,8 +300,19 @@ void DuvuvTrainingszeiten::newApp(AppLocation addr)
     case AppInfoTerm:
         sendBlocks(0);
         break;
-    case AppRadedizorAdorev:
-        if (!hasTrainingArea())
+    case AppRadedizorAdorev: {
+        // Without the option the file would not give, nothing: the cycle
+        // sends the blocks once it is read.
+        bool trainingArea = false;
+        const FileRead option = readSettings([&trainingArea] {
+            trainingArea = hasTrainingArea();
+            return true;
+        });
+        if (!option.read()) {
+            qDebug("DuvuvTrainingszeiten::newApp: the option could not be read: %s", qPrintable(option.reason));
+            break;
+        }
+        if (!trainingArea)
             break;
         if (addr.addr.sub != 0) {
             sendBlocks(1);
@@ -285,6 +324,7 @@ void DuvuvTrainingszeiten::newApp(AppLocation addr)
                             QMessageBox::Warning);
         }
         break;
+    }
     default:
         break;
     }

@@ -11,7 +11,9 @@
 // lengths go through RunningTime, so tests may shorten them); each kind is
 // resent once a minute. Hints and reminders are message boxes that do not
 // wait (showModelessPrompt), raised again on every tick while open. The
-// current time is RunningTime's. GUI thread only.
+// current time is RunningTime's. A tick whose options, or a round whose
+// starters and times, the file would not give (another program holds it)
+// does nothing and sends nothing: the next one asks again. GUI thread only.
 #pragma once
 
 #include "net/applocation.h"

@@ -2,6 +2,7 @@
 
 #include "core/basetext.h"
 #include "core/helpers.h"
+#include "duvuvsettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,9 +27,9 @@ int boxHundredths(double value)
     return roundHalfEven(value * 10.0) * 10;
 }
 
-QString pointsText(int hundredths)
+QString pointsText(int hundredths, char mark)
 {
-    return QString::fromLatin1(formatPoints(hundredths));
+    return QString::fromLatin1(formatPoints(hundredths, mark));
 }
 
 struct FaultLine
@@ -131,9 +132,15 @@ void SchwierigkeitEdit::input()
         }
     }
     groupValue = int(sum * percentage / 100);
-    sumLabel->setText(pointsText(groupValue));
+    sumLabel->setText(pointsText(groupValue, mark));
     countLabel->setText((isTactical() ? tr("<b>%1</b> Aufwertungen") : tr("<b>%1</b> Abwertungen")).arg(filled));
     emit valueChanged(groupValue);
+}
+
+void SchwierigkeitEdit::setDecimalMark(char decimalMark)
+{
+    mark = decimalMark;
+    sumLabel->setText(pointsText(groupValue, mark));
 }
 
 void SchwierigkeitEdit::setPercentEntries(const QList<PercentEntry>& entries)
@@ -172,18 +179,28 @@ void SchwierigkeitEdit::percentEntries(QList<PercentEntry>& out) const
 
 HandwertungEdit::HandwertungEdit(QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(5);
-    layout->setContentsMargins(5, 5, 5, 5);
-    buildDifficulty(layout);
-    buildExecution(layout);
-    buildResult(layout);
+    // Built, with the store's mark and the empty judgement shown, as one
+    // read of the file: the decimal boxes read the mark as they are made. A
+    // mark the file would not give now comes with the judgement loaded
+    // (setDecimalMark()).
+    readSettings([this] {
+        auto* layout = new QVBoxLayout(this);
+        layout->setSpacing(5);
+        layout->setContentsMargins(5, 5, 5, 5);
+        buildDifficulty(layout);
+        buildExecution(layout);
+        buildResult(layout);
 
-    for (int& count : counts)
-        count = 0;
-    Wertung_t empty;
-    std::memset(&empty, 0, sizeof(empty));
-    setJudgement(empty, 0);
+        for (int& count : counts)
+            count = 0;
+        mark = JorvProps::getDezimalSeparation();
+        for (SchwierigkeitEdit* group : groups + QList<SchwierigkeitEdit*>{tactical})
+            group->setDecimalMark(mark);
+        Wertung_t empty;
+        std::memset(&empty, 0, sizeof(empty));
+        setJudgement(empty, 0);
+        return true;
+    });
 }
 
 QLabel* HandwertungEdit::valueLabel(const QString& name)
@@ -278,13 +295,24 @@ void HandwertungEdit::buildResult(QVBoxLayout* layout)
     layout->addLayout(grid);
 }
 
+void HandwertungEdit::setDecimalMark(char decimalMark)
+{
+    mark = decimalMark;
+    for (SchwierigkeitEdit* group : groups + QList<SchwierigkeitEdit*>{tactical})
+        group->setDecimalMark(mark);
+    declaredLabel->setText(pointsText(declared, mark));
+    for (int i = 0; i < lineLabels.size(); ++i)
+        showCount(i, counts[i]);
+    updateDisplay();
+}
+
 void HandwertungEdit::setJudgement(const ACJudgementData& judgement, int declaredPoints)
 {
     loaded = judgement;
     loaded.setPercentForm();
     loaded.State = JudgementFinal;
     declared = declaredPoints;
-    declaredLabel->setText(pointsText(declared));
+    declaredLabel->setText(pointsText(declared, mark));
 
     QList<PercentEntry> entries;
     loaded.percentMarks(entries);
@@ -404,7 +432,7 @@ void HandwertungEdit::inputAusfuehrung(int value)
 void HandwertungEdit::showCount(int index, int value)
 {
     counts[index] = value;
-    lineLabels.at(index)->setText(pointsText(value * faultLines[index].weight));
+    lineLabels.at(index)->setText(pointsText(value * faultLines[index].weight, mark));
 }
 
 void HandwertungEdit::updateDisplay()
@@ -414,10 +442,10 @@ void HandwertungEdit::updateDisplay()
     const int difficulty = built.AbzugSchw;
     const int execution = built.AbzugAusf;
     const int tacticalSum = built.tacticalSum();
-    totalLabel->setText(pointsText(difficulty + execution));
-    resultLabel->setText(pointsText(tacticalSum + declared - difficulty - execution));
-    difficultyLabel->setText(ok ? pointsText(difficulty)
+    totalLabel->setText(pointsText(difficulty + execution, mark));
+    resultLabel->setText(pointsText(tacticalSum + declared - difficulty - execution, mark));
+    difficultyLabel->setText(ok ? pointsText(difficulty, mark)
                                 : QStringLiteral("<font color=\"red\">") + tr("zu viele Wertungen"));
-    tacticalLabel->setText(pointsText(tacticalSum));
-    executionLabel->setText(pointsText(execution));
+    tacticalLabel->setText(pointsText(tacticalSum, mark));
+    executionLabel->setText(pointsText(execution, mark));
 }

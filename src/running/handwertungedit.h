@@ -6,7 +6,10 @@
 // counts (Xe, Wellen, Striche, Kreise) and up to nine tactical points. While
 // the user types it shows the deductions, the tactical points and the
 // result against the sheet's declared points, all as points texts with the
-// decimal separator of the property store.
+// decimal separator of the property store: read when the editor is made
+// (as one read of the file; one the file would not give then keeps ",")
+// or given by setDecimalMark(), as the manual scoring gives the one it read
+// with the sheet. Typing reads nothing.
 //
 // setJudgement() loads a judgement (it must already be in the percentage
 // form); judgement() builds the judgement of the inputs on top of the loaded
@@ -67,6 +70,8 @@ public:
     void setPointValues(const QList<int>& hundredths);
     // One entry per filled box, in box order.
     void percentEntries(QList<PercentEntry>& out) const;
+    // The decimal mark of the group value's text.
+    void setDecimalMark(char decimalMark);
 
     int percent() const { return percentage; }
     // The last computed group value in hundredths.
@@ -87,6 +92,7 @@ private:
     int boxCount;
     QList<MyDoubleSpinBox*> valueBoxes;
     int groupValue = 0;
+    char mark = ',';
     QLabel* countLabel = nullptr;
     QLabel* sumLabel = nullptr;
 };
@@ -102,6 +108,9 @@ public:
     // and State 4.
     void setJudgement(const ACJudgementData& judgement, int declaredPoints);
     void setJudgement(const Wertung_t& judgement, int declaredPoints);
+    // The decimal mark of every points text, shown at once.
+    void setDecimalMark(char decimalMark);
+    char decimalMark() const { return mark; }
     // The loaded judgement with the inputs; false with more than 30
     // difficulty entries (the first 30 are written).
     bool judgement(ACJudgementData& out) const;
@@ -144,6 +153,7 @@ private:
     ACJudgementData shown;
     bool shownBuilt = false;
     int declared = 0;
+    char mark = ',';
     int counts[4] = {0, 0, 0, 0};
     QList<SchwierigkeitEdit*> groups;
     SchwierigkeitEdit* tactical = nullptr;

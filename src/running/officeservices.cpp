@@ -5,6 +5,7 @@
 #include "core/usermessages.h"
 #include "documents/printdialog.h"
 #include "duvuvkampfrichteredit.h"
+#include "duvuvsettings.h"
 #include "frame/dateidialog.h"
 #include "sheets/acstartresultlist.h"
 
@@ -42,13 +43,14 @@ QDialog* placeholderDialog(QWidget* parent, const QString& title)
 }
 
 // One certificate line: name, clubs, discipline, place, points (a result
-// code as 0), then the athletes as "first names surname", six fields. The
-// full export writes one line per pair of athletes; one line stands in.
-QByteArray certificateLine(const ACStartResult& entry)
+// code as 0) with the decimal mark, then the athletes as "first names
+// surname", six fields. The full export writes one line per pair of
+// athletes; one line stands in.
+QByteArray certificateLine(const ACStartResult& entry, char mark)
 {
     QStringList fields;
     fields << entry.sheetName << entry.clubs.join(QStringLiteral(" / ")) << entry.disciplineTitle
-           << QString::number(entry.place) << QString::fromLatin1(formatPoints(qMax(entry.result, 0)));
+           << QString::number(entry.place) << QString::fromLatin1(formatPoints(qMax(entry.result, 0), mark));
     for (int i = 0; i < maxCertificateAthletes; ++i) {
         const QStringList parts = entry.names.value(i).split(QLatin1Char('|'));
         fields << (i < entry.names.size() ? parts.value(1) + QLatin1Char(' ') + parts.value(0) : QString());
@@ -58,7 +60,24 @@ QByteArray certificateLine(const ACStartResult& entry)
 
 void exportCertificateFiles(const ACStartResultlist& results, bool allStarters)
 {
-    const QString folder = JorvProps::getString("UrkundenPath", ".");
+    // The folder and the decimal mark as one read of the file: no file is
+    // written into a folder the file did not name.
+    QString folder;
+    char mark = ',';
+    const FileRead read = readSettings([&folder, &mark] {
+        folder = JorvProps::getString("UrkundenPath", ".");
+        mark = JorvProps::getDezimalSeparation();
+        return true;
+    });
+    if (!read.read()) {
+        UserPrompt prompt;
+        prompt.title = exportText("Urkunden");
+        prompt.text = exportText("Es wurde keine Urkundendatei erzeugt: %1")
+                          .arg((read.held() ? JorvDB::busyText() : read.reason).toHtmlEscaped());
+        prompt.icon = QMessageBox::Warning;
+        askUser(prompt);
+        return;
+    }
     QFile file;
     bool started = false;
     int currentId = 0;
@@ -84,7 +103,7 @@ void exportCertificateFiles(const ACStartResultlist& results, bool allStarters)
             ++files;
         }
         if (file.isOpen())
-            file.write(certificateLine(entry));
+            file.write(certificateLine(entry, mark));
     }
     file.close();
 

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/jorvdblist.h"
+#include "core/reglementdb.h"
 #include "model/rorezarivivezedb.h"
 #include "model/starter_t.h"
 #include "running/duvuvsettings.h"
@@ -40,14 +41,11 @@ QString startlistBlockTitle(RorezarivIvezeDB* db, ReglementDB* rules, int key, b
     int ak = 0;
     if (!splitCombinedID(diszi, gender, ak, key))
         return title;
-    blank.Diszi = diszi;
-    blank.m_w = gender;
-    blank.AK = ak;
-    Wertungsbogen sheet(nullptr, &blank, rules, nullptr);
-    sheet.getHeader(header, nullptr); // fails for the clubs only: no entries database
-    if (header.disziAk.isEmpty())
+    // The rules name it; nothing of the competition file is read.
+    const QString disziAk = rules ? rules->disziAkName(diszi, gender, ak) : QString();
+    if (disziAk.isEmpty())
         return title;
-    QStringList parts = header.disziAk.split(QLatin1Char(' '));
+    QStringList parts = disziAk.split(QLatin1Char(' '));
     if (parts.size() > 1)
         parts[1] = parts.at(1).left(6);
     title.clear();

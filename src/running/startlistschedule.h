@@ -8,7 +8,9 @@
 // key, as many as it counts or all that remain), and times them as that
 // window does: from the begin time, each block for the riding time of its key
 // times its starters, each pause for its minutes, rounded up to whole
-// minutes. Nothing is written. GUI thread only.
+// minutes. Nothing is written. The settings and the file are read as they
+// are asked: ask inside one read of the file (JorvDB::read()), which tells
+// a read the file refused from a stored list. GUI thread only.
 #pragma once
 
 #include <QList>
@@ -34,7 +36,8 @@ struct StartlistScheduleItem
 // The title of a start-list block of that key: the start communities' common
 // title or the club's name (by club), else the discipline and age class
 // named in the rules, each word followed by a blank and the second cut to six
-// characters; "unknown Disziplin" when nothing names it.
+// characters; "unknown Disziplin" when nothing names it. A club's name is
+// read from the file.
 QString startlistBlockTitle(RorezarivIvezeDB* db, ReglementDB* rules, int key, bool byClub);
 
 // The schedules of areas 1..areas at index area - 1; an area without stored

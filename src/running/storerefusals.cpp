@@ -249,9 +249,15 @@ void StoreRefusals::tick(bool takesWrites)
     if (takesWrites)
         protectedTold = false;
     // Sheets the file refused, asked for again; one of a Chief whose sheets
-    // are not taken (any more) would be rejected.
+    // are not taken (any more) would be rejected. While the file does not
+    // tell the area count, each waits for a later tick.
     for (auto it = records.begin(); it != records.end();) {
-        if (!store.usableChief(it->area)) {
+        bool usable = false;
+        if (!store.readUsableChief(it->area, usable)) {
+            ++it;
+            continue;
+        }
+        if (!usable) {
             it = records.erase(it);
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "clocksound.h"
 #include "core/jorvprops.h"
+#include "duvuvsettings.h"
 #include "frame/iconprovider.h"
 #include "frame/resizelabel.h"
 #include "labelbutton.h"
@@ -43,10 +44,16 @@ VeltoClock::VeltoClock(QWidget* parent, bool operatedForm, int style)
     timeButton->setFlat(!(operatedForm && style == 1));
     if (operatedForm) {
         operated = true;
-        useWav = JorvProps::getInt("ClockUseWav", 0) != 0;
+        readSoundSettings();
+        // Settings the file would not give now are read once it is free.
+        if (JorvDB* db = JorvProps::database()) {
+            connect(db, &JorvDB::freeAgain, this, [this] {
+                if (!soundRead)
+                    readSoundSettings();
+            });
+        }
         if (style == 1) {
             compact = true;
-            soundOn = JorvProps::getBool("ClockSoundOn", false);
             connect(timeButton, &LabelButton::pressed, this, &VeltoClock::startStop);
             connect(timeButton, &LabelButton::doubleClicked, this, &VeltoClock::config);
         } else {
@@ -104,7 +111,25 @@ void VeltoClock::buildControls(QGridLayout* grid)
     connect(resetButton, &QPushButton::clicked, this, &VeltoClock::resetClock);
 
     fullControls = true;
-    soundOn = JorvProps::getBool("ClockSoundOn", false);
+}
+
+bool VeltoClock::readSoundSettings()
+{
+    bool wav = false;
+    bool on = false;
+    const FileRead read = readSettings([&wav, &on] {
+        wav = JorvProps::getInt("ClockUseWav", 0) != 0;
+        on = JorvProps::getBool("ClockSoundOn", false);
+        return true;
+    });
+    soundRead = read.read();
+    if (!soundRead) {
+        qDebug("VeltoClock: the sound settings could not be read: %s", qPrintable(read.reason));
+        return false;
+    }
+    useWav = wav;
+    soundOn = on;
+    return true;
 }
 
 int VeltoClock::elapsedSeconds() const
@@ -136,6 +161,10 @@ void VeltoClock::showTime()
     if (elapsed == shownSecs)
         return;
 
+    // Sound settings the file would not give sound nothing; asked again on
+    // the next tick.
+    if (operated && !soundRead)
+        readSoundSettings();
     const int rest = value % 60;
     const qint64 maximum = maxSecs;
     const bool pastEnd = elapsed > maximum && stopAtEnd;

@@ -10,7 +10,10 @@
 //   unless compact, start/stop, reset, count-direction and set-up buttons;
 //   it sounds every full minute (beep or a wave file "WAVE/<minutes>.wav"
 //   below the working folder) when the property-store setting "ClockSoundOn"
-//   asks for it, and emits reseted() on every reset.
+//   asks for it, and emits reseted() on every reset. Its sound settings are
+//   read as one read of the file when it is made; ones the file would not
+//   give sound nothing and are read again on the next tick and once the
+//   file is free.
 //
 // The clock ticks every 500 ms while running; its time comes from
 // RunningTime and its sounds go through playClockSound, both replaceable.
@@ -96,9 +99,14 @@ private:
     void writeTime(int elapsed, char separator);
     void minuteSound(int shownMinutes, int elapsed);
     void buildControls(class QGridLayout* grid);
+    // "ClockUseWav" and "ClockSoundOn" as one read of the file; false, the
+    // settings as they were, when it would not give them.
+    bool readSoundSettings();
 
     bool soundOn = false;
     bool useWav = false;
+    // The sound settings were read (the display form reads none).
+    bool soundRead = true;
     bool stopAtEnd = false;
     bool operated = false;
     bool compact = false;

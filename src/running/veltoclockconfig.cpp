@@ -80,9 +80,9 @@ VeltoClockConfig::VeltoClockConfig(VeltoClock* clockToSet)
         (clock->useWav ? wave : beep)->setChecked(true);
         connect(modes, &QButtonGroup::idClicked, this, &VeltoClockConfig::setMode);
         layout->addWidget(soundGroup);
+        // Opening stores nothing: only a toggle does.
+        soundGroup->setEnabled(clock->soundOn);
     }
-
-    soundToggled(clock->soundOn);
 }
 
 void VeltoClockConfig::showEvent(QShowEvent* e)

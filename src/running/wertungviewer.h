@@ -21,6 +21,10 @@
 // "LOGOS/Verband" and "LOGOS/Clubs" below the working directory, the file
 // named after the starter's nation, federation or club.
 //
+// Points are shown with the decimal mark of the property store, read as one
+// read of the file for each text; while another program holds the file,
+// with the mark the file gave last.
+//
 // Waits go by RunningTime (replaceable). Notices (no factors yet, missing
 // logos) go through askUser().
 #pragma once
@@ -124,6 +128,8 @@ private:
     NetStarter currentScore() const;
     void takeScore(const NetStarter& score);
     void showBig(const QString& text);
+    // The points text of hundredths.
+    QString pointsText(int hundredths);
 
     QColor redLightText{ QStringLiteral("white") };
     QColor greenLightText{ QStringLiteral("black") };
@@ -157,4 +163,6 @@ private:
     int progressMax = 0;
     QDir logoDir;
     LogoType logoType = LogoNone;
+    // The decimal mark the file gave last.
+    char decimalMark = ',';
 };

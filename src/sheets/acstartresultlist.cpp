@@ -412,6 +412,8 @@ private:
                                       "Teams.Diszi");
         for (int i = 0; i < FigureCodeList::Places; ++i)
             text += QStringLiteral(", starter.u%1").arg(i);
+        // The athletes of the stored team tell whether it is the entry's.
+        text += QStringLiteral(", Teams.s0, Teams.s1, Teams.s2, Teams.s3, Teams.s4, Teams.s5, Teams.r1, Teams.r2");
         text += QStringLiteral(" FROM starter LEFT JOIN Teams ON starter.teamID = Teams.ID");
         int discipline = 0, gender = 0, ageClass = 0;
         splitCombinedID(discipline, gender, ageClass, combinedId);
@@ -461,9 +463,14 @@ private:
                 team.discipline = codesDiscipline;
             team.ID = row.integer(13);
             if (team.ID > 0) {
-                // Without a discipline the team row is missing.
+                // Without a discipline the team row is missing; one that
+                // holds none of the entry's athletes is another team's.
                 const int teamDiscipline = row.integer(15);
-                if (teamDiscipline > 0) {
+                ACTeamData stored;
+                stored.ID = team.ID;
+                for (int i = 16 + FigureCodeList::Places; i < 16 + FigureCodeList::Places + 8; ++i)
+                    stored.addSubstitute(row.integer(i));
+                if (teamDiscipline > 0 && ACTeamData::isTeamOf(stored, team)) {
                     team.Best = quint16(row.integer(14));
                     team.discipline = teamDiscipline;
                 } else {

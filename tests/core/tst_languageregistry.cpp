@@ -2,6 +2,7 @@
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
 #include "core/languageregistry.h"
+#include "lockholder.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -115,6 +116,10 @@ private slots:
     void forNation();
     void setLanguageSwitchesTranslators();
     void setLanguageTakesStoredChoice();
+    void startLanguage_data();
+    void startLanguage();
+    void storedChoiceOfAHeldFile_data();
+    void storedChoiceOfAHeldFile();
     void cleanupTestCase();
 
 private:
@@ -363,6 +368,88 @@ void TestLanguageRegistry::setLanguageTakesStoredChoice()
     entry = LanguageRegistry::setLanguage(QString(), QString());
     QVERIFY(entry->folder.isEmpty());
     QCOMPARE(entry->fbsLanguage, QStringLiteral("fr"));
+}
+
+void TestLanguageRegistry::startLanguage_data()
+{
+    QTest::addColumn<QString>("chosen");   // the per-user setting; empty: none
+    QTest::addColumn<QString>("system");   // the system's language
+    QTest::addColumn<QString>("folder");   // the language of the start
+    QTest::addColumn<QString>("qtText");   // Qt's own "Save" then
+
+    QTest::newRow("chosen, German system") << "GB" << "de_DE" << "GB" << "Save (GB)";
+    QTest::newRow("chosen, English system") << "DE" << "en_US" << "DE" << "Speichern";
+    QTest::newRow("chosen in small letters") << "hu" << "de_DE" << "HU" << "Save";
+    QTest::newRow("nothing chosen, German system") << "" << "de_DE" << "DE" << "Speichern";
+    QTest::newRow("nothing chosen, English system of Britain") << "" << "en_GB" << "GB" << "Save (GB)";
+    QTest::newRow("nothing chosen, a system language not installed") << "" << "en_US" << "DE" << "Speichern";
+    QTest::newRow("nothing chosen, French system") << "" << "fr_FR" << "FR" << "Save";
+    QTest::newRow("chosen language not installed, English system of Britain") << "IT" << "en_GB" << "GB"
+                                                                               << "Save (GB)";
+}
+
+// Before any database is open a start speaks the language chosen, else the
+// system's, else German; it stores nothing, neither in the per-user
+// settings nor in the property store of a database bound already.
+void TestLanguageRegistry::startLanguage()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, system);
+    QFETCH(QString, folder);
+    QFETCH(QString, qtText);
+    QSettings settings;
+    if (chosen.isEmpty())
+        settings.remove(QStringLiteral("LANGUAGE"));
+    else
+        settings.setValue(QStringLiteral("LANGUAGE"), chosen);
+    const QString stored = JorvProps::getString("LANGUAGE");
+    DefaultLocaleScope machine(system);
+
+    const LanguageEntry* entry = LanguageRegistry::setStartLanguage(QSettings());
+    QCOMPARE(entry, LanguageRegistry::current());
+    QCOMPARE(entry->folder, folder);
+    QCOMPARE(baseText(64), qtText);
+    QCOMPARE(settings.value(QStringLiteral("LANGUAGE")).toString(), chosen);
+    QCOMPARE(JorvProps::getString("LANGUAGE"), stored);
+}
+
+void TestLanguageRegistry::storedChoiceOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("file free") << false;
+    QTest::newRow("another program holds the file") << true;
+}
+
+// The main window takes the language its database holds. While another
+// program holds the file, the language of the start stays (neither the
+// per-user setting nor a default fallback language stands in for what the
+// file holds), and the file's choice is taken once it is free.
+void TestLanguageRegistry::storedChoiceOfAHeldFile()
+{
+    QFETCH(bool, held);
+    QVERIFY(JorvProps::setString("LANGUAGE", QStringLiteral("HU")));
+    QVERIFY(JorvProps::setString("FBS_LANGUAGE", QStringLiteral("gb")));
+    QSettings().setValue(QStringLiteral("LANGUAGE"), QStringLiteral("GB"));
+    QCOMPARE(LanguageRegistry::setStartLanguage(QSettings())->folder, QStringLiteral("GB"));
+    DebugLog log;
+
+    std::unique_ptr<LockHolder> other;
+    if (held) {
+        other = std::make_unique<LockHolder>(db.fileName, LockHolder::Exclusive);
+        QVERIFY(other->took());
+    }
+    const LanguageEntry* entry = LanguageRegistry::setLanguage(QString(), QString());
+    if (held) {
+        QCOMPARE(entry->folder, QStringLiteral("GB"));
+        QCOMPARE(entry->fbsLanguage, QStringLiteral("de"));
+        QCOMPARE(baseText(56), QStringLiteral("First name:"));
+        other->release();
+    }
+    QTRY_COMPARE(LanguageRegistry::current()->folder, QStringLiteral("HU"));
+    QCOMPARE(LanguageRegistry::current()->fbsLanguage, QStringLiteral("gb"));
+    QCOMPARE(baseText(56), QStringLiteral("Utonev (gb)"));
+    for (const QString& line : log.lines(QtWarningMsg))
+        QVERIFY2(!line.contains(QLatin1String("not read outside a read of the file")), qPrintable(line));
 }
 
 void TestLanguageRegistry::cleanupTestCase()

@@ -21,6 +21,7 @@
 #include "frame/jorvdbselector.h"
 #include "frame/jorvdecimalbox.h"
 #include "decimaltyping.h"
+#include "lockholder.h"
 #include "pagerecorder.h"
 #include "rulesbed.h"
 #include "testsupport.h"
@@ -51,6 +52,9 @@ namespace {
 const QString A = QStringLiteral("1101a");
 const QString B = QStringLiteral("1102a");
 const QString Pair = QStringLiteral("2002a");
+// A pair rides exercises on two wheels and eight on one.
+const QStringList pairCodes = {Pair,    "2003a", "2301a", "2302a", "2303a",
+                               "2304a", "2305a", "2306a", "2307a", "2308a"};
 
 // A new rules file, made without its set-up messages.
 QString quietRules()
@@ -300,6 +304,8 @@ private slots:
     void changedElsewhere();
     void removedElsewhere_data();
     void removedElsewhere();
+    void savedUnderATeamNumber_data();
+    void savedUnderATeamNumber();
     void unrelatedChangesLeaveTheEditor_data();
     void unrelatedChangesLeaveTheEditor();
     void teamChangeTakesBestPerformanceOnly();
@@ -641,10 +647,7 @@ void TestACSheetEdit::importedSheetsInOneWindow()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    // A pair rides exercises on two wheels and eight on one.
-    const QStringList pairCodes = {Pair,    "2003a", "2301a", "2302a", "2303a",
-                                   "2304a", "2305a", "2306a", "2307a", "2308a"};
-    const auto entry = [&bed, &pairCodes](const QString& kind) {
+    const auto entry = [&bed](const QString& kind) {
         const bool pair = !kind.endsWith(QLatin1String("single"));
         ACCompetitorData record = SheetBed::entry(pair ? 2 : 1, 7, pair ? pairCodes : QStringList{A});
         record.setAthlete(0, kind == QLatin1String("other single") ? bed.cora : bed.anna);
@@ -1389,6 +1392,94 @@ void TestACSheetEdit::removedElsewhere()
         QCOMPARE(recorder.prompts.size(), 1); // no save question on closing
         QCOMPARE(bed.db()->countStarters(), 0);
     }
+}
+
+// A pair's sheet of the stored team "Team Alpha" (Anna, Berta, substitute
+// Dora) is saved in its editor: under its own team; after another program
+// deleted that team and stored "Fremd" (Cora alone) under its number; or
+// under a team stored since the editor opened ("Team Neu": Anna, Cora),
+// chosen in the team selector. It reads back, through the program's read
+// and as another connection reads its row, with the team whose athletes it
+// names, or without a team: another team's number is not saved with it,
+// and that team's best result stays its own.
+void TestACSheetEdit::savedUnderATeamNumber_data()
+{
+    QTest::addColumn<QString>("team");  // "own", "another's number" or "new"
+    QTest::newRow("its own team") << "own";
+    QTest::newRow("another team's number") << "another's number";
+    QTest::newRow("a team stored since") << "new";
+}
+
+void TestACSheetEdit::savedUnderATeamNumber()
+{
+    QFETCH(QString, team);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    ACCompetitorData record = SheetBed::entry(2, 7, pairCodes);
+    record.setAthlete(0, bed.anna);
+    record.setAthlete(1, bed.berta);
+    record.team.gender = 2;
+    record.team.ID = bed.team;
+    record.team.Best = 4000;
+    record.Verein = bed.alpha;
+    record.setName(QStringLiteral("Alt / Bau"));
+    {
+        ACCompetitorSheet sheet(bed.db(), record, bed.rules(), Competition());
+        record.setGiven(sheet.getAufgestellt());
+    }
+    const int id = bed.db()->insertStarter(record);
+    QVERIFY(id > 0);
+    const QString path = bed.db()->fileName;
+
+    Editor editor(bed.edit(id));
+    QCOMPARE(editor->editedRecord().team.substitutes, QList<int>{bed.dora});
+    int newTeam = 0;
+    if (team == QLatin1String("another's number")) {
+        QVERIFY(otherConnectionRuns(path, QStringLiteral("DELETE FROM Teams WHERE ID = %1; INSERT INTO Teams (ID, s0, "
+                                                         "Diszi, Name, Best) VALUES (%1, %2, 2, 'Fremd', 9999);")
+                                              .arg(bed.team)
+                                              .arg(bed.cora)
+                                              .toUtf8()
+                                              .constData()));
+    } else if (team == QLatin1String("new")) {
+        newTeam = bed.sheets.entries.team(2, QStringLiteral("Team Neu"), {bed.anna, bed.cora}, {});
+        QVERIFY(newTeam > 0);
+        editor.team()->updateStarter();
+        editor.team()->setCurrentId(newTeam);
+    }
+    const QStringList teamsBefore = textsElsewhere(path, "SELECT * FROM Teams ORDER BY ID;");
+    QVERIFY2(editor->save(), qPrintable(recorder.prompts.isEmpty() ? QString() : recorder.prompts.last().text));
+
+    const ACCompetitorData read = bed.stored(editor->id());
+    const int number = textsElsewhere(path, "SELECT teamID FROM starter WHERE ID = "
+                                                + QByteArray::number(editor->id()) + ";")
+                           .value(0)
+                           .toInt();
+    if (team == QLatin1String("own")) {
+        QCOMPARE(regulars(read), (QList<int>{bed.anna, bed.berta}));
+        QCOMPARE(read.team.substitutes, QList<int>{bed.dora});
+        QCOMPARE(read.team.Name, QStringLiteral("Team Alpha"));
+        QCOMPARE(number, bed.team);
+    } else if (team == QLatin1String("new")) {
+        QCOMPARE(regulars(read), (QList<int>{bed.anna, bed.cora}));
+        QVERIFY(read.team.substitutes.isEmpty());
+        QCOMPARE(read.team.Name, QStringLiteral("Team Neu"));
+        QCOMPARE(number, newTeam);
+    } else {
+        QCOMPARE(regulars(read), (QList<int>{bed.anna, bed.berta}));
+        QVERIFY(read.team.substitutes.isEmpty());
+        QCOMPARE(read.team.Name, read.WbName);
+        QCOMPARE(read.team.ID, 0);
+        QCOMPARE(number, 0);
+        // The other team's row as that program stored it, its best result
+        // not overwritten by the sheet's.
+        QCOMPARE(textsElsewhere(path, "SELECT * FROM Teams ORDER BY ID;"), teamsBefore);
+    }
+    QCOMPARE(read.team.ID, number);
+    // The editor shows what was saved, and holds it as saved.
+    QCOMPARE(editor->editedRecord(), read);
+    QVERIFY(!editor->modified());
 }
 
 void TestACSheetEdit::unrelatedChangesLeaveTheEditor_data()

@@ -480,6 +480,8 @@ private slots:
     void addressSummaryOfWhatReachedTheFile();
     void teamNumberTakenDuringTheImport_data();
     void teamNumberTakenDuringTheImport();
+    void changedLineUpOfAStoredTeam_data();
+    void changedLineUpOfAStoredTeam();
     void teamLookUpOfAHeldFile_data();
     void teamLookUpOfAHeldFile();
     void duplicateCheckOfAHeldFile_data();
@@ -2969,6 +2971,237 @@ void TestMeldeImportDialog::addressSummaryOfWhatReachedTheFile()
 // the clubs of its own athletes, in the name box and as stored (with the
 // score-sheet editors and without), and stored with a team of its own
 // athletes; the other program's team stays as it stored it.
+// The club's team "Vierer S" is stored (Anna, Fina, Berta, Gina, substitute
+// Ida; without substitute where the file adds one) with its entry, which is
+// kept or deleted (as an office keeps its teams from one event to the next).
+// The club's next file names the team with one regular or its substitute
+// changed, a substitute added or removed; the user answers the question
+// whether it is the stored team Yes or No. Either way the new entry reads
+// back (as the program reads it, through its team view and its export, and
+// as another connection reads the rows) with exactly the file's starters
+// and substitutes, and is named after their clubs; the stored team and the
+// entry kept read back as before. Taken for the stored team, the file's
+// line-up is a new team under the stored team's name, never an identical
+// one; a kept entry of that team of the same exercises is asked about as
+// the team's sheet of another line-up. Clubs: RV Alpha (Anna, Fina), RV
+// Beta (Berta, Olga), RV Delta (Gina alone), RV Gamma (Ida, Mia).
+void TestMeldeImportDialog::changedLineUpOfAStoredTeam_data()
+{
+    QTest::addColumn<bool>("editors");        // the dialog with the editors, or the quiet import
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("kept");           // the stored team's entry kept
+    QTest::addColumn<bool>("same");           // Yes to the question whether it is the stored team
+    QTest::addColumn<QStringList>("regulars"); // the file's
+    QTest::addColumn<QStringList>("substitutes");
+    QTest::addColumn<QString>("name");        // the new entry's
+
+    const QStringList four = {"Anna", "Fina", "Berta", "Gina"};
+    const QString all = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta / RV Gamma");
+    for (const bool editors : {true, false}) {
+        for (const bool kept : {true, false}) {
+            for (const bool same : {true, false}) {
+                const QByteArray row = QByteArray(editors ? "dialog" : "quiet") + (kept ? ", entry kept" : ", entry deleted")
+                                       + (same ? ", Yes" : ", No") + ", ";
+                QTest::newRow(row + "a regular changed")
+                    << editors << "regular" << kept << same << QStringList{"Anna", "Fina", "Berta", "Olga"}
+                    << QStringList{"Ida"} << "SG: RV Alpha / RV Beta / RV Gamma";
+                QTest::newRow(row + "the substitute changed")
+                    << editors << "substitute" << kept << same << four << QStringList{"Mia"} << all;
+                QTest::newRow(row + "a substitute added")
+                    << editors << "added" << kept << same << four << QStringList{"Mia"} << all;
+                QTest::newRow(row + "the substitute removed")
+                    << editors << "removed" << kept << same << four << QStringList{}
+                    << "SG: RV Alpha / RV Beta / RV Delta";
+            }
+        }
+    }
+}
+
+void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
+{
+    QFETCH(bool, editors);
+    QFETCH(QString, change);
+    QFETCH(bool, kept);
+    QFETCH(bool, same);
+    QFETCH(QStringList, regulars);
+    QFETCH(QStringList, substitutes);
+    QFETCH(QString, name);
+    QVERIFY(execOnFile(files->rules->fileName,
+                       {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
+                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
+                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")}));
+    QVERIFY(JorvProps::setStartgemeinschaft(4, true));
+
+    const QList<QPair<QString, QString>> members = {{"Anna", "RV Alpha"}, {"Fina", "RV Alpha"},
+                                                    {"Berta", "RV Beta"}, {"Olga", "RV Beta"},
+                                                    {"Gina", "RV Delta"}, {"Ida", "RV Gamma"},
+                                                    {"Mia", "RV Gamma"}};
+    QMap<QString, int> clubs;
+    QMap<QString, int> ids;
+    QMap<QString, QString> clubOf;
+    for (const auto& member : members) {
+        if (!clubs.contains(member.second)) {
+            Club club = sourceClub(member.second);
+            QVERIFY(files->db->insertVerein(club) > 0);
+            clubs.insert(member.second, club.ID);
+        }
+        Athlete person = sourceAthlete(member.first, QStringLiteral("Rad"), clubs.value(member.second));
+        QVERIFY(files->db->insertSportler(person) > 0);
+        ids.insert(member.first, person.ID);
+        clubOf.insert(member.first, member.second);
+    }
+    const auto idsOf = [&ids](const QStringList& names) {
+        QList<int> out;
+        for (const QString& n : names)
+            out << ids.value(n);
+        return out;
+    };
+
+    ACTeamData team;
+    team.discipline = 4;
+    team.gender = 2;
+    team.setName(QStringLiteral("Vierer S"));
+    team.regulars = idsOf({"Anna", "Fina", "Berta", "Gina"});
+    if (change != QLatin1String("added"))
+        team.substitutes = idsOf({"Ida"});
+    const int teamId = files->db->insertTeam(team);
+    QVERIFY(teamId > 0);
+    ACCompetitorData earlier;
+    earlier.Verein = -1;
+    earlier.setFigure(0, QStringLiteral("4001a"));
+    earlier.setFigure(1, QStringLiteral("4002a"));
+    earlier.team.regulars = team.regulars;
+    earlier.team.ID = teamId;
+    earlier.setGender(2);
+    earlier.setAgeClass(7);
+    earlier.setName(QStringLiteral("Vierer S"));
+    QVERIFY(files->db->insertStarter(earlier) > 0);
+    if (!kept)
+        QVERIFY(files->db->deleteStarter(earlier.ID));
+    // What the kept entry and the stored team read back before.
+    const auto readBack = [this](int id) {
+        ACCompetitorData read;
+        if (!files->db->getACCompetitorById(read, id))
+            return QStringList{QStringLiteral("unread")};
+        QStringList out{read.WbName, read.team.Name, QString::number(read.team.ID)};
+        for (int athlete : read.team.regulars + QList<int>{0} + read.team.substitutes)
+            out << QString::number(athlete);
+        return out;
+    };
+    const QStringList earlierBefore = kept ? readBack(earlier.ID) : QStringList();
+    const QStringList teamsBefore = rowsElsewhere(files->db->fileName, "Teams");
+
+    QByteArray athletes;
+    for (const QStringList* list : {&regulars, &substitutes}) {
+        const QByteArray tag = list == &regulars ? "Sportler" : "Substitute";
+        for (const QString& member : *list)
+            athletes += "<" + tag + "><Vorname>" + member.toUtf8() + "</Vorname><Nachname>Rad</Nachname>"
+                        + fullAthlete + "<Verein>" + clubOf.value(member).toUtf8() + "</Verein></" + tag + ">";
+    }
+    const QByteArray entry = "<Starter><Kopfdaten><AK>E</AK><Geschlecht>w</Geschlecht><TeamName>Vierer S</TeamName>"
+                             "<WBName>Vierer S</WBName><Verein>RV Alpha</Verein>"
+                             + athletes
+                             + "</Kopfdaten><Wertungsbogen><Uebung><LaufendeNummer>1</LaufendeNummer>"
+                               "<Uebungsnummer>4001a</Uebungsnummer></Uebung><Uebung><LaufendeNummer>2"
+                               "</LaufendeNummer><Uebungsnummer>4002a</Uebungsnummer></Uebung><Aufgestellt>5,00"
+                               "</Aufgestellt></Wertungsbogen></Starter>";
+    const QString path = tempFilePath(QStringLiteral("vierer.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(entry)));
+
+    const RealEditors real;
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("findSimilar"), int(same ? QMessageBox::Yes : QMessageBox::No)}});
+    // The entry's score-sheet editor, saved as it opens.
+    QStringList editedTeams;
+    recorder.queueDialog([&](QDialog& editor) {
+        if (auto* sheet = qobject_cast<ACSheetEdit*>(&editor))
+            editedTeams << sheet->editedRecord().team.Name;
+        return saveEditor(editor);
+    });
+    MeldeImportDialog dialog(editors);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
+             qPrintable(dialog.errorText));
+    QVERIFY2(dialog.notStored.isEmpty(), qPrintable(dialog.notStored.join(QLatin1Char('\n'))));
+    QCOMPARE(dialog.importedIds.size(), 1);
+    QCOMPARE(editedTeams.size(), editors ? 1 : 0);
+    QCOMPARE(promptTitles(recorder).count(QStringLiteral("findSimilar")), 1);
+    QCOMPARE(promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"))
+                 .filter(QStringLiteral("Aber mit unterschiedlicher Besetzung!"))
+                 .size(),
+             kept && same ? 1 : 0);
+
+    // The new entry as the program reads it, and as its team view and its
+    // export take it.
+    const int id = dialog.importedIds.first();
+    ACCompetitorData stored;
+    QVERIFY(files->db->getACCompetitorById(stored, id));
+    QCOMPARE(stored.team.regulars, idsOf(regulars));
+    QCOMPARE(stored.team.substitutes, idsOf(substitutes));
+    QCOMPARE(stored.WbName, name);
+    const bool ownTeam = same || !substitutes.isEmpty();
+    QCOMPARE(stored.team.Name, ownTeam ? QStringLiteral("Vierer S") : name);
+    ACCompetitorSheet sheet(files->db, files->rules, Competition());
+    sheet.setCompetitor(stored);
+    QList<int> viewed;
+    sheet.team.athleteIds(viewed, 2);
+    QCOMPARE(viewed, idsOf(regulars + substitutes));
+    {
+        XmlExporter exporter(tempFilePath(QStringLiteral("export.xml")), 1, 0, false);
+        QVERIFY(exporter.exportSheet(sheet));
+        const QString xml = QString::fromUtf8(exporter.documentBytes());
+        QStringList exported;
+        const QRegularExpression substitute(QStringLiteral("<Substitute>.*?<Vorname>(\\w+)</Vorname>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+        for (auto match = substitute.globalMatch(xml); match.hasNext();)
+            exported << match.next().captured(1);
+        QCOMPARE(exported, substitutes);
+        exporter.discard();
+    }
+
+    // The rows as another connection reads them: the entry's regulars in its
+    // row, and its team, when it names one, holding the file's athletes and
+    // no others under the stored team's name; the stored team and the kept
+    // entry as they were.
+    const QStringList row = textsElsewhere(files->db->fileName,
+                                           "SELECT s0, s1, s2, s3, teamID FROM starter WHERE ID = "
+                                               + QByteArray::number(id) + ";");
+    QCOMPARE(row.size(), 1);
+    QStringList rowValues = row.first().split(QLatin1Char('|'));
+    const int number = rowValues.takeLast().toInt();
+    QCOMPARE(rowValues, (QStringList{QString::number(ids.value(regulars.at(0))), QString::number(ids.value(regulars.at(1))),
+                                     QString::number(ids.value(regulars.at(2))), QString::number(ids.value(regulars.at(3)))}));
+    QStringList teamsAfter = rowsElsewhere(files->db->fileName, "Teams");
+    QCOMPARE(teamsAfter.mid(0, teamsBefore.size()), teamsBefore);
+    QCOMPARE(teamsAfter.size(), teamsBefore.size() + (ownTeam ? 1 : 0));
+    if (ownTeam) {
+        QVERIFY(number > teamId);
+        const QStringList values = teamsAfter.last().split(QLatin1Char('|'));
+        QCOMPARE(values.value(0).toInt(), number);
+        QSet<int> held;
+        for (int column : {1, 2, 3, 4, 5, 6, 15, 16}) {
+            if (values.value(column).toInt() > 0)
+                held.insert(values.value(column).toInt());
+        }
+        const QList<int> lineUp = idsOf(regulars + substitutes);
+        QCOMPARE(held, QSet<int>(lineUp.begin(), lineUp.end()));
+        QCOMPARE(values.value(8), QStringLiteral("Vierer S"));
+    } else {
+        QCOMPARE(number, 0);
+    }
+    if (kept)
+        QCOMPARE(readBack(earlier.ID), earlierBefore);
+
+    // The summary's words: a new team for the line-up taken for the stored
+    // team, or for a new team of substitutes; never an identical one.
+    QVERIFY2(dialog.report.contains(QStringLiteral("<br><b>%1 neue</b> Teams übernommen<br><b>0</b> Teams <b>"
+                                                   "aktualisiert</b><br><b>0 identische</b> Teams ignoriert<br>")
+                                        .arg(ownTeam ? 1 : 0)),
+             qPrintable(dialog.report));
+    QVERIFY2(dialog.report.contains(QStringLiteral("<br><b>1 neue</b> Wertungsbögen übernommen<br><b>0 "
+                                                   "identische</b> Wertungsbögen ignoriert<br>")),
+             qPrintable(dialog.report));
+}
+
 void TestMeldeImportDialog::teamNumberTakenDuringTheImport_data()
 {
     QTest::addColumn<bool>("editors");

@@ -595,18 +595,25 @@ void TestMeldeImportEngine::sameSheetOtherName()
     }
 }
 
+// Anna's single is taken for her stored team (Anna, substitute Berta), whose
+// sheet is ridden by Berta: asked whether to import it beside the team's
+// sheet of other athletes. Taken, it is of a team of its own line-up (Anna
+// alone) under the team's name, counted new; the stored team is not the
+// line-up the file gives, so none is counted identical.
 void TestMeldeImportEngine::sameTeamOtherAthletes_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("stored");
-    QTest::newRow("default Yes") << 0 << 2;
-    QTest::newRow("No") << int(QMessageBox::No) << 1;
+    QTest::addColumn<int>("newTeams");
+    QTest::newRow("default Yes") << 0 << 2 << 1;
+    QTest::newRow("No") << int(QMessageBox::No) << 1 << 0;
 }
 
 void TestMeldeImportEngine::sameTeamOtherAthletes()
 {
     QFETCH(int, answer);
     QFETCH(int, stored);
+    QFETCH(int, newTeams);
     QVERIFY(storeTeamSheet(*files->db));
     SourceReader reader;
     giveEntryOfTheTeam(reader, QStringLiteral("Neue Kür"));
@@ -616,7 +623,7 @@ void TestMeldeImportEngine::sameTeamOtherAthletes()
     if (answer != 0)
         recorder.queueAnswer(answer);
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
-    QVERIFY(engine.report.contains(teamSummary(0, 0, 1)));
+    QVERIFY(engine.report.contains(teamSummary(newTeams, 0, 0)));
 
     QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("findSimilar"), QStringLiteral("Kavo-Qt Importer")}));
     const UserPrompt& question = recorder.prompts.at(1);

@@ -52,8 +52,12 @@ ACCompetitorData checkOf(ACCompetitorData entry, bool withTeam)
 QStringList found(const QList<StoredEntryIndex::Match>& matches)
 {
     QStringList out;
-    for (const StoredEntryIndex::Match& match : matches)
-        out << QStringLiteral("%1 %2").arg(match.ID).arg(match.name);
+    for (const StoredEntryIndex::Match& match : matches) {
+        QStringList substitutes;
+        for (int id : match.substitutes)
+            substitutes << QString::number(id);
+        out << QStringLiteral("%1 %2 (%3)").arg(match.ID).arg(match.name, substitutes.join(QLatin1Char(',')));
+    }
     return out;
 }
 
@@ -81,6 +85,9 @@ private slots:
 private:
     // What the entries database gives for the filter.
     QStringList fromDatabase(const ACCompetitorData& filter);
+    // The stored entry with the substitutes its read gives it (those of its
+    // team), as the import tells the index of an entry it stored.
+    ACCompetitorData withSubstitutesRead(ACCompetitorData entry);
     // An entry of any kind the check meets (of one of few programmes, one
     // athlete or team, or without athletes or exercises), named name.
     ACCompetitorData generatedEntry(QRandomGenerator& random, const QString& name) const;
@@ -146,8 +153,17 @@ QStringList TestStoredEntryIndex::fromDatabase(const ACCompetitorData& filter)
     files->db->getACCompetitors(read, &filter, 0);
     QList<StoredEntryIndex::Match> matches;
     for (const ACCompetitorData& entry : qAsConst(read))
-        matches.append(StoredEntryIndex::Match{entry.ID, entry.WbName});
+        matches.append(StoredEntryIndex::Match{entry.ID, entry.WbName, entry.team.substitutes});
     return found(matches);
+}
+
+ACCompetitorData TestStoredEntryIndex::withSubstitutesRead(ACCompetitorData entry)
+{
+    ACCompetitorData read;
+    if (!files->db->getACCompetitorById(read, entry.ID))
+        entry.ID = -1;
+    entry.team.substitutes = read.team.substitutes;
+    return entry;
 }
 
 void TestStoredEntryIndex::sameAsDatabase_data()
@@ -189,7 +205,7 @@ void TestStoredEntryIndex::sameAsDatabase()
     QList<ACCompetitorData> more = entries;
     for (ACCompetitorData& again : more) {
         QVERIFY(files->db->insertStarter(again) > 0);
-        told.add(again);
+        told.add(withSubstitutesRead(again));
     }
     const QStringList both = fromDatabase(filter);
     QCOMPARE(both.size(), 2 * expected);
@@ -209,7 +225,7 @@ void TestStoredEntryIndex::generatedAsDatabase()
     for (int i = 0; i < 300; ++i) {
         ACCompetitorData entry = generatedEntry(random, QString::number(i));
         QVERIFY(files->db->insertStarter(entry) > 0);
-        told.add(entry);
+        told.add(withSubstitutesRead(entry));
         generated << entry;
     }
     for (const ACCompetitorData& entry : qAsConst(generated)) {

@@ -1,6 +1,7 @@
 #include "core/helpers.h"
 #include "core/jorvdb.h"
 #include "entriesfixture.h"
+#include "model/acteam.h"
 #include "model/meldelistedb.h"
 #include "sqltrace.h"
 #include "testsupport.h"
@@ -75,6 +76,8 @@ private slots:
     void joinSportler();
     void teams();
     void assignCompetitorsToTeam();
+    void savedEntryReadsBackItsOwnTeamOnly_data();
+    void savedEntryReadsBackItsOwnTeamOnly();
     void assignTakesOnlyTheTeamsAthletes_data();
     void assignTakesOnlyTheTeamsAthletes();
     void receiversMayReadTheDatabase();
@@ -687,6 +690,101 @@ void TestMeldeListeDB::teams()
     QCOMPARE(db->lastError, invalidIndex);
     QCOMPARE(spyIds(removed), QList<int>{2});
     QCOMPARE(changed.size(), 3);
+}
+
+// A saved entry under a stored team's number reads back, whoever reads it,
+// with that team only while the team holds one of the entry's athletes:
+// the team's other riders are then its substitutes, and its name and best
+// result the team's. A team holding riders, none of them the entry's, is
+// another team given the number (the entry's was deleted): the entry reads
+// back with its own riders, name and best result, and names no team; so
+// does an entry whose team row is missing. Riders a and c are of club 1,
+// b, x and y of club 2; the stored team is "Gespeichert" with the best
+// result 80,00, the entry "Blatt" with its own 50,00.
+void TestMeldeListeDB::savedEntryReadsBackItsOwnTeamOnly_data()
+{
+    QTest::addColumn<QString>("entered");     // the entry's riders
+    QTest::addColumn<QString>("stored");      // the stored team's riders; "-": no team row
+    QTest::addColumn<QString>("substitutes"); // the substitutes read back
+    QTest::addColumn<bool>("taken");          // the entry reads back with the team
+
+    QTest::newRow("its team with a substitute") << "ac" << "acb" << "b" << true;
+    QTest::newRow("its team with a rider replaced") << "ac" << "ax" << "x" << true;
+    QTest::newRow("another team under its number") << "ac" << "xy" << "" << false;
+    QTest::newRow("another team of a club of its riders") << "ab" << "xy" << "" << false;
+    QTest::newRow("a team row without riders") << "ac" << "" << "" << true;
+    QTest::newRow("its team row missing") << "ac" << "-" << "" << false;
+}
+
+void TestMeldeListeDB::savedEntryReadsBackItsOwnTeamOnly()
+{
+    QFETCH(QString, entered);
+    QFETCH(QString, stored);
+    QFETCH(QString, substitutes);
+    QFETCH(bool, taken);
+    Club one = newClub(QStringLiteral("RV Eins"));
+    Club two = newClub(QStringLiteral("RV Zwei"));
+    const int clubOne = db->insertVerein(one);
+    const int clubTwo = db->insertVerein(two);
+    QHash<QChar, int> riders;
+    for (const QChar letter : QStringLiteral("abcxy")) {
+        const bool first = letter == QLatin1Char('a') || letter == QLatin1Char('c');
+        riders.insert(letter, addPerson(QString(letter), QStringLiteral("Rad"), first ? clubOne : clubTwo));
+        QVERIFY(riders.value(letter) > 0);
+    }
+    const auto ids = [&riders](const QString& letters) {
+        QList<int> out;
+        for (const QChar letter : letters)
+            out << riders.value(letter);
+        return out;
+    };
+
+    ACTeamData team;
+    team.discipline = 2;
+    team.setName(QStringLiteral("Gespeichert"));
+    team.Best = 8000;
+    team.BestOrt = QStringLiteral("Teamort");
+    if (stored != QLatin1String("-")) {
+        team.addRegulars(ids(stored).mid(0, 2));
+        for (int id : ids(stored).mid(2))
+            team.addSubstitute(id);
+    }
+    QVERIFY(db->insertTeam(team) > 0);
+    ACCompetitorData entry = objectEntry(clubOne, QStringLiteral("Blatt"), ids(entered), 2);
+    entry.team.Best = 5000;
+    entry.team.BestOrt = QStringLiteral("Eigenort");
+    QVERIFY(db->insertStarter(entry) > 0);
+    // The file as another program left it: the entry under the team's
+    // number.
+    QVERIFY(db->exec(QStringLiteral("UPDATE starter SET teamID = %1 WHERE ID = %2;").arg(team.ID).arg(entry.ID)));
+    if (stored == QLatin1String("-"))
+        QVERIFY(db->exec(QStringLiteral("DELETE FROM Teams;")));
+
+    // The entry read.
+    ACCompetitorData read;
+    QVERIFY(db->getACCompetitorById(read, entry.ID));
+    QCOMPARE(read.team.regulars, ids(entered));
+    QCOMPARE(read.team.substitutes, ids(substitutes));
+    QCOMPARE(read.team.ID, taken ? team.ID : 0);
+    QCOMPARE(read.team.Name, taken ? QStringLiteral("Gespeichert") : QStringLiteral("Blatt"));
+    QCOMPARE(read.team.Best, quint16(taken ? 8000 : 5000));
+    QCOMPARE(read.WbName, QStringLiteral("Blatt"));
+
+    // The plain record read, and the entry made from it.
+    Starter_t plain;
+    QVERIFY(db->getStarterById(plain, entry.ID));
+    QCOMPARE(plain.teamID, read.team.ID);
+    QCOMPARE(int(plain.Bestleistung), int(read.team.Best));
+    QCOMPARE(QString::fromUtf8(plain.PbOrt), read.team.BestOrt);
+
+    // The team view of either, as score sheets, lists and exports take it.
+    for (const ACCompetitorData& viewed : {read, ACCompetitorData(plain)}) {
+        ACTeam view(db, nullptr, viewed);
+        QList<int> athletes;
+        view.athleteIds(athletes, 2);
+        QCOMPARE(athletes, ids(entered) + ids(substitutes));
+        QCOMPARE(view.ownTeam.Name, read.team.Name);
+    }
 }
 
 void TestMeldeListeDB::assignCompetitorsToTeam()

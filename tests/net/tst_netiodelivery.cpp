@@ -139,6 +139,10 @@ private slots:
     void peerStartsAgain();
     void peerStartedAgainIsTold_data();
     void peerStartedAgainIsTold();
+    void restartedChiefsPackets_data();
+    void restartedChiefsPackets();
+    void earlierRunsCopyAfterRestart_data();
+    void earlierRunsCopyAfterRestart();
     void copiesOverTwoPaths_data();
     void copiesOverTwoPaths();
     void givenUpPacketArrivesLate_data();
@@ -810,6 +814,165 @@ void TestNetIoDelivery::peerStartedAgainIsTold()
 
     QCOMPARE(payloads(events.received), earlier + QByteArrayList{next});
     QCOMPARE(tellings, told ? QList<int>{4} : QList<int>());
+}
+
+void TestNetIoDelivery::restartedChiefsPackets_data()
+{
+    QTest::addColumn<bool>("ping");             // the new run's start ping reaches the office
+    QTest::addColumn<bool>("secondHeard");      // the new run's id 2, for a display, reaches the office
+    QTest::addColumn<bool>("sameAsEarlier");    // its id 3 is the sheet its earlier run sent under id 3
+    QTest::addColumn<int>("earlierCounter");    // the counter of the earlier run's first packet
+
+    for (const bool ping : {true, false}) {
+        for (const bool heard : {false, true}) {
+            for (const bool same : {true, false}) {
+                for (const int counter : {0, 40000}) {
+                    QTest::addRow("ping %s, id 2 %s, id 3 %s, earlier run counted from %s", ping ? "heard" : "lost",
+                                  heard ? "heard" : "unheard", same ? "the earlier run's" : "new",
+                                  counter ? "40000" : "its start")
+                        << ping << heard << same << counter;
+                }
+            }
+        }
+    }
+}
+
+// A Chief sent jury names and four sheets to the office, dies and starts
+// again at once (no shutdown). Its new run sends other jury names, a text
+// for a display that came up meanwhile (which the display takes) and then the same sheet its
+// earlier run sent under id 3, or a new one. Whether the office heard the
+// start ping and the display's packet or not, the sheet is the new run's:
+// delivered once and acknowledged, and the Chief counts each packet
+// acknowledged. With both runs counted from their start, the two runs'
+// datagrams of id 3 may carry the same counter.
+void TestNetIoDelivery::restartedChiefsPackets()
+{
+    QFETCH(bool, ping);
+    QFETCH(bool, secondHeard);
+    QFETCH(bool, sameAsEarlier);
+    QFETCH(int, earlierCounter);
+
+    DebugLog log;
+    // The new run's id 2 may be lost at the office alone.
+    auto restarted = std::make_shared<std::atomic<bool>>(false);
+    auto filter = std::make_shared<ScriptedFilter>();
+    filter->setRule([restarted, secondHeard](const DatagramFilter::Datagram& datagram) {
+        if (datagram.direction == DatagramFilter::Incoming && !secondHeard && restarted->load()
+            && ScriptedFilter::kind(datagram) == PacketData) {
+            const TestHeader header = TestDatagram::readHeader(datagram.bytes);
+            if (header.hostName == "CHIEF" && header.packetId == 2)
+                return ScriptedFilter::drop();
+        }
+        return DatagramFilter::Verdict::unchanged(datagram);
+    });
+    TransportOptions options;
+    options.filter = filter;
+    auto io = makeOffice(options);
+    QVERIFY(io);
+    keySheets(*io);
+    TransportEvents events(*io);
+    FakePeer chief(peerOptions("CHIEF", chief1));
+    QVERIFY(meet(*io, chief));
+
+    if (earlierCounter)
+        chief.setCounter(quint16(earlierCounter));
+    const QByteArrayList earlier{"jury names", "sheet 101 v1", "sheet 102 v1", "sheet 103 v1", "sheet 104 v1"};
+    for (const QByteArray& payload : earlier)
+        chief.send(payload, office);
+    QTRY_COMPARE(chief.outcomes.size(), earlier.size());
+    QCOMPARE(payloads(events.received), earlier);
+
+    const int readBefore = chief.read.size();
+    chief.restart(ping);
+    restarted->store(true);
+    io->ping();
+    // The display comes up after the restart (it never saw the earlier run).
+    const VeltoAddress displayAddress(AppAnzeige, 1, 0);
+    FakePeer display(peerOptions("DISPLAY", displayAddress));
+    QVERIFY(QTest::qWaitFor([&] { return chief.knows(office) && chief.knows(displayAddress); }));
+    const QByteArray sheet = sameAsEarlier ? earlier.at(2) : QByteArray("sheet 102 v2");
+    QCOMPARE(chief.send("jury names again", office), 1);
+    QCOMPARE(chief.send("show", displayAddress), 2);
+    QCOMPARE(chief.send(sheet, office), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(chief.outcomes.size(), earlier.size() + 3, 10000);
+    QTest::qWait(100);   // whatever one more transmission would bring
+
+    for (const FakePeer::Outcome& outcome : chief.outcomes.mid(earlier.size()))
+        QVERIFY2(outcome.success, qPrintable(QStringLiteral("%1: %2").arg(outcome.packetId).arg(outcome.reason)));
+    QCOMPARE(payloads(events.received), earlier + QByteArrayList({"jury names again", sheet}));
+    QList<quint32> acked;
+    for (const Heard& heard : FakePeer::select(chief.read.mid(readBefore), officeHost, PacketAck))
+        acked.append(heard.header().packetId);
+    QCOMPARE(acked, (QList<quint32>{1, 3}));
+    QCOMPARE(payloads(display.deliveries), QByteArrayList{"show"});
+}
+
+void TestNetIoDelivery::earlierRunsCopyAfterRestart_data()
+{
+    QTest::addColumn<bool>("ping");   // the new run's start ping reaches the office
+    QTest::addColumn<int>("copyOf");  // the earlier run's packet whose datagram comes late (the new run is at id 3)
+
+    for (const bool ping : {true, false}) {
+        const char* heard = ping ? "heard" : "lost";
+        QTest::addRow("ping %s, 2 ids ahead of the new run's last", heard) << ping << 5;
+        QTest::addRow("ping %s, the new run's next id", heard) << ping << 4;
+        QTest::addRow("ping %s, the new run's last id", heard) << ping << 3;
+        QTest::addRow("ping %s, 1 behind the new run's last", heard) << ping << 2;
+        QTest::addRow("ping %s, 7 ahead, out of the new run's sight", heard) << ping << 10;
+    }
+}
+
+// A Chief that has run a while sent ten sheets to the office, dies and
+// starts again; its new run sends three other sheets. Then a datagram of the
+// earlier run, held back on the way, arrives: dropped unanswered, wherever
+// its id lies against the new run's, and the new run's next sheet is
+// delivered and acknowledged as ever.
+void TestNetIoDelivery::earlierRunsCopyAfterRestart()
+{
+    QFETCH(bool, ping);
+    QFETCH(int, copyOf);
+
+    DebugLog log;
+    auto io = makeOffice();
+    QVERIFY(io);
+    keySheets(*io);
+    TransportEvents events(*io);
+    FakePeer chief(peerOptions("CHIEF", chief1));
+    QVERIFY(meet(*io, chief));
+
+    chief.setCounter(40000);
+    QByteArrayList earlier;
+    for (int id = 1; id <= 10; ++id) {
+        earlier << "sheet " + QByteArray::number(100 + id) + " v1";
+        chief.send(earlier.last(), office);
+    }
+    QTRY_COMPARE(chief.outcomes.size(), earlier.size());
+    const QByteArray copy = withId(FakePeer::select(chief.written, chief.hostName(), PacketData), quint32(copyOf))
+                                .first()
+                                .bytes;
+
+    chief.restart(ping);
+    io->ping();
+    QVERIFY(QTest::qWaitFor([&] { return chief.knows(office); }));
+    const QByteArrayList fresh{"sheet 111 v1", "sheet 112 v1", "sheet 113 v1"};
+    for (const QByteArray& payload : fresh)
+        chief.send(payload, office);
+    QTRY_COMPARE(chief.outcomes.size(), earlier.size() + fresh.size());
+    const int readBefore = chief.read.size();
+
+    RawStation wire;
+    QVERIFY(wire.send(copy));
+    QCOMPARE(chief.send("sheet 114 v1", office), 4);
+    QTRY_COMPARE(chief.outcomes.size(), earlier.size() + fresh.size() + 1);
+    QTest::qWait(100);
+
+    for (const FakePeer::Outcome& outcome : qAsConst(chief.outcomes))
+        QVERIFY(outcome.success);
+    QCOMPARE(payloads(events.received), earlier + fresh + QByteArrayList({"sheet 114 v1"}));
+    QList<quint32> acked;
+    for (const Heard& heard : FakePeer::select(chief.read.mid(readBefore), officeHost, PacketAck))
+        acked.append(heard.header().packetId);
+    QCOMPARE(acked, QList<quint32>{4});
 }
 
 void TestNetIoDelivery::copiesOverTwoPaths_data()

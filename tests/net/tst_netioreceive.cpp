@@ -311,8 +311,16 @@ void TestNetIoReceive::receiverRules_data()
                        saying(data(5, 5), "run 2"), saying(data(5, 6), "run 2")}
         << QByteArrayList{"SENDER#4", "SENDER#5", "SENDER#1/run 2", "SENDER#4/run 2", "SENDER#5/run 2"}
         << QStringList{"1.1.0#4", "1.1.0#5", "1.1.0#1", "1.1.0#4", "1.1.0#5", "1.1.0#5"} << 5 << 1;
-    QTest::newRow("a new run's packet equal to its earlier run's: a copy")
+    // A packet equal to one of the earlier run's, ids 2 and 3 of the new run
+    // unheard: its counter tells which run sent it. Counted on from the new
+    // run's, it is the new run's own, judged by the new run's last id; with
+    // the earlier run's counter it is that run's copy, held back on the way.
+    QTest::newRow("a new run's packet equal to its earlier run's, its counter the new run's: delivered")
         << office << false << QList<Step>{data(4, 4990), data(5, 5000), saying(data(1, 3), "run 2"), data(4, 4)}
+        << QByteArrayList{"SENDER#4", "SENDER#5", "SENDER#1/run 2", "SENDER#4"}
+        << QStringList{"1.1.0#4", "1.1.0#5", "1.1.0#1", "1.1.0#4"} << 4 << 0;
+    QTest::newRow("the earlier run's packet again, its own counter, after the new run's first: dropped")
+        << office << false << QList<Step>{data(4, 4990), data(5, 5000), saying(data(1, 3), "run 2"), data(4, 4990)}
         << QByteArrayList{"SENDER#4", "SENDER#5", "SENDER#1/run 2"} << QStringList{"1.1.0#4", "1.1.0#5", "1.1.0#1"}
         << 1 << 0;
 

@@ -18,21 +18,24 @@ quint64 digestOf(const QByteArray& message)
 
 // Plays the history of a row: "+id message" delivered in order, "-id
 // message" not taken by its receiver, "run" the sender started again,
-// "ping" its start ping heard; "+from..to message" delivers every id of the
+// "ping" its start ping heard ("run #counter", "ping #counter": its
+// datagram counter, else 0); "+from..to message" delivers every id of the
 // range, "+id message key" a packet with the key its receiver gave it;
 // "=id message" a packet for another station followed in order. "~id
-// message @lastId #counter" (for this station) and "=id message @lastId
-// #counter" (for another) are judged against the last id heard and taken
-// as judged.
+// message @lastId" (for this station) and "=id message @lastId" (for
+// another) are judged against the last id heard and taken as judged. A
+// packet's "#counter" is its datagram counter, heard as the transport hears
+// it.
 void play(RecentPackets& table, const QStringList& history)
 {
     for (const QString& step : history) {
-        if (step == QLatin1String("run")) {
-            table.startRun();
+        const quint16 counter = quint16(step.section(QLatin1Char('#'), 1).toUInt());
+        if (step.startsWith(QLatin1String("run"))) {
+            table.startRun(counter);
             continue;
         }
-        if (step == QLatin1String("ping")) {
-            table.announceRun();
+        if (step.startsWith(QLatin1String("ping"))) {
+            table.announceRun(counter);
             continue;
         }
         const QStringList parts = step.mid(1).split(QLatin1Char(' '));
@@ -59,20 +62,34 @@ void play(RecentPackets& table, const QStringList& history)
                 table.take(packet, table.judge(packet, quint32(lastId)), quint32(lastId));
             else
                 table.take(packet, RecentPackets::New, 0);
+            if (step.contains(QLatin1Char('#')) && !step.startsWith(QLatin1Char('-')))
+                table.heardCounter(packet.counter);
         }
     }
 }
 
-// The verdict on a packet for this station: "message" or "message key".
-int verdictOn(const RecentPackets& table, int id, const QByteArray& message, int lastId, quint16 counter = 0)
+// A packet for this station: "message", "message key", "message #counter"
+// or "message key #counter".
+RecentPackets::Packet packetFor(int id, const QByteArray& message, quint16 counter = 0)
 {
     const QList<QByteArray> parts = message.split(' ');
     RecentPackets::Packet packet;
     packet.id = quint32(id);
     packet.digest = digestOf(parts.at(0));
-    packet.key = parts.value(1).toUInt();
     packet.counter = counter;
-    return int(table.judge(packet, quint32(lastId)));
+    for (const QByteArray& part : parts.mid(1)) {
+        if (part.startsWith('#'))
+            packet.counter = quint16(part.mid(1).toUInt());
+        else
+            packet.key = part.toUInt();
+    }
+    return packet;
+}
+
+// The verdict on a packet for this station.
+int verdictOn(const RecentPackets& table, int id, const QByteArray& message, int lastId, quint16 counter = 0)
+{
+    return int(table.judge(packetFor(id, message, counter), quint32(lastId)));
 }
 
 // The history of a packet delivered and not taken by its receiver at each of
@@ -94,6 +111,10 @@ class TestRecentPackets : public QObject
 private slots:
     void verdict_data();
     void verdict();
+    void whichRun_data();
+    void whichRun();
+    void whichCopyWithinRun_data();
+    void whichCopyWithinRun();
     void runOfAnotherStationsPacket_data();
     void runOfAnotherStationsPacket();
     void givenUpPacket_data();
@@ -170,12 +191,15 @@ void TestRecentPackets::verdict_data()
 
     QTest::newRow("new run: its last one again") << QStringList{"+5 a", "run", "+1 b"} << 1 << QByteArray("b") << 1
                                                  << repeat;
+    // The earlier run's packets with their counters: a copy of one of them
+    // carries its own.
     QTest::newRow("new run: the earlier run's last one again")
-        << QStringList{"+5 a", "run", "+1 b"} << 5 << QByteArray("a") << 1 << outdated;
+        << QStringList{"+5 a #4000", "run #7", "+1 b #8"} << 5 << QByteArray("a #4000") << 1 << outdated;
     QTest::newRow("new run: its next packet the same as the earlier run's under that id")
         << QStringList{"+1 a", "+2 b", "+3 c", "run", "+1 a"} << 2 << QByteArray("b") << 1 << fresh;
-    QTest::newRow("new run: the earlier run's packet 2 ids ahead") << QStringList{"+1 a", "+2 b", "+3 c", "run", "+1 a"}
-                                                                   << 3 << QByteArray("c") << 1 << outdated;
+    QTest::newRow("new run: the earlier run's packet 2 ids ahead")
+        << QStringList{"+1 a #4001", "+2 b #4002", "+3 c #4003", "run #0", "+1 a #1"} << 3 << QByteArray("c #4003")
+        << 1 << outdated;
     QTest::newRow("new run: an earlier run's id with its own message")
         << QStringList{"+5 a", "run", "+1 b"} << 5 << QByteArray("c") << 1 << fresh;
     QTest::newRow("new run: its own id with another message")
@@ -343,6 +367,174 @@ void TestRecentPackets::verdict()
     RecentPackets table;
     play(table, history);
     QCOMPARE(verdictOn(table, id, message, lastId), verdict);
+}
+
+void TestRecentPackets::whichRun_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("message");   // "message #counter"
+    QTest::addColumn<int>("lastId");
+    QTest::addColumn<int>("run");
+
+    const int current = RecentPackets::CurrentRun;
+    const int next = RecentPackets::NextRun;
+    const int earlier = RecentPackets::EarlierRun;
+
+    // The earlier run sent ids 1 to 5 to this station, its counter past
+    // 4000; the sender started again, its start ping with counter 0 heard or
+    // lost, and its new run's id 1 (another message) came with counter 1.
+    const QStringList earlierRun{"+1 a #4001", "+2 b #4002", "+3 c #4003", "+4 d #4004", "+5 e #4005"};
+    for (const bool ping : {true, false}) {
+        const QStringList restarted = earlierRun + (ping ? QStringList{"ping #0"} : QStringList()) +
+                                      QStringList{"~1 n #1 @5"};
+        const char* start = ping ? "ping heard" : "ping lost";
+        QTest::addRow("%s: its id 3, id 2 unheard, the earlier run's message under id 3", start)
+            << restarted << 3 << QByteArray("c #3") << 1 << current;
+        QTest::addRow("%s: the earlier run's copy of id 3", start) << restarted << 3 << QByteArray("c #4003") << 1
+                                                                   << earlier;
+        QTest::addRow("%s: its next id, the earlier run's message under it", start)
+            << restarted << 2 << QByteArray("b #2") << 1 << current;
+        QTest::addRow("%s: the earlier run's copy under the new run's next id", start)
+            << restarted << 2 << QByteArray("b #4002") << 1 << earlier;
+        QTest::addRow("%s: the earlier run's copy under the new run's last id", start)
+            << restarted + QStringList{"~2 x #2 @1"} << 2 << QByteArray("b #4002") << 2 << earlier;
+        QTest::addRow("%s: the earlier run's copy behind the new run's last id", start)
+            << restarted + QStringList{"~2 x #2 @1", "~3 y #3 @2", "~4 z #4 @3"} << 3 << QByteArray("c #4003")
+            << 4 << earlier;
+        QTest::addRow("%s: the earlier run's copy 10 ids ahead", start)
+            << earlierRun + QStringList{"+6..15 f #4010"} + (ping ? QStringList{"ping #0"} : QStringList())
+                   + QStringList{"~1 n #1 @15"}
+            << 11 << QByteArray("f #4010") << 1 << earlier;
+    }
+    const QStringList pinged = earlierRun + QStringList{"ping #0", "~1 n #1 @5"};
+    // The run's count: its datagrams from its start on, each at most 1,024
+    // ahead of the last one heard of it.
+    QTest::newRow("1,024 counters ahead of the new run's last") << pinged << 3 << QByteArray("c #1025") << 1
+                                                                << current;
+    QTest::newRow("1,025 counters ahead of the new run's last") << pinged << 3 << QByteArray("c #1026") << 1
+                                                                << earlier;
+    QTest::newRow("the new run's count carried on by its datagrams")
+        << pinged + QStringList{"~2 x #900 @1", "~3 y #1800 @2"} << 5 << QByteArray("e #2700") << 3 << current;
+    QTest::newRow("a counter behind the start ping's")
+        << earlierRun + QStringList{"ping #100", "~1 n #101 @5"} << 3 << QByteArray("c #99") << 1 << earlier;
+    QTest::newRow("its start ping unheard: counted from the packet that started it")
+        << earlierRun + QStringList{"~1 n #100 @5"} << 3 << QByteArray("c #99") << 1 << earlier;
+    QTest::newRow("counters around their wrap: the new run's")
+        << earlierRun + QStringList{"ping #65534", "~1 n #65535 @5"} << 3 << QByteArray("c #2") << 1 << current;
+    QTest::newRow("counters around their wrap: the earlier run's")
+        << earlierRun + QStringList{"ping #65534", "~1 n #65535 @5"} << 3 << QByteArray("c #4003") << 1 << earlier;
+    // Both runs counted from their start: the earlier run's datagram and
+    // the new run's are alike, and the new run's is taken.
+    QTest::newRow("both runs counted from 0: the same datagram")
+        << QStringList{"+1 a #1", "+2 b #2", "+3 c #3", "ping #0", "~1 n #1 @3"} << 3 << QByteArray("c #3") << 1
+        << current;
+    // Before any restart, every copy is the current run's, whatever its counter.
+    QTest::newRow("no restart: a copy of the run's packet") << earlierRun << 3 << QByteArray("c #4003") << 5
+                                                            << current;
+    QTest::newRow("no restart: a copy far from the run's counters") << earlierRun << 3 << QByteArray("c #20") << 5
+                                                                    << current;
+    // What starts the next run.
+    QTest::newRow("id 1 behind, another message than the run's first") << earlierRun << 1 << QByteArray("n #1") << 5
+                                                                       << next;
+    QTest::newRow("a start ping, then a packet behind") << earlierRun + QStringList{"ping #0"} << 3
+                                                        << QByteArray("x #1") << 5 << next;
+    QTest::newRow("a start ping, then a copy of the current run's packet")
+        << earlierRun + QStringList{"ping #0"} << 3 << QByteArray("c #4003") << 5 << current;
+    QTest::newRow("a start ping, then a packet ahead") << earlierRun + QStringList{"ping #0"} << 6
+                                                       << QByteArray("x #1") << 5 << current;
+}
+
+// Which run a packet belongs to: the current one, the next (its sender
+// started again) or an earlier one (a copy held back on the way across the
+// restart). A packet repeating what an earlier run sent is that run's only
+// when its datagram counter lies outside the current run's count.
+void TestRecentPackets::whichRun()
+{
+    QFETCH(QStringList, history);
+    QFETCH(int, id);
+    QFETCH(QByteArray, message);
+    QFETCH(int, lastId);
+    QFETCH(int, run);
+
+    RecentPackets table;
+    play(table, history);
+    const RecentPackets::Packet packet = packetFor(id, message);
+    QCOMPARE(int(table.runOf(packet, quint32(lastId))), run);
+    // The verdict follows from the run: a new run's packet starts it, an
+    // earlier run's is dropped.
+    const RecentPackets::Verdict verdict = table.judge(packet, quint32(lastId));
+    if (run == RecentPackets::NextRun)
+        QCOMPARE(int(verdict), int(RecentPackets::NewRun));
+    else if (run == RecentPackets::EarlierRun)
+        QCOMPARE(int(verdict), int(RecentPackets::Outdated));
+    else
+        QVERIFY(verdict != RecentPackets::NewRun);
+}
+
+void TestRecentPackets::whichCopyWithinRun_data()
+{
+    QTest::addColumn<bool>("restarted");      // the run is a new one, after an earlier run's 40 packets
+    QTest::addColumn<QStringList>("history"); // the run's own packets
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("lastId");          // the last id heard of the run
+    QTest::addColumn<int>("verdict");
+
+    const int fresh = RecentPackets::New;
+    const int repeat = RecentPackets::Repeat;
+    const int outdated = RecentPackets::Outdated;
+    const struct
+    {
+        const char* name;
+        QStringList history;
+        int id;
+        const char* message;
+        int lastId;
+        int verdict;
+    } rows[] = {
+        {"the next id", {"+1..12 m #5"}, 13, "x #6", 12, fresh},
+        {"ids lost between", {"+1..12 m #5"}, 20, "x #6", 12, fresh},
+        {"its last packet once more", {"+1..12 m #5"}, 12, "m #6", 12, repeat},
+        {"an earlier packet once more", {"+1..12 m #5"}, 11, "m #6", 12, outdated},
+        {"9 behind, never delivered", {"+1..10 m #5", "+30 m #6"}, 21, "x #7", 30, outdated},
+        {"10 behind, never delivered", {"+1..10 m #5", "+30 m #6"}, 20, "x #7", 30, fresh},
+        {"9 behind, another message under a delivered id", {"+1..30 m #5"}, 21, "x #6", 30, outdated},
+        {"9 behind across the ids' wrap", {"+3 m #5"}, 2147483641, "x #6", 3, outdated},
+        {"10 behind across the ids' wrap", {"+3 m #5"}, 2147483640, "x #6", 3, fresh},
+        {"declined, its next transmission", {"+1..12 m #5", "-12 m"}, 12, "m #6", 12, fresh},
+        {"declined, the sender went on: a copy", {"+1..12 m #5", "-12 m", "+13 m #6"}, 12, "m #7", 13, outdated},
+        {"given up: a later packet about the same", {"+1..20 m 102 #5", "+22 s2 101 #6"}, 21, "s1 101 #7", 22,
+         outdated},
+    };
+    for (const auto& row : rows) {
+        for (const bool restarted : {false, true}) {
+            QTest::addRow("%s, %s", row.name, restarted ? "a new run" : "the first run")
+                << restarted << row.history << row.id << QByteArray(row.message) << row.lastId << row.verdict;
+        }
+    }
+}
+
+// Which copy within its run a packet of the current run is: judged by its
+// message and the run's own last id. A new run's packets are judged so
+// whatever its earlier run sent under the same ids (here the same messages
+// as the new run's, under ids 1 to 40, counted past 40000).
+void TestRecentPackets::whichCopyWithinRun()
+{
+    QFETCH(bool, restarted);
+    QFETCH(QStringList, history);
+    QFETCH(int, id);
+    QFETCH(QByteArray, message);
+    QFETCH(int, lastId);
+    QFETCH(int, verdict);
+
+    RecentPackets table;
+    if (restarted)
+        play(table, QStringList{"+1..40 m #40000", "+2147483641 x #40001", "+2147483640 x #40002", "run #0"});
+    play(table, history);
+    const RecentPackets::Packet packet = packetFor(id, message);
+    QCOMPARE(int(table.runOf(packet, quint32(lastId))), int(RecentPackets::CurrentRun));
+    QCOMPARE(int(table.judge(packet, quint32(lastId))), verdict);
 }
 
 void TestRecentPackets::runOfAnotherStationsPacket_data()
@@ -679,7 +871,7 @@ void TestRecentPackets::restartedSendersFirstPacket()
     RecentPackets table;
     play(table, QStringList{"+1 v1 102", "+2 v2 102", QStringLiteral("+3..%1 s 103").arg(earlier)});
     if (ping)
-        table.announceRun();
+        table.announceRun(0);
     RecentPackets::Packet packet;
     packet.id = 1;
     packet.digest = digestOf(older ? "v1" : "new");
@@ -736,7 +928,7 @@ void TestRecentPackets::startPing()
     RecentPackets table;
     if (lastPingMs >= 0) {
         table.pinged(quint64(lastPingMs), 0);
-        table.startRun();
+        table.startRun(0);
     }
     if (lastCounter >= 0)
         table.heardCounter(quint16(lastCounter));

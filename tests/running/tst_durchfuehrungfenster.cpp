@@ -5,7 +5,8 @@
 // and certificate files of a complete discipline, copies and switches, the
 // language of the starter's nation, the record check for every sheet with
 // its record going to the engine, and a file another program holds or
-// reads. Print jobs are recorded, never printed.
+// reads: what it held back is made once it is free, once. Print jobs are
+// recorded, never printed.
 #include "core/jorvprops.h"
 #include "core/programfolder.h"
 #include "core/reglementdb.h"
@@ -33,6 +34,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
 #include "testmain.h"
@@ -85,6 +87,8 @@ private slots:
     void languageByNation();
     void heldFilePrintsNothing_data();
     void heldFilePrintsNothing();
+    void heldOutputIsMadeOnceFree_data();
+    void heldOutputIsMadeOnceFree();
 
 private:
     std::unique_ptr<DurchfuehrungFenster> makeWindow();
@@ -672,6 +676,60 @@ void TestDurchfuehrungFenster::heldFilePrintsNothing()
     QCOMPARE(jobsOf(QPageLayout::Landscape).size(), 1);
     QCOMPARE(jobsOf(QPageLayout::Portrait).size(), 1);
     QCOMPARE(exports.size(), 1);
+}
+
+void TestDurchfuehrungFenster::heldOutputIsMadeOnceFree_data()
+{
+    QTest::addColumn<QString>("hold");         // "held", "held at the results list"
+    QTest::addColumn<bool>("reportedAgain");   // the sheet is reported again as the file is free
+    for (const char* hold : {"held", "held at the results list"}) {
+        QTest::addRow("%s", hold) << QString::fromLatin1(hold) << false;
+        QTest::addRow("%s, reported again", hold) << QString::fromLatin1(hold) << true;
+    }
+}
+
+// What another program held back of a sheet's output (the result sheet, the
+// results list and the certificate files, read with the switches) is made
+// by itself once the file is free, once: a sheet reported again meanwhile
+// is not made twice. The record check runs once per report. No switch is
+// read outside a read of the file.
+void TestDurchfuehrungFenster::heldOutputIsMadeOnceFree()
+{
+    QFETCH(QString, hold);
+    QFETCH(bool, reportedAgain);
+    const int sheet = addEntry(QStringLiteral("Anna"), 101);
+    office->judge(sheet, 1, 4, 100, 200);
+    setAutoUrkunden(true);
+    auto window = makeWindow();
+    configureAutoPrint(*prompts, *window, 1, 1);
+    QSignalSpy free(&office->db, &JorvDB::freeAgain);
+
+    DebugLog log;
+    {
+        std::unique_ptr<LockHolder> other;
+        if (hold == QLatin1String("held")) {
+            other = std::make_unique<LockHolder>(office->db.fileName, LockHolder::Exclusive);
+            QVERIFY(other->took());
+        }
+        const HoldAtLookUp atList(&office->db, "starterliste;",
+                                  hold == QLatin1String("held") ? QString() : QStringLiteral("exclusive"));
+        window->wertungReceived(sheet);
+    }
+    // The result sheet of a sheet read whole; nothing of the list.
+    QCOMPARE(jobsOf(QPageLayout::Landscape).size(), hold == QLatin1String("held") ? 0 : 1);
+    QCOMPARE(jobsOf(QPageLayout::Portrait).size(), 0);
+    QVERIFY(exports.isEmpty());
+    if (reportedAgain)
+        window->wertungReceived(sheet);
+
+    QTRY_VERIFY(free.count() >= 1);
+    QTRY_COMPARE(jobsOf(QPageLayout::Portrait).size(), 1);
+    // Every report prints its result sheet; what was held back, once.
+    const bool sheetPrintedAtFirst = hold != QLatin1String("held");
+    QCOMPARE(jobsOf(QPageLayout::Landscape).size(), sheetPrintedAtFirst && reportedAgain ? 2 : 1);
+    QCOMPARE(exports.size(), 1);
+    QCOMPARE(checked.size(), reportedAgain ? 2 : 1);
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read of the file")), QStringList());
 }
 
 JORV_TEST_MAIN(TestDurchfuehrungFenster)

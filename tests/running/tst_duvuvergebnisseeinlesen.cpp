@@ -3,12 +3,14 @@
 // live slots and their area indexes, the running results lists (empty text,
 // refresh per stored sheet or changed entry, kept scroll position) and the
 // two buttons of each area reaching only that area's Chief. Received sheets
-// rebuild their area's list once they stop coming.
+// rebuild their area's list once they stop coming. The window as the run
+// window opens it, at the sizes of a laptop's screen.
 #include "enginefixture.h"
 #include "lanfixture.h"
 #include "lockholder.h"
 #include "model/accompetitordata.h"
 #include "model/acjudgementdata.h"
+#include "running/durchfuehrungfenster.h"
 #include "running/duvuvergebnisseeinlesen.h"
 #include "running/duvuvsettings.h"
 #include "running/jorvtextview.h"
@@ -22,11 +24,14 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextTable>
 #include <QtTest>
 #include "testmain.h"
@@ -62,6 +67,13 @@ QImage paintedPart(QWidget& window, QWidget& part)
     return window.grab(QRect(part.mapTo(&window, QPoint(0, 0)), part.size())).toImage();
 }
 
+// The text the view of area index flaeche shows; empty while it has none.
+QString listText(const DuvuvErgebnisseEinlesen& intake, int flaeche)
+{
+    const JorvTextView* view = intake.ergebnisView(flaeche);
+    return view ? view->toPlainText() : QString();
+}
+
 QString labelText(WertungViewer* viewer, const char* name)
 {
     auto* label = viewer->findChild<QLabel*>(QString::fromLatin1(name));
@@ -95,6 +107,109 @@ QList<QRectF> rowCellsShown(JorvTextView& view, const QString& name)
     return cells;
 }
 
+// What a failed check of the window's layout tells: the sizes involved.
+QByteArray layoutTold(DuvuvErgebnisseEinlesen& intake, int area, const QRect& cell)
+{
+    const JorvTextView* view = intake.ergebnisView(area);
+    return QStringLiteral("area %1: list %2x%3 at %4,%5, cell %6x%7 at %8,%9, window %10x%11")
+        .arg(area + 1)
+        .arg(view->width())
+        .arg(view->height())
+        .arg(view->x())
+        .arg(view->y())
+        .arg(cell.width())
+        .arg(cell.height())
+        .arg(cell.x())
+        .arg(cell.y())
+        .arg(intake.width())
+        .arg(intake.height())
+        .toUtf8();
+}
+
+// Each area's list fills its cell of the grid and the lists side by side
+// take the window's width; the live displays, at their fixed size, and the
+// areas' headings stay centred over their lists, the check box over both,
+// each area's buttons below its list.
+void checkPlaces(DuvuvErgebnisseEinlesen& intake, int areas)
+{
+    auto* grid = qobject_cast<QGridLayout*>(intake.layout()->itemAt(0)->layout());
+    QVERIFY(grid);
+    const QMargins margins = intake.layout()->contentsMargins();
+    for (int area = 0; area < areas; ++area) {
+        JorvTextView* view = intake.ergebnisView(area);
+        const QByteArray told = layoutTold(intake, area, grid->cellRect(3, area));
+        QVERIFY2(view->geometry() == grid->cellRect(3, area), told.constData());
+        if (area == 0)
+            QVERIFY2(view->x() == margins.left(), told.constData());
+        if (area == areas - 1)
+            QVERIFY2(view->geometry().right() == intake.width() - 1 - margins.right(), told.constData());
+
+        WertungViewer* viewer = intake.viewer(area);
+        QCOMPARE(viewer->size(), QSize(200, 150));
+        const int centre = view->geometry().center().x();
+        QVERIFY2(qAbs(viewer->mapTo(&intake, viewer->rect().center()).x() - centre) <= 1, told.constData());
+        // The heading (the displays' own labels may name the area too).
+        int headings = 0;
+        for (QLabel* label : intake.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (label->text().contains(QStringLiteral("Fläche %1").arg(area + 1))) {
+                ++headings;
+                QVERIFY2(qAbs(label->geometry().center().x() - centre) <= 1, told.constData());
+            }
+        }
+        QCOMPARE(headings, 1);
+        const QRect rising = intake.findChild<QCheckBox*>(QStringLiteral("aufsteigendeWertung"))->geometry();
+        QVERIFY2(qAbs(rising.center().x() - intake.width() / 2) <= 1 && rising.bottom() < view->y(), told.constData());
+        for (const QString& name : {QStringLiteral("alleWertungen%1"), QStringLiteral("pause%1")}) {
+            const QRect button = intake.findChild<QPushButton*>(name.arg(area + 1))->geometry();
+            QVERIFY2(button.top() > view->geometry().bottom() && button.left() >= view->x()
+                         && button.right() <= view->geometry().right(),
+                     told.constData());
+        }
+    }
+}
+
+// The row of the single named is shown whole in the area's list: every
+// cell's text inside the viewport, the result painted where the view lays
+// it out; with noSidewaysBar the list needs no sideways scroll bar.
+void checkSingleWhole(DuvuvErgebnisseEinlesen& intake, int area, const QString& single, bool noSidewaysBar,
+                      const QByteArray& told)
+{
+    JorvTextView* view = intake.ergebnisView(area);
+    view->horizontalScrollBar()->setValue(0);
+    QList<QRectF> row = rowCellsShown(*view, single);
+    QVERIFY2(!row.isEmpty(), told.constData());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + int(row.first().top()) - 2);
+    row = rowCellsShown(*view, single);
+    QStringList rights;
+    for (const QRectF& text : qAsConst(row))
+        rights << QString::number(text.right(), 'f', 0);
+    const QByteArray rowTold = told + QStringLiteral(", viewport %1 wide, %2's cells end at %3")
+                                          .arg(view->viewport()->width())
+                                          .arg(single)
+                                          .arg(rights.join(QLatin1Char(' ')))
+                                          .toUtf8();
+    for (const QRectF& text : qAsConst(row)) {
+        if (!text.isEmpty())
+            QVERIFY2(text.left() >= 0 && text.right() <= view->viewport()->width(), rowTold.constData());
+    }
+    const QRectF result = row.last();
+    QVERIFY2(!result.isEmpty() && result.bottom() <= view->viewport()->height(), rowTold.constData());
+    const QImage shown = paintedPart(intake, *view->viewport());
+    QVERIFY2(inkRight(shown.copy(result.toAlignedRect())) >= 0, rowTold.constData());
+    if (noSidewaysBar)
+        QVERIFY2(!view->horizontalScrollBar()->isVisible(), rowTold.constData());
+}
+
+// Nothing of the list out of reach: what the view does not show, its
+// scroll bar reaches.
+void checkInReach(JorvTextView& view, const QByteArray& told)
+{
+    const QScrollBar* across = view.horizontalScrollBar();
+    QVERIFY2(view.document()->size().width()
+                 <= view.viewport()->width() + (across->isVisible() ? across->maximum() : 0) + 1,
+             told.constData());
+}
+
 } // namespace
 
 class TestDuvuvErgebnisseEinlesen : public QObject
@@ -125,6 +240,8 @@ private slots:
     void listsReadableAtOpening();
     void listsFillTheirCells_data();
     void listsFillTheirCells();
+    void openedByTheRunWindow_data();
+    void openedByTheRunWindow();
 
 private:
     std::unique_ptr<DuvuvErgebnisseEinlesen> open(bool withEngine = true);
@@ -132,8 +249,9 @@ private:
     // one club, one start of riders of as many clubs (a pair of two, else a
     // team of four), named as a team's sheet is; every start judged final.
     // The singles belong to the fixture's club, or each to one of the long
-    // club names.
-    void judgedStarts(int clubs, bool singlesOfLongClubs);
+    // club names; the riders of the pair or team to the first of teamClubs
+    // (the long club names unless given) on.
+    void judgedStarts(int clubs, bool singlesOfLongClubs, QStringList teamClubs = {});
 
     std::unique_ptr<EngineFixture> fx;
     const QStringList codes = {QStringLiteral("1001a")};
@@ -165,8 +283,10 @@ std::unique_ptr<DuvuvErgebnisseEinlesen> TestDuvuvErgebnisseEinlesen::open(bool 
     return intake;
 }
 
-void TestDuvuvErgebnisseEinlesen::judgedStarts(int clubs, bool singlesOfLongClubs)
+void TestDuvuvErgebnisseEinlesen::judgedStarts(int clubs, bool singlesOfLongClubs, QStringList teamClubs)
 {
+    if (teamClubs.isEmpty())
+        teamClubs = clubNames;
     OfficeFixture& office = fx->office;
     QList<int> sheets;
     for (int i = 0; i < 7; ++i) {
@@ -188,7 +308,7 @@ void TestDuvuvErgebnisseEinlesen::judgedStarts(int clubs, bool singlesOfLongClub
         QList<int> athletes;
         QStringList names;
         for (int i = 0; i < count; ++i) {
-            const int club = office.club(clubNames.at(qMin(i, clubs - 1)), QStringLiteral("SBV"));
+            const int club = office.club(teamClubs.at(qMin(i, clubs - 1)), QStringLiteral("SBV"));
             const QStringList name = riders.at(i).split(QLatin1Char(' '));
             athletes << office.athlete(name.first(), name.last(), club);
             names << riders.at(i);
@@ -427,36 +547,63 @@ void TestDuvuvErgebnisseEinlesen::withoutEngine()
 void TestDuvuvErgebnisseEinlesen::listsOfAHeldFile_data()
 {
     QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's
-    QTest::newRow("file free") << QString();
-    QTest::newRow("another program holds the file") << QStringLiteral("exclusive");
-    QTest::newRow("another program reads the file") << QStringLiteral("read");
+    QTest::addColumn<bool>("atOpening"); // held as the window opens, else once it is open
+
+    QTest::newRow("file free") << QString() << true;
+    QTest::newRow("another program holds the file") << QStringLiteral("exclusive") << true;
+    QTest::newRow("another program holds the file once it is open") << QStringLiteral("exclusive") << false;
+    QTest::newRow("another program reads the file") << QStringLiteral("read") << true;
 }
 
-// The window opened while another program holds the file shows no empty
-// competition: each area says that its results cannot be read, and why, and
-// shows its starts once the file is free. A reader is no hindrance.
+// The window shows no empty competition, nor areas the file did not count:
+// opened while another program holds the file, it says that its results
+// cannot be read, and why, in place of the areas; each area's list does the
+// same when the file is held once the window is open. Once the file is free
+// each area shows its starts. A reader is no hindrance. Nothing read is
+// taken for a default.
 void TestDuvuvErgebnisseEinlesen::listsOfAHeldFile()
 {
     QFETCH(QString, hold);
+    QFETCH(bool, atOpening);
     const int anna = fx->sheet(101, QStringLiteral("Anna Berg"), 1, codes);
     QVERIFY(anna > 0);
     QVERIFY(fx->office.judge(anna, 1, JudgementFinal, 0, 150) > 0);
     QVERIFY(fx->sheet(201, QStringLiteral("Clara Dorn"), 1, codes) > 0);
+    const QString unread = QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.\n") + JorvDB::heldText()
+                           + QStringLiteral("\nSie werden wieder gelesen, sobald die Datei frei ist.");
+    DebugLog log;
+    PromptRecorder prompts;
+    std::unique_ptr<DuvuvErgebnisseEinlesen> intake;
+    if (!atOpening)
+        intake = open(false);
     const auto other = otherProgram(fx->office.db.fileName, hold);
     QVERIFY(!other || other->took());
-    PromptRecorder prompts;
-    auto intake = open(false);
+    if (atOpening)
+        intake = open(false);
     if (hold == QLatin1String("exclusive")) {
-        for (int area = 0; area < 2; ++area) {
-            QCOMPARE(intake->ergebnisView(area)->toPlainText(),
-                     QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.\n") + JorvDB::heldText()
-                         + QStringLiteral("\nSie werden wieder gelesen, sobald die Datei frei ist."));
+        if (atOpening) {
+            QVERIFY(!intake->ergebnisView(0) && !intake->viewer(0));
+            QVERIFY(!intake->findChild<QCheckBox*>());
+            auto* told = intake->findChild<QLabel*>(QStringLiteral("areasUnread"));
+            QVERIFY(told);
+            QTextDocument shown;
+            shown.setHtml(told->text());
+            QCOMPARE(shown.toPlainText(), unread);
+        } else {
+            intake->updateErgebnis(1);
+            intake->updateErgebnis(2);
+            for (int area = 0; area < 2; ++area)
+                QCOMPARE(intake->ergebnisView(area)->toPlainText(), unread);
         }
         other->release();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Berg")), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Dorn")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(listText(*intake, 0).contains(QStringLiteral("Berg")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(listText(*intake, 1).contains(QStringLiteral("Dorn")), 20000);
+    QVERIFY(!intake->ergebnisView(2));
+    QVERIFY(!intake->findChild<QLabel*>(QStringLiteral("areasUnread")));
     QCOMPARE(prompts.prompts.size(), 0);
+    for (const QString& line : log.lines(QtWarningMsg))
+        QVERIFY2(!line.contains(QLatin1String("not read outside a read of the file")), qPrintable(line));
 }
 
 void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld_data()
@@ -467,8 +614,9 @@ void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld_data()
 }
 
 // While another program holds the file, the explanation is drawn in the
-// window's own type, wrapped in the view: its first line no lower than the
-// area's heading beside it, and readable on the screen. Once the file is
+// window's own type, wrapped in the view (or, at the opening, in the
+// window in place of the areas): readable on the screen, in a view its
+// first line no lower than the area's heading beside it. Once the file is
 // free the list is fitted to the view again.
 void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld()
 {
@@ -488,6 +636,7 @@ void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld()
         listSize = intake->ergebnisView(0)->document()->defaultFont().pointSize();
     }
     QImage shown;
+    // The area's heading beside the explanation; none at the opening.
     QImage heading;
     bool scrollBarHidden = false;
     {
@@ -495,45 +644,54 @@ void TestDuvuvErgebnisseEinlesen::explanationReadableWhileHeld()
         QVERIFY(other.took());
         if (listFirst) {
             intake->updateErgebnis(1);
+            JorvTextView* view = intake->ergebnisView(0);
+            QVERIFY(view->toPlainText().startsWith(QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.")));
+            shown = paintedPart(*intake, *view->viewport());
+            scrollBarHidden = view->document()->size().height() > view->viewport()->height()
+                              && !view->verticalScrollBar()->isVisible();
+            QLabel* label = nullptr;
+            for (QLabel* candidate : intake->findChildren<QLabel*>()) {
+                if (candidate->text().contains(QStringLiteral("Fläche 1")))
+                    label = candidate;
+            }
+            QVERIFY(label);
+            heading = paintedPart(*intake, *label);
         } else {
             intake = open(false);
             intake->show();
             QVERIFY(QTest::qWaitForWindowExposed(intake.get()));
+            auto* told = intake->findChild<QLabel*>(QStringLiteral("areasUnread"));
+            QVERIFY(told);
+            QVERIFY(told->text().contains(QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.")));
+            shown = paintedPart(*intake, *told);
+            // Wrapped in the window: every line of it shown.
+            QVERIFY(told->wordWrap() && told->geometry().right() < intake->width());
+            QVERIFY(told->height() >= told->heightForWidth(told->width()));
         }
-        JorvTextView* view = intake->ergebnisView(0);
-        QVERIFY(view->toPlainText().startsWith(QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.")));
-        shown = paintedPart(*intake, *view->viewport());
-        scrollBarHidden = view->document()->size().height() > view->viewport()->height()
-                          && !view->verticalScrollBar()->isVisible();
-        QLabel* label = nullptr;
-        for (QLabel* candidate : intake->findChildren<QLabel*>()) {
-            if (candidate->text().contains(QStringLiteral("Fläche 1")))
-                label = candidate;
-        }
-        QVERIFY(label);
-        heading = paintedPart(*intake, *label);
     }
     const QList<int> lines = inkRuns(shown);
-    const QList<int> headingInk = inkRuns(heading);
+    const QList<int> headingInk = heading.isNull() ? QList<int>() : inkRuns(heading);
     QVERIFY(!lines.isEmpty());
-    QCOMPARE(headingInk.size(), 1);
     QStringList heights;
     for (int height : lines)
         heights << QString::number(height);
     const QByteArray told = (QStringLiteral("ink runs ") + heights.join(QLatin1Char(' '))
-                             + QStringLiteral(", heading ") + QString::number(headingInk.first()))
+                             + QStringLiteral(", heading ") + QString::number(headingInk.value(0)))
                                 .toUtf8();
     // Eight pixels: the smallest letters with ascenders and descenders a
     // reader takes in on a screen at a glance.
     QVERIFY2(lines.first() >= 8, told.constData());
-    QVERIFY2(lines.first() >= headingInk.first(), told.constData());
-    // Wrapped: nothing cut at the view's side; what lies below is reached
-    // by the scroll bar.
-    QVERIFY2(inkRight(shown) < shown.width() - 2, told.constData());
-    QVERIFY(!scrollBarHidden);
+    if (!heading.isNull()) {
+        QCOMPARE(headingInk.size(), 1);
+        QVERIFY2(lines.first() >= headingInk.first(), told.constData());
+        // Wrapped in the view: nothing cut at its side; what lies below is
+        // reached by the scroll bar.
+        QVERIFY2(inkRight(shown) < shown.width() - 2, told.constData());
+        QVERIFY(!scrollBarHidden);
+    }
 
     // Free again: the list, fitted to the view as before.
-    QTRY_VERIFY(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Starterin 6")));
+    QTRY_VERIFY(listText(*intake, 0).contains(QStringLiteral("Starterin 6")));
     QCOMPARE(intake->ergebnisView(0)->fitModeValue(), 1);
     if (listFirst)
         QCOMPARE(intake->ergebnisView(0)->document()->defaultFont().pointSize(), listSize);
@@ -646,85 +804,102 @@ void TestDuvuvErgebnisseEinlesen::listsFillTheirCells()
     if (!size.isValid())
         QTRY_COMPARE(intake->frameGeometry(), intake->screen()->availableGeometry());
     QCoreApplication::processEvents();
-    auto* grid = qobject_cast<QGridLayout*>(intake->layout()->itemAt(0)->layout());
-    QVERIFY(grid);
-    const QMargins margins = intake->layout()->contentsMargins();
+    checkPlaces(*intake, 2);
+    if (QTest::currentTestFailed())
+        return;
 
+    auto* grid = qobject_cast<QGridLayout*>(intake->layout()->itemAt(0)->layout());
     const QStringList singles = {QStringLiteral("Anna Berg"), QStringLiteral("Emma Fuchs 1")};
     for (int area = 0; area < 2; ++area) {
-        JorvTextView* view = intake->ergebnisView(area);
-        const QRect cell = grid->cellRect(3, area);
-        const QByteArray told = QStringLiteral("area %1: list %2x%3 at %4,%5, cell %6x%7 at %8,%9, window %10x%11")
-                                    .arg(area + 1)
-                                    .arg(view->width())
-                                    .arg(view->height())
-                                    .arg(view->x())
-                                    .arg(view->y())
-                                    .arg(cell.width())
-                                    .arg(cell.height())
-                                    .arg(cell.x())
-                                    .arg(cell.y())
-                                    .arg(intake->width())
-                                    .arg(intake->height())
-                                    .toUtf8();
-        QVERIFY2(view->geometry() == cell, told.constData());
-        if (area == 0)
-            QVERIFY2(view->x() == margins.left(), told.constData());
+        const QByteArray told = layoutTold(*intake, area, grid->cellRect(3, area));
+        if (intake->width() < 1024)
+            checkInReach(*intake->ergebnisView(area), told);
         else
-            QVERIFY2(view->geometry().right() == intake->width() - 1 - margins.right(), told.constData());
+            checkSingleWhole(*intake, area, singles.at(area), clubs == 1, told);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
 
-        // The display and the heading centred over the list, the check box
-        // over both lists, the area's buttons below its list.
-        WertungViewer* viewer = intake->viewer(area);
-        QCOMPARE(viewer->size(), QSize(200, 150));
-        const int centre = view->geometry().center().x();
-        QVERIFY2(qAbs(viewer->mapTo(intake.get(), viewer->rect().center()).x() - centre) <= 1, told.constData());
-        for (QLabel* label : intake->findChildren<QLabel*>()) {
-            if (label->text().contains(QStringLiteral("Fläche %1").arg(area + 1)))
-                QVERIFY2(qAbs(label->geometry().center().x() - centre) <= 1, told.constData());
-        }
-        const QRect rising = intake->findChild<QCheckBox*>(QStringLiteral("aufsteigendeWertung"))->geometry();
-        QVERIFY2(qAbs(rising.center().x() - intake->width() / 2) <= 1 && rising.bottom() < view->y(), told.constData());
-        for (const QString& name : {QStringLiteral("alleWertungen%1"), QStringLiteral("pause%1")}) {
-            const QRect button = intake->findChild<QPushButton*>(name.arg(area + 1))->geometry();
-            QVERIFY2(button.top() > view->geometry().bottom() && button.left() >= view->x()
-                         && button.right() <= view->geometry().right(),
-                     told.constData());
-        }
+void TestDuvuvErgebnisseEinlesen::openedByTheRunWindow_data()
+{
+    QTest::addColumn<QSize>("size");           // of the run window
+    QTest::addColumn<int>("clubs");            // of the start beside the singles of area 2
+    QTest::addColumn<bool>("longClubNames");   // every single of a club of a long name
+    QTest::addColumn<bool>("whole");           // a single's row whole without a sideways scroll bar
 
-        if (intake->width() < 1024) {
-            // Nothing out of reach.
-            const QScrollBar* across = view->horizontalScrollBar();
-            QVERIFY2(view->document()->size().width()
-                         <= view->viewport()->width() + (across->isVisible() ? across->maximum() : 0) + 1,
-                     told.constData());
-            continue;
-        }
-        // The single's row in sight, whole: every cell's text inside the
-        // viewport, the result painted where the view lays it out.
-        view->horizontalScrollBar()->setValue(0);
-        QList<QRectF> row = rowCellsShown(*view, singles.at(area));
-        QVERIFY2(!row.isEmpty(), told.constData());
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + int(row.first().top()) - 2);
-        row = rowCellsShown(*view, singles.at(area));
-        QStringList rights;
-        for (const QRectF& text : qAsConst(row))
-            rights << QString::number(text.right(), 'f', 0);
-        const QByteArray rowTold = told + QStringLiteral(", viewport %1 wide, %2's cells end at %3")
-                                              .arg(view->viewport()->width())
-                                              .arg(singles.at(area))
-                                              .arg(rights.join(QLatin1Char(' ')))
-                                              .toUtf8();
-        for (const QRectF& text : qAsConst(row)) {
-            if (!text.isEmpty())
-                QVERIFY2(text.left() >= 0 && text.right() <= view->viewport()->width(), rowTold.constData());
-        }
-        const QRectF result = row.last();
-        QVERIFY2(!result.isEmpty() && result.bottom() <= view->viewport()->height(), rowTold.constData());
-        const QImage shown = paintedPart(*intake, *view->viewport());
-        QVERIFY2(inkRight(shown.copy(result.toAlignedRect())) >= 0, rowTold.constData());
-        if (clubs == 1)
-            QVERIFY2(!view->horizontalScrollBar()->isVisible(), rowTold.constData());
+    for (const QSize& size : {QSize(1366, 768), QSize(1280, 800), QSize(1024, 768)}) {
+        const QByteArray window = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        QTest::addRow("%s, two areas of singles", window.constData()) << size << 1 << false << true;
+        QTest::addRow("%s, a team of three clubs", window.constData()) << size << 3 << false << true;
+        // A club's name with a word longer than the list's room for it at
+        // the window's own type (a list of a run window of 1024 px gives it
+        // about 13 letters) widens the list: its scroll bars reach the rest.
+        QTest::addRow("%s, singles of clubs of long names", window.constData())
+            << size << 1 << true << (size.width() >= 1280);
+    }
+}
+
+// The results window as the operator opens it: the run window at the size
+// of a laptop's screen, its button "Ergebnisse" pressed. The window opens
+// whole in sight in the area of sub-windows; its lists fill their
+// cells with the displays, headings and buttons in their places, and the
+// row of a single of each area is shown whole, its result too, without a
+// sideways scroll bar. The team's riders belong to clubs of names of usual
+// length (the fixture's club, two more).
+void TestDuvuvErgebnisseEinlesen::openedByTheRunWindow()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, clubs);
+    QFETCH(bool, longClubNames);
+    QFETCH(bool, whole);
+    judgedStarts(clubs, longClubNames,
+                 {QStringLiteral("RV Halle"), QStringLiteral("RSV Blau-Weiß Leipzig"), QStringLiteral("RKV Denkendorf")});
+    if (QTest::currentTestFailed())
+        return;
+
+    DurchfuehrungFenster window(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("ergebnisse"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QMdiArea* area = window.findChild<QMdiArea*>();
+    QVERIFY(area && area->activeSubWindow());
+    QMdiSubWindow* sub = area->activeSubWindow();
+    auto* intake = qobject_cast<DuvuvErgebnisseEinlesen*>(sub->widget());
+    QVERIFY(intake);
+    QTRY_VERIFY(intake->isVisible());
+    QCoreApplication::processEvents();
+
+    const QByteArray opened = QStringLiteral("run window %1x%2, area %3x%4, sub-window %5x%6 at %7,%8")
+                                  .arg(window.width())
+                                  .arg(window.height())
+                                  .arg(area->viewport()->width())
+                                  .arg(area->viewport()->height())
+                                  .arg(sub->width())
+                                  .arg(sub->height())
+                                  .arg(sub->x())
+                                  .arg(sub->y())
+                                  .toUtf8();
+    QVERIFY2(area->viewport()->rect().contains(sub->geometry()), opened.constData());
+    QVERIFY2(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible(), opened.constData());
+    QVERIFY(!intake->ergebnisView(2));
+    checkPlaces(*intake, 2);
+    if (QTest::currentTestFailed())
+        return;
+
+    auto* grid = qobject_cast<QGridLayout*>(intake->layout()->itemAt(0)->layout());
+    const QStringList singles = {QStringLiteral("Anna Berg"), QStringLiteral("Emma Fuchs 1")};
+    for (int list = 0; list < 2; ++list) {
+        const QByteArray told = opened + ", " + layoutTold(*intake, list, grid->cellRect(3, list));
+        if (whole)
+            checkSingleWhole(*intake, list, singles.at(list), true, told);
+        else
+            checkInReach(*intake->ergebnisView(list), told);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

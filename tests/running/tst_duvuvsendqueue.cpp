@@ -5,8 +5,9 @@
 // a time, each after its receipt or the reply time; receipts for other
 // sheets, the Chief's error text, and the sheets that cannot or need not go
 // (unusable Chief, starter already called up, outside the start list, hand
-// scored, already judged); nothing before the office address is held; the
-// queue's lock is never taken twice.
+// scored, already judged); the operator's answer about a judged sheet kept
+// while the sheet waits for a file another program holds; nothing before
+// the office address is held; the queue's lock is never taken twice.
 #include "enginefixture.h"
 #include "entriesfixture.h"
 #include "lockholder.h"
@@ -85,11 +86,17 @@ private slots:
     void sheetsOfAHeldFileWait_data();
     void sheetsOfAHeldFileWait();
     void sheetChangedWhileBoxOpenWaits();
+    void answerWaitsWithTheSheet_data();
+    void answerWaitsWithTheSheet();
+    void longQuestionWhileTheHoldComesAndGoes();
+    void answerEndsWithTheOffice();
     void nothingQueuedBeforeOfficeAddress();
 
 private:
     // Warnings the engine raised so far (its boxes are queued).
     QStringList warnings();
+    // The Chief of area 1 linked, Anna's sheet judged.
+    bool linkWithAnnaJudged();
 
     std::unique_ptr<EngineFixture> fx;
     std::unique_ptr<FakeChief> chief;
@@ -129,6 +136,13 @@ QStringList TestDuvuvSendQueue::warnings()
             texts << p.text;
     }
     return texts;
+}
+
+bool TestDuvuvSendQueue::linkWithAnnaJudged()
+{
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    return fx->link(*chief) && fx->office.judge(anna, 1, 4, 100, 200) > 0;
 }
 
 void TestDuvuvSendQueue::changedSheetsGoOneAtATime_data()
@@ -247,6 +261,11 @@ void TestDuvuvSendQueue::sheetsThatCannotGo_data()
     QTest::newRow("area above the count")
         << "ready" << 305
         << notSent(QStringLiteral("Eva Fink"), 305, QStringLiteral("Starter nicht in Starterliste!")) << QString();
+    // One area only; another program tries to take the file just as the
+    // area count is read: the count is the file's, never its default.
+    QTest::newRow("area above the count, file taken as the count is read")
+        << "count held" << 201
+        << notSent(QStringLiteral("Clara Dorn"), 201, QStringLiteral("Starter nicht in Starterliste!")) << QString();
     QTest::newRow("not in the start list") << "ready" << 0 << QString() << QString();
     QTest::newRow("sheet unknown") << "ready" << -1
                                    << notSent(QString(), 0, QStringLiteral("Wertungsbogen nicht gefunden!"))
@@ -292,7 +311,14 @@ void TestDuvuvSendQueue::sheetsThatCannotGo()
         QVERIFY(fx->office.db.exec(QStringLiteral("UPDATE starter SET Prufsumme = 0 WHERE ID = %1;").arg(id)));
     const int promptsBefore = fx->prompts->prompts.size();
 
+    std::unique_ptr<HoldAtLookUp> atCount;
+    if (situation == QLatin1String("count held")) {
+        setAreaCount(1);
+        atCount = std::make_unique<HoldAtLookUp>(&fx->office.db, "JorvProps WHERE key = 'DuvuvAreaCount'",
+                                                 QStringLiteral("exclusive"));
+    }
     fx->engine->sendStarter(id);
+    atCount.reset();
     // The queue goes on with the next sheet.
     fx->engine->sendStarter(berta);
     const bool unusable = situation == QLatin1String("unusable");
@@ -483,6 +509,192 @@ void TestDuvuvSendQueue::sheetChangedWhileBoxOpenWaits()
         QVERIFY2(line.contains(QStringLiteral("new thread is")), qPrintable(line));
     }
     QCOMPARE(LockTrace::warnings, QStringList());
+}
+
+namespace {
+
+const QString judgedQuestion = QStringLiteral("Der Starter <b>101</b> wurde bereits gewertet!<br><br>Wollen Sie den "
+                                              "Wertungsbogen trotzdem senden?");
+
+QString heldQueue()
+{
+    return QStringLiteral("Die Wertungsbögen für die Chiefs warten: ") + JorvDB::busyText()
+           + QStringLiteral(" Sie werden gesendet, sobald die Datei frei ist.");
+}
+
+// Every prompt was the question about Anna's judged sheet, No its default.
+bool allAboutAnna(const QList<UserPrompt>& prompts)
+{
+    for (const UserPrompt& p : prompts) {
+        if (p.kind != UserPrompt::Question || p.text != judgedQuestion || p.defaultButton != QMessageBox::No)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestDuvuvSendQueue::answerWaitsWithTheSheet_data()
+{
+    QTest::addColumn<bool>("hold");            // another program takes the file while the box is open
+    QTest::addColumn<QString>("meanwhile");    // done while the box is open, before the hold
+    QTest::addColumn<QList<int>>("answers");   // the operator's, in turn; then Return (No)
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QList<int>>("sent");      // the start numbers the Chief gets, in order
+
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("Ja, file free") << false << QString() << QList<int>{yes} << 1 << QList<int>{101, 102};
+    QTest::newRow("Nein, file free") << false << QString() << QList<int>{no} << 1 << QList<int>{102};
+    QTest::newRow("Ja, held while open") << true << QString() << QList<int>{yes} << 1 << QList<int>{101, 102};
+    QTest::newRow("Nein, held while open") << true << QString() << QList<int>{no} << 1 << QList<int>{102};
+    // What the Yes answered is gone: the sheet is asked about as it stands.
+    QTest::newRow("Ja, held, judged again meanwhile, Return")
+        << true << QStringLiteral("judged") << QList<int>{yes} << 2 << QList<int>{102};
+    QTest::newRow("Ja, held, judged again meanwhile, Ja again")
+        << true << QStringLiteral("judged") << QList<int>{yes, yes} << 2 << QList<int>{101, 102};
+    QTest::newRow("Ja, file free, judged again meanwhile, Return")
+        << false << QStringLiteral("judged") << QList<int>{yes} << 2 << QList<int>{102};
+    // The sheet stored again, or put out of competition, is queued behind
+    // the second sheet and asked about there; the Yes still sends the
+    // waiting one in its place.
+    QTest::newRow("Ja, held, sheet stored again meanwhile")
+        << true << QStringLiteral("stored") << QList<int>{yes} << 2 << QList<int>{101, 102};
+    QTest::newRow("Ja, held, out of competition meanwhile")
+        << true << QStringLiteral("out of competition") << QList<int>{yes} << 2 << QList<int>{101, 102};
+}
+
+// The question about Anna's judged sheet, with Berta's sheet queued behind
+// it while the box is open. Another program takes the file while the box is
+// open and lets it go once the sheet waits: the answer waits with the sheet,
+// which goes once, first, unasked, or stays back on No. Carla's sheet,
+// queued last, shows that nothing else went.
+void TestDuvuvSendQueue::answerWaitsWithTheSheet()
+{
+    QFETCH(bool, hold);
+    QFETCH(QString, meanwhile);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, asked);
+    QFETCH(QList<int>, sent);
+
+    QVERIFY(linkWithAnnaJudged());
+
+    std::unique_ptr<LockHolder> other;
+    bool done = false;
+    ModalPrompts boxes(replyMs / 2);
+    boxes.answers = answers;
+    boxes.whileOpen = [&](const UserPrompt&) {
+        if (boxes.prompts.size() > 1)
+            return;
+        fx->engine->sendStarter(berta);
+        Starter_t entry;
+        if (meanwhile == QLatin1String("judged"))
+            done = fx->office.judge(anna, 2, 4, 100, 210) > 0;
+        else if (meanwhile == QLatin1String("stored"))
+            done = fx->office.db.getStarterById(entry, anna) && fx->office.db.updateStarter(entry);
+        else if (meanwhile == QLatin1String("out of competition")) {
+            fx->office.db.setOOC(fx->office.competition, anna);
+            done = fx->office.db.isOOC(fx->office.competition, anna);
+        }
+        if (hold)
+            other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
+    };
+    fx->engine->sendStarter(anna);
+    QTRY_COMPARE(boxes.prompts.size(), 1);
+    QCOMPARE(done, !meanwhile.isEmpty());
+    if (hold) {
+        QVERIFY(other && other->took());
+        // Answered while held: the sheet waits, and so does Berta's.
+        QTRY_COMPARE(fx->engine->currentMessage(), heldQueue());
+        QCOMPARE(boxes.prompts.size(), 1);
+        QCOMPARE(chief->startersReceived(), QList<int>());
+        other->release();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(chief->startersReceived(), sent, 20000);
+    fx->engine->sendStarter(carla);
+    QTRY_COMPARE_WITH_TIMEOUT(chief->startersReceived(), sent + QList<int>{103}, 20000);
+    QCOMPARE(boxes.prompts.size(), asked);
+    QVERIFY(allAboutAnna(boxes.prompts));
+    QCOMPARE(boxes.deepest, 1);
+    QCOMPARE(warnings(), QStringList());
+}
+
+// The question stays open while the stations go on: another program takes
+// the file, a Chief sends a score sheet, which is stored once the file is
+// free, the other program takes the file again, and the operator says Yes
+// while it holds it. The sheet goes once the file is free, unasked.
+void TestDuvuvSendQueue::longQuestionWhileTheHoldComesAndGoes()
+{
+    QVERIFY(linkWithAnnaJudged());
+
+    std::unique_ptr<LockHolder> other;
+    bool tookFirst = false;
+    bool storedWhileOpen = false;
+    ModalPrompts boxes(replyMs);
+    boxes.answers = {QMessageBox::Yes};
+    boxes.whileOpen = [&](const UserPrompt&) {
+        if (boxes.prompts.size() > 1)
+            return;
+        other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
+        tookFirst = other->took();
+        const int packet = chief->sendSheet(judgedSheet(103, "Carla Lenz", {300, 280, 290}, codes));
+        QTest::qWait(replyMs);
+        other->release();
+        storedWhileOpen = fx->delivered(*chief, packet);
+        other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
+    };
+    fx->engine->sendStarter(anna);
+    QTRY_COMPARE(boxes.prompts.size(), 1);
+    QVERIFY(tookFirst);
+    QVERIFY(storedWhileOpen);
+    QVERIFY(other->took());
+    QTRY_COMPARE(fx->engine->currentMessage(), heldQueue());
+    QCOMPARE(chief->startersReceived(), QList<int>());
+    other->release();
+
+    QTRY_COMPARE_WITH_TIMEOUT(chief->startersReceived(), QList<int>{101}, 20000);
+    fx->engine->sendStarter(berta);
+    QTRY_COMPARE_WITH_TIMEOUT(chief->startersReceived(), (QList<int>{101, 102}), 20000);
+    QCOMPARE(boxes.prompts.size(), 1);
+    QVERIFY(allAboutAnna(boxes.prompts));
+    QCOMPARE(executionsInForce(fx->office.db, carla, fx->office.competition), (QList<int>{300, 280, 290}));
+    QCOMPARE(warnings(), QStringList());
+}
+
+// The office is ended while the sheet waits with the operator's Yes: the
+// answer went with it. Started again, the sheet changed again is asked
+// about anew.
+void TestDuvuvSendQueue::answerEndsWithTheOffice()
+{
+    QVERIFY(linkWithAnnaJudged());
+
+    std::unique_ptr<LockHolder> other;
+    ModalPrompts boxes(replyMs / 2);
+    boxes.answers = {QMessageBox::Yes};
+    boxes.whileOpen = [&](const UserPrompt&) {
+        if (!other)
+            other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
+    };
+    fx->engine->sendStarter(anna);
+    QTRY_COMPARE(fx->engine->currentMessage(), heldQueue());
+    QVERIFY(other->took());
+
+    chief.reset();
+    fx->restartEngine();
+    fx->engine->setTimeScale(scale, replyScale);
+    other->release();
+    chief = std::make_unique<FakeChief>(1);
+    chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
+    QVERIFY(fx->link(*chief));
+    QCOMPARE(boxes.prompts.size(), 1);
+
+    Starter_t entry;
+    QVERIFY(fx->office.db.getStarterById(entry, anna));
+    QVERIFY(fx->office.db.updateStarter(entry));
+    fx->engine->sendStarter(carla);
+    QTRY_COMPARE_WITH_TIMEOUT(chief->startersReceived(), QList<int>{103}, 20000);
+    QCOMPARE(boxes.prompts.size(), 2);
+    QVERIFY(allAboutAnna(boxes.prompts));
 }
 
 void TestDuvuvSendQueue::nothingQueuedBeforeOfficeAddress()

@@ -117,6 +117,8 @@ private slots:
     void zeitenRecomputesTimes();
     void listsOfAHeldFile_data();
     void listsOfAHeldFile();
+    void actionsDuringAHold_data();
+    void actionsDuringAHold();
 
 private:
     int entry(const QString& name, int diszi, int ak, int points, const QList<int>& athletes = {}, int club = 0)
@@ -783,9 +785,15 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
     auto* notice = window->findChild<QLabel*>(QStringLiteral("readNotice"));
     QVERIFY(notice);
     if (hold == QLatin1String("exclusive")) {
-        for (int area = 0; area <= 2; ++area)
-            QCOMPARE(tree(area)->topLevelItemCount(), 0);
+        // No area laid out from a count the file did not give: the pool
+        // alone, empty.
+        QCOMPARE(window->m_trees.size(), 1);
+        QCOMPARE(tree(0)->topLevelItemCount(), 0);
         QVERIFY(notice && !notice->isHidden());
+        // Nor is a sorting switched before the areas are laid out.
+        window->m_clubBox->setChecked(true);
+        QVERIFY(!window->m_clubBox->isChecked());
+        QCOMPARE(window->m_trees.size(), 1);
         QCOMPARE(notice->text(), QStringLiteral("Die Starterliste kann gerade nicht gelesen werden: ")
                                      + JorvDB::busyText()
                                      + QStringLiteral("\nSie wird wieder gelesen, sobald die Datei frei ist."));
@@ -795,7 +803,8 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
                      QStringLiteral("Die Starterliste wurde nicht gespeichert: sie konnte nicht gelesen werden.")),
                  qPrintable(prompts->prompts.last().text));
         other->release();
-        QTRY_COMPARE_WITH_TIMEOUT(shape(tree(1)), area1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->m_trees.size(), 3, 20000);
+        QCOMPARE(shape(tree(1)), area1);
         QCOMPARE(rows(QStringLiteral("SELECT WbId, StartNr FROM starterliste;")), stored);
         prompts->prompts.clear();
 
@@ -817,6 +826,72 @@ void TestDuvuvStarterlisteEdit::listsOfAHeldFile()
     window->test();
     QCOMPARE(promptTitles(), QStringList{""});
     QCOMPARE(prompts->prompts.last().text, QStringLiteral("Keine Doppelstarts vorhanden."));
+}
+
+void TestDuvuvStarterlisteEdit::actionsDuringAHold_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("verteilen") << QStringLiteral("verteilen");
+    QTest::newRow("nach Verein") << QStringLiteral("nach Verein");
+    QTest::newRow("a pause added") << QStringLiteral("a pause added");
+}
+
+// What the user does in the builder while another program holds the file
+// takes no setting for its default: "verteilen" without the riding times
+// moves nothing and says why; "nach Verein" without the stored settings
+// switches nothing (its box back as the lists are sorted) and says why; a
+// list changed shows no times from the default begin, and shows the
+// file's once it is free. Once free, each works. No setting is read
+// outside a read of the file.
+void TestDuvuvStarterlisteEdit::actionsDuringAHold()
+{
+    QFETCH(QString, action);
+    setBeginTime(QTime(10, 0));
+    setRidingTime(women(1, 7), 5.0);
+    entry(QStringLiteral("A0"), 1, 7, 100);
+    entry(QStringLiteral("C0"), 2, 7, 100);
+    open();
+    if (action == QLatin1String("a pause added"))
+        assign(elite1, 1);
+    const QStringList pool = shape(tree(0));
+    const QStringList area1 = shape(tree(1));
+    log->messages.clear();
+
+    auto other = std::make_unique<LockHolder>(office->db.fileName, LockHolder::Exclusive);
+    QVERIFY(other->took());
+    if (action == QLatin1String("verteilen")) {
+        window->verteilen();
+        QCOMPARE(promptTitles(), QStringList{"verteilen"});
+    } else if (action == QLatin1String("nach Verein")) {
+        window->m_clubBox->setChecked(true);
+        QCOMPARE(promptTitles(), QStringList{"Starterliste"});
+        QVERIFY(!window->m_clubBox->isChecked());
+    } else {
+        window->pause(1);
+        QVERIFY(prompts->prompts.isEmpty());
+        // The block keeps the file's begin; the pause waits for its time.
+        QCOMPARE(tree(1)->topLevelItem(0)->text(0), QStringLiteral("10:00"));
+        QCOMPARE(tree(1)->topLevelItem(1)->text(0), QString());
+    }
+    if (!prompts->prompts.isEmpty()) {
+        QVERIFY2(prompts->prompts.first().text.contains(JorvDB::busyText().toHtmlEscaped()),
+                 qPrintable(prompts->prompts.first().text));
+        QCOMPARE(shape(tree(0)), pool);
+        QCOMPARE(shape(tree(1)), area1);
+    }
+    other.reset();
+
+    if (action == QLatin1String("verteilen")) {
+        window->verteilen();
+        QVERIFY(shape(tree(0)).isEmpty());
+    } else if (action == QLatin1String("nach Verein")) {
+        window->m_clubBox->setChecked(true);
+        QVERIFY(isSortByClub());
+        QCOMPARE(shape(tree(0)), QStringList{"RV Halle[A0,C0]"});
+    } else {
+        QTRY_COMPARE(tree(1)->topLevelItem(1)->text(0), QStringLiteral("10:05"));
+    }
+    QCOMPARE(log->lines(QtWarningMsg).filter(QStringLiteral("not read outside a read of the file")), QStringList());
 }
 
 JORV_TEST_MAIN(TestDuvuvStarterlisteEdit)

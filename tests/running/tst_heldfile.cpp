@@ -27,6 +27,14 @@
 // told once at the start, links its Chiefs and is read; its sheets are
 // refused with one box that says what to do and stored once the file may
 // be written and is opened again.
+//
+// The settings the running day acts on (the area and jury counts, the
+// switches, the factors, the qualification points, ...) are the file's
+// too: a window opened while another program holds the file says so and
+// shows the file's settings once it is free, never their defaults; an
+// editor stores nothing meanwhile; a step of the network engine sends and
+// decides nothing on a default and goes on once the file is free. None of
+// them reads a setting outside a read of the file.
 #include "enginefixture.h"
 #include "eventloophold.h"
 #include "frame/applicationwindow.h"
@@ -36,13 +44,19 @@
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "model/acjudgementdata.h"
+#include "running/durchfuehrungfenster.h"
 #include "running/duvuvergebnisseeinlesen.h"
 #include "running/duvuvhandwertung.h"
 #include "running/duvuvkampfrichteredit.h"
 #include "running/duvuvsettings.h"
+#include "running/duvuvsiegerehrung.h"
+#include "running/duvuvstarterlisteedit.h"
+#include "running/duvuvtrainingsdialog.h"
+#include "running/duvuvtrainingszeiten.h"
 #include "running/handwertungedit.h"
 #include "running/jorvtextview.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -51,7 +65,10 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QTableWidget>
+#include <QTextDocument>
 #include <QtTest>
 #include "testmain.h"
 
@@ -141,6 +158,32 @@ QString labelText(const QWidget& parent, const char* name)
     return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
 }
 
+// What a window says of a file another program holds: "held" when its
+// notice names the other program; empty when it says nothing.
+QString heldNotice(const QWidget& window)
+{
+    const auto* notice = window.findChild<QLabel*>(QStringLiteral("readNotice"));
+    return notice && !notice->isHidden() && notice->text().contains(JorvDB::busyText()) ? QStringLiteral("held")
+                                                                                          : QString();
+}
+
+// The warnings of a setting or a count taken for its default.
+QStringList defaultsTaken(const DebugLog& log)
+{
+    return log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read of the file"));
+}
+
+// The lines of the log that name what waited for the file.
+int waited(const DebugLog& log, const QString& what)
+{
+    return log.lines().filter(what).size();
+}
+
+VeltoAddress chiefAddress(int area)
+{
+    return VeltoAddress(AppChief, area, 0);
+}
+
 } // namespace
 
 class TestHeldFile : public QObject
@@ -157,6 +200,10 @@ private slots:
     void holdsAndWriters();
     void fileMayOnlyBeRead_data();
     void fileMayOnlyBeRead();
+    void openedDuringAHold_data();
+    void openedDuringAHold();
+    void engineStepsDuringAHold_data();
+    void engineStepsDuringAHold();
 
 private:
     // Runs work from the event loop while another program holds the file
@@ -301,12 +348,18 @@ void TestHeldFile::duringALock()
         intake.reset();
         whileHeld(open, longest, total);
         checkHolds();
-        for (int area = 0; area < 2; ++area) {
-            QCOMPARE(intake->ergebnisView(area)->toPlainText(),
-                     QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.\n") + JorvDB::heldText()
-                         + QStringLiteral("\nSie werden wieder gelesen, sobald die Datei frei ist."));
-        }
-        // Read again, by itself, once the file is free: the judged starts.
+        // Not even how many areas there are: said in place of them.
+        QVERIFY(!intake->ergebnisView(0));
+        auto* told = intake->findChild<QLabel*>(QStringLiteral("areasUnread"));
+        QVERIFY(told);
+        QTextDocument shown;
+        shown.setHtml(told->text());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("Die Ergebnisse können gerade nicht gelesen werden.\n")
+                                          + JorvDB::heldText()
+                                          + QStringLiteral("\nSie werden wieder gelesen, sobald die Datei frei ist."));
+        // Read again, by itself, once the file is free: the areas and their
+        // judged starts.
+        QTRY_VERIFY(intake->ergebnisView(1));
         QTRY_VERIFY(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Berg")));
         QTRY_VERIFY(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Dorn")));
         QCOMPARE(freshView(fx->office.db.fileName), before);
@@ -701,6 +754,268 @@ void TestHeldFile::fileMayOnlyBeRead()
     handScoring.editor(1)->difficultyGroup(0)->boxes().at(0)->setValue(2.5);
     QVERIFY2(handScoring.save(), qPrintable(db.lastError));
     QVERIFY(!db.inTransaction());
+}
+
+void TestHeldFile::openedDuringAHold_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("hold");            // -1: none, else the other program's LockHolder::Kind
+    QTest::addColumn<QString>("fromTheFile");   // what the window shows of the file's settings
+    // The file's settings are none of their defaults: three areas, one
+    // jury, "auto Urkunden" on, training in the pauses.
+    const QList<QPair<QString, QString>> windows = {
+        {QStringLiteral("run window"), QStringLiteral("Autoprint off, auto Urkunden on")},
+        {QStringLiteral("start list"), QStringLiteral("areas 3")},
+        {QStringLiteral("judge assignment"), QStringLiteral("areas 3")},
+        {QStringLiteral("hand scoring"), QStringLiteral("juries 1, start numbers 3")},
+        {QStringLiteral("award ceremony"), QStringLiteral("disciplines 1")},
+        {QStringLiteral("training"), QStringLiteral("pause table")},
+    };
+    for (const auto& window : windows) {
+        for (const int hold : {-1, int(LockHolder::Exclusive), int(LockHolder::Shared)}) {
+            const char* other = hold < 0 ? "file free" : hold == LockHolder::Exclusive ? "held" : "a long read";
+            QTest::addRow("%s, %s", qPrintable(window.first), other) << window.first << hold << window.second;
+        }
+    }
+}
+
+// A window of the running day opened while another program holds the file
+// shows none of the settings' defaults (no two areas, no two juries, no
+// switch off): it says that the file is held, and shows the file's
+// settings by itself once it is free. An editor stores nothing meanwhile.
+// Another program that reads the file is no hindrance. No setting is read
+// outside a read of the file.
+void TestHeldFile::openedDuringAHold()
+{
+    QFETCH(QString, window);
+    QFETCH(int, hold);
+    QFETCH(QString, fromTheFile);
+    RorezarivIvezeDB& db = fx->office.db;
+    setAreaCount(3);
+    setJuryCount(1);
+    setAutoUrkunden(true);
+    setTrainingInBreaks(true);
+    JudgeAssignment assignment;
+    assignment.names = QStringList{QStringLiteral("Anna Richter")};
+    QVERIFY(setJudgeAssignment(assignment));
+    DuvuvSiegerehrung::setCheckDelayMs(600000);
+    const QStringList before = freshView(db.fileName);
+
+    DebugLog log;
+    std::unique_ptr<LockHolder> other = otherProgram(db.fileName, hold);
+    QVERIFY(!other || other->took());
+    const bool held = hold == LockHolder::Exclusive;
+
+    std::unique_ptr<DuvuvTrainingszeiten> trainings;
+    std::unique_ptr<QWidget> opened;
+    std::function<QString()> seen;
+    std::function<bool()> save;
+    if (window == QLatin1String("run window")) {
+        auto* run = new DurchfuehrungFenster(nullptr, &db, &fx->rules, fx->engine.get());
+        opened.reset(run);
+        seen = [run] {
+            const auto state = [run](const char* name) {
+                const auto* box = run->findChild<QCheckBox*>(QLatin1String(name));
+                if (!box->isEnabled())
+                    return box->toolTip().contains(JorvDB::busyText()) ? QStringLiteral("held") : QStringLiteral("?");
+                return box->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+            };
+            return QStringLiteral("Autoprint %1, auto Urkunden %2").arg(state("autoPrintBox"), state("autoUrkundenBox"));
+        };
+    } else if (window == QLatin1String("start list")) {
+        auto* lists = new DuvuvStarterlisteEdit(nullptr, &db, &fx->rules);
+        opened.reset(lists);
+        seen = [lists] {
+            return heldNotice(*lists).isEmpty() ? QStringLiteral("areas %1").arg(lists->m_trees.size() - 1)
+                                                : heldNotice(*lists);
+        };
+        save = [lists] { return lists->save(); };
+    } else if (window == QLatin1String("judge assignment")) {
+        auto* judges = new DuvuvKampfrichterEdit(nullptr, &db, &fx->rules);
+        opened.reset(judges);
+        seen = [judges] {
+            int areas = 0;
+            while (areas < 3 && judges->assign(areas + 1))
+                ++areas;
+            return heldNotice(*judges).isEmpty() ? QStringLiteral("areas %1").arg(areas) : heldNotice(*judges);
+        };
+        save = [judges] { return judges->save(); };
+    } else if (window == QLatin1String("hand scoring")) {
+        auto* hand = new DuvuvHandwertung(nullptr, &db, &fx->rules);
+        opened.reset(hand);
+        seen = [hand] {
+            int juries = 0;
+            for (int n = 1; n <= 3; ++n)
+                juries += hand->findChild<QWidget*>(QStringLiteral("jury%1").arg(n))->isHidden() ? 0 : 1;
+            const int numbers = hand->sheetSelector()->comboBox()->count() - 1;
+            return heldNotice(*hand).isEmpty()
+                       ? QStringLiteral("juries %1, start numbers %2").arg(juries).arg(numbers)
+                       : heldNotice(*hand);
+        };
+    } else if (window == QLatin1String("award ceremony")) {
+        auto* ceremony = new DuvuvSiegerehrung(nullptr, &db, &fx->rules, fx->engine.get());
+        opened.reset(ceremony);
+        seen = [ceremony] {
+            const int disciplines = ceremony->findChild<QFrame*>(QStringLiteral("disziFrame"))
+                                        ->findChildren<QRadioButton*>()
+                                        .size();
+            return heldNotice(*ceremony).isEmpty() ? QStringLiteral("disciplines %1").arg(disciplines)
+                                                   : heldNotice(*ceremony);
+        };
+    } else {
+        // The run window's plan, made as the window opens.
+        trainings = std::make_unique<DuvuvTrainingszeiten>(nullptr, &db, nullptr);
+        auto* training = new DuvuvTrainingsDialog(nullptr, &db, trainings.get());
+        opened.reset(training);
+        seen = [training] {
+            if (!heldNotice(*training).isEmpty())
+                return heldNotice(*training);
+            if (training->findChild<QTableWidget*>(QStringLiteral("pauseTable")))
+                return QStringLiteral("pause table");
+            return training->findChild<QLabel*>(QStringLiteral("noTraining")) ? QStringLiteral("no training")
+                                                                                : QStringLiteral("?");
+        };
+    }
+    opened->setAttribute(Qt::WA_DeleteOnClose, false);
+    opened->show();
+
+    if (held) {
+        QTRY_COMPARE(seen(), window == QLatin1String("run window") ? QStringLiteral("Autoprint held, auto Urkunden held")
+                                                                  : QStringLiteral("held"));
+        if (save) {
+            // Nothing of a window the file did not give is stored over it.
+            QVERIFY(!save());
+            QVERIFY2(fx->prompts->prompts.last().text.contains(JorvDB::busyText().toHtmlEscaped()),
+                     qPrintable(fx->prompts->prompts.last().text));
+        }
+        other.reset();
+        QCOMPARE(freshView(db.fileName), before);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(seen(), fromTheFile, 20000);
+    if (window == QLatin1String("judge assignment"))
+        QCOMPARE(static_cast<DuvuvKampfrichterEdit*>(opened.get())->shown().names, assignment.names);
+    QCOMPARE(defaultsTaken(log), QStringList());
+    opened.reset();
+}
+
+void TestHeldFile::engineStepsDuringAHold_data()
+{
+    QTest::addColumn<QString>("step");
+    for (const char* step : {"a Chief of the third area appears", "a display appears", "the factors",
+                             "the results lists", "a sheet scored by hand", "the pause on all areas",
+                             "the qualification points"})
+        QTest::newRow(step) << QString::fromLatin1(step);
+}
+
+// A step of the network engine while another program holds the file sends
+// nothing and decides nothing on a setting's default (two areas, no
+// competition, factor 1.00, the default qualification points): it waits,
+// and once the file is free it goes on with the file's settings. No setting
+// is read outside a read of the file.
+void TestHeldFile::engineStepsDuringAHold()
+{
+    QFETCH(QString, step);
+    RorezarivIvezeDB& db = fx->office.db;
+    setAreaCount(3);
+    setFactor(makeCombinedID(1, 2, 7), 1.5);
+    setQualiWettkampf(true);
+    setQualiPoints(makeCombinedID(1, 2, 7), 12.34);
+    fx->engine->setTimeScale(linkScale, 1);
+    QVERIFY(fx->engine->startNetwork());
+    QSignalSpy pauseOnAll(fx->engine.get(), &DuvuvNetEngine::PauseOnAll);
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
+
+    // What the step needs before the hold: three displays served, or the
+    // Chief of area 1 at the step of its qualification points.
+    std::vector<std::unique_ptr<FakeDisplay>> displays;
+    const bool toDisplays = step == QLatin1String("the factors") || step == QLatin1String("the results lists")
+                            || step == QLatin1String("a sheet scored by hand");
+    for (int area = 1; toDisplays && area <= 3; ++area) {
+        displays.push_back(std::make_unique<FakeDisplay>(area, AppAnzeige, "DISPLAY-" + QByteArray::number(area)));
+        QVERIFY(fx->meet(*displays.back()));
+        QTRY_COMPARE(displays.back()->lines().size(), 3);
+    }
+    std::unique_ptr<FakeChief> chief;
+    if (step == QLatin1String("the qualification points")) {
+        chief = std::make_unique<FakeChief>(1);
+        QVERIFY(fx->meet(*chief));
+        DuvuvNetEngineProbe::setLink(*fx->engine, 0, LinkSendQuali);
+    }
+
+    DebugLog log;
+    std::unique_ptr<LockHolder> other = otherProgram(db.fileName, int(LockHolder::Exclusive));
+    QVERIFY(other->took());
+    // The step, until it waited for the file (counted in the log, or told in
+    // the status line).
+    if (step == QLatin1String("a Chief of the third area appears")) {
+        chief = std::make_unique<FakeChief>(3, "CHIEF-3");
+        chief->script.wettkampfDate = officeFixtureDate();
+        chief->play();
+        QVERIFY(fx->meet(*chief));
+        QTRY_VERIFY(waited(log, QStringLiteral("a Chief's link waits")) >= 2);
+        // Its area is not dropped as beyond two areas, nor asked on.
+        QCOMPARE(fx->engine->linkState(2), LinkConnected);
+        QCOMPARE(chief->wettkampfRequests(), 0);
+    } else if (step == QLatin1String("a display appears")) {
+        displays.push_back(std::make_unique<FakeDisplay>(2, AppAnzeige, "DISPLAY-2"));
+        QVERIFY(fx->meet(*displays.back()));
+        QTRY_VERIFY(waited(log, QStringLiteral("served once the file is free")) >= 1);
+        QVERIFY(displays.back()->lines().isEmpty());
+    } else if (step == QLatin1String("the factors")) {
+        fx->engine->sendFactors();
+        QCOMPARE(waited(log, QStringLiteral("factors sent once the file is free")), 1);
+    } else if (step == QLatin1String("the results lists")) {
+        fx->engine->sendAllErgebnisLists();
+        QCOMPARE(waited(log, QStringLiteral("results list 0 not sent")), 1);
+    } else if (step == QLatin1String("a sheet scored by hand")) {
+        fx->engine->sendHandwertung(berta);
+        QCOMPARE(waited(log, QStringLiteral("sendHandwertung (%1) not sent").arg(berta)), 1);
+    } else if (step == QLatin1String("the pause on all areas")) {
+        fx->engine->PauseReceived(true, chiefAddress(1));
+        fx->engine->PauseReceived(true, chiefAddress(2));
+        QCOMPARE(waited(log, QStringLiteral("pause on all areas waits")), 2);
+        // Not "all in pause" of two areas.
+        QCOMPARE(pauseOnAll.count(), 0);
+    } else {
+        QTRY_VERIFY(told.count() >= 1 && told.last().value(0).toString().startsWith(
+                                             QStringLiteral("Die Qualipunkte für Chief 1 können nicht gelesen werden")));
+        QCOMPARE(fx->engine->linkState(0), LinkSendQuali);
+        QVERIFY(chief->qualiLists().isEmpty());
+    }
+    for (const auto& display : displays)
+        QCOMPARE(display->lines().size(), step == QLatin1String("a display appears") ? 0 : 3);
+
+    other.reset();
+    // Once the file is free, with the file's settings.
+    if (step == QLatin1String("a Chief of the third area appears")) {
+        QTRY_VERIFY_WITH_TIMEOUT(chief->wettkampfRequests() > 0, 20000);
+    } else if (step == QLatin1String("a display appears")) {
+        QTRY_COMPARE_WITH_TIMEOUT(displays.back()->lines().size(), 3, 20000);
+        QCOMPARE(displays.back()->lines().at(1), QStringLiteral("Faktoren 98"));
+    } else if (step == QLatin1String("a sheet scored by hand")) {
+        QTRY_COMPARE_WITH_TIMEOUT(displays.at(0)->lines().size(), 5, 20000);
+        QVERIFY2(displays.at(0)->lines().at(3).startsWith(QStringLiteral("Starter 102")),
+                 qPrintable(displays.at(0)->lines().join(QLatin1Char('\n'))));
+    } else if (step == QLatin1String("the factors") || step == QLatin1String("the results lists")) {
+        // To every display: the lists to the displays of all three areas.
+        for (const auto& display : displays) {
+            QTRY_COMPARE_WITH_TIMEOUT(display->lines().size(), 4, 20000);
+            if (step == QLatin1String("the factors")) {
+                const QList<QPair<int, int>> factors = FakeDisplay::factorsOf(display->messages().at(3));
+                QVERIFY(factors.contains(qMakePair(makeCombinedID(1, 2, 7), 1500)));
+            } else {
+                QCOMPARE(display->lines().at(3), display->lines().at(2));
+            }
+        }
+    } else if (step == QLatin1String("the pause on all areas")) {
+        // Area 3 of three is not in pause.
+        QTRY_COMPARE_WITH_TIMEOUT(pauseOnAll.count(), 1, 20000);
+        QCOMPARE(pauseOnAll.first().value(0).toBool(), false);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(chief->qualiLists().size(), 1, 20000);
+        QVERIFY(chief->qualiLists().first().contains(qMakePair(makeCombinedID(1, 2, 7), 1234)));
+    }
+    QCOMPARE(defaultsTaken(log), QStringList());
 }
 
 JORV_TEST_MAIN(TestHeldFile)

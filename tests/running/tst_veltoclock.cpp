@@ -4,6 +4,7 @@
 #include "running/labelbutton.h"
 #include "running/veltoclock.h"
 #include "running/veltoclockconfig.h"
+#include "lockholder.h"
 #include "runningfixture.h"
 #include "testsupport.h"
 
@@ -73,6 +74,8 @@ private slots:
     void compactStartsStopsAndOpensSetUp();
     void fullControlsCaptions();
     void setUpSetsTimeAndSound();
+    void soundSettingsOfAHeldFile_data();
+    void soundSettingsOfAHeldFile();
 
 private:
     JorvDB* db = nullptr;
@@ -397,6 +400,51 @@ void TestVeltoClock::setUpSetsTimeAndSound()
     QCOMPARE(clock->elapsedSeconds(), 60);
     // Started on a full minute with the wave sound on.
     QCOMPARE(player.sounds, QStringList{ QDir::currentPath() + QStringLiteral("/WAVE/4.wav") });
+}
+
+void TestVeltoClock::soundSettingsOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("heldAtTheMinute");   // the other program still holds the file at the first minute
+    QTest::addColumn<bool>("setUpOpened");       // the set-up is opened as soon as the file is free
+    QTest::newRow("held past the first minute") << true << false;
+    QTest::newRow("free before the first minute") << false << false;
+    QTest::newRow("set-up opened once free") << false << true;
+}
+
+// An operated clock made while another program holds the file sounds
+// nothing on a sound setting the file would not give, and takes the
+// stored one once the file is free: it sounds at the next full minute. Its
+// set-up, opened before the clock has read them, stores nothing over the
+// stored settings. No setting is read outside a read of the file.
+void TestVeltoClock::soundSettingsOfAHeldFile()
+{
+    QFETCH(bool, heldAtTheMinute);
+    QFETCH(bool, setUpOpened);
+    QVERIFY(JorvProps::setInt("ClockSoundOn", 1));
+    QVERIFY(JorvProps::setInt("ClockUseWav", 0));
+    SteppedTime time;
+    SoundRecorder player;
+    DebugLog log;
+    auto other = std::make_unique<LockHolder>(db->fileName, LockHolder::Exclusive);
+    QVERIFY(other->took());
+    auto clock = operatedClock(0);
+    QVERIFY(clock);
+    if (!heldAtTheMinute)
+        other.reset();
+    if (setUpOpened) {
+        clock->config();
+        QCOMPARE(JorvProps::getInt("ClockSoundOn", -1), 1);
+    }
+
+    const qint64 started = time.now;
+    clock->start();
+    runTo(time, *clock, started, 61);
+    QCOMPARE(player.sounds, heldAtTheMinute ? QStringList() : QStringList{QString()});
+    other.reset();
+    runTo(time, *clock, started, 121);
+    QCOMPARE(player.sounds.size(), heldAtTheMinute ? 1 : 2);
+    QCOMPARE(JorvProps::getInt("ClockSoundOn", -1), 1);
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read of the file")), QStringList());
 }
 
 JORV_TEST_MAIN(TestVeltoClock)
