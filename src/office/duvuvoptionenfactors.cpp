@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include <memory>
 
 DuvuvOptionenFactors::DuvuvOptionenFactors(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
     : DuvuvOptionenDisziTable(parent, db, reglement)
@@ -35,18 +34,8 @@ DuvuvOptionenFactors::DuvuvOptionenFactors(QWidget* parent, RorezarivIvezeDB* db
     grid->addWidget(etc, r + 1, c - 3, 1, 3, Qt::AlignCenter);
     grid->setRowStretch(r + 2, 10);
 
-    const auto factors = std::make_shared<QHash<int, double>>();
-    const auto offered = std::make_shared<QHash<int, bool>>();
-    readSettings(
-        [this, factors, offered] {
-            *factors = cellValues(cells, ::getFactor);
-            *offered = offeredClasses(grid);
-            return true;
-        },
-        [this, factors, offered] {
-            showCellValues(cells, *factors);
-            showOfferedCells(grid, *offered);
-        });
+    const OfferedCellValues stored = offeredCellValues(grid, cells, ::getFactor);
+    readSettings(stored.read, stored.show);
 }
 
 DuvuvOptionenFactors::~DuvuvOptionenFactors() = default;

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QShowEvent>
 
-#include <memory>
 
 DuvuvOptionenQuali::DuvuvOptionenQuali(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
     : DuvuvOptionenDisziTable(parent, db, reglement)
@@ -27,18 +26,8 @@ DuvuvOptionenQuali::DuvuvOptionenQuali(QWidget* parent, RorezarivIvezeDB* db, Re
                     r + 2, 0, 1, c, Qt::AlignCenter);
     grid->setRowStretch(r + 3, 10);
 
-    const auto points = std::make_shared<QHash<int, double>>();
-    const auto offered = std::make_shared<QHash<int, bool>>();
-    readSettings(
-        [this, points, offered] {
-            *points = cellValues(cells, ::getQualiPoints);
-            *offered = offeredClasses(grid);
-            return true;
-        },
-        [this, points, offered] {
-            showCellValues(cells, *points);
-            showOfferedCells(grid, *offered);
-        });
+    const OfferedCellValues stored = offeredCellValues(grid, cells, ::getQualiPoints);
+    readSettings(stored.read, stored.show);
 }
 
 DuvuvOptionenQuali::~DuvuvOptionenQuali() = default;

@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QVariant>
 
+#include <memory>
+
 bool senderCombinedId(const QObject* sender, int& id)
 {
     const QVariant value = sender ? sender->property("combinedID") : QVariant();
@@ -74,6 +76,22 @@ QHash<int, bool> offeredClasses(QGridLayout* grid)
 void showOfferedCells(QGridLayout* grid, const QHash<int, bool>& offered)
 {
     visitClassCells(grid, [&offered](QWidget* widget, int id) { widget->setVisible(offered.value(id)); });
+}
+
+OfferedCellValues offeredCellValues(QGridLayout* grid, const QList<QWidget*>& cells,
+                                    const std::function<double(int)>& value)
+{
+    const auto values = std::make_shared<QHash<int, double>>();
+    const auto offered = std::make_shared<QHash<int, bool>>();
+    return {[grid, cells, value, values, offered] {
+                *values = cellValues(cells, value);
+                *offered = offeredClasses(grid);
+                return true;
+            },
+            [grid, cells, values, offered] {
+                showCellValues(cells, *values);
+                showOfferedCells(grid, *offered);
+            }};
 }
 
 void showOfferedCells(QGridLayout* grid, SettingsRead* settings)

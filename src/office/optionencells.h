@@ -34,6 +34,16 @@ void showCellValues(const QList<QWidget*>& cells, const QHash<int, double>& valu
 QHash<int, bool> offeredClasses(QGridLayout* grid);
 // Every such widget is shown when its class is offered and hidden otherwise.
 void showOfferedCells(QGridLayout* grid, const QHash<int, bool>& offered);
+// What a page whose cells each show a stored value of their class, and only
+// for the classes offered, reads (inside the read) and shows (after it):
+// the steps and the show for its readSettings().
+struct OfferedCellValues
+{
+    std::function<bool()> read;
+    std::function<void()> show;
+};
+OfferedCellValues offeredCellValues(QGridLayout* grid, const QList<QWidget*>& cells,
+                                    const std::function<double(int)>& value);
 // The same with the offered classes read anew (they may have changed on
 // another page) through the page's read; what was typed into a box stays. A
 // read the file refuses leaves the page unread until the file is free.
