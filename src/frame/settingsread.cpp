@@ -58,7 +58,6 @@ bool SettingsRead::load()
     if (!m_read)
         return false;
     setGuardsEnabled(true);
-    emit shown();
     return true;
 }
 

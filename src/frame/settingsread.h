@@ -11,15 +11,14 @@
 // settings could differ from the defaults.
 #pragma once
 
+#include "core/jorvdb.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
-#include "core/jorvdb.h"
-
-class JorvDB;
 class QLabel;
 class QWidget;
 
@@ -60,17 +59,11 @@ public:
     // unread as load() does. True when it was read.
     bool taken(const FileRead& read);
     bool isRead() const { return m_read; }
-    JorvDB* database() const { return m_db; }
 
+private:
     // The notice's text of a read the file refused: the program's words for
     // another program holding it, else the reason given.
     static QString unreadText(const FileRead& read);
-
-signals:
-    // The settings were read and shown (at load() or once the file was free).
-    void shown();
-
-private:
     void readAgain();
     void setGuardsEnabled(bool enabled);
 

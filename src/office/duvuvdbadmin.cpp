@@ -226,7 +226,7 @@ void DuvuvDBAdmin::inform(const QString& text)
 void DuvuvDBAdmin::tellUnread(const FileRead& read)
 {
     inform(tr("Die Starter können gerade nicht gekennzeichnet werden:") + QStringLiteral("<br>")
-           + (read.held() ? JorvDB::heldText() : read.reason).toHtmlEscaped());
+           + read.reason.toHtmlEscaped());
 }
 
 void DuvuvDBAdmin::openWbByNr()
@@ -523,7 +523,7 @@ void DuvuvDBAdmin::competitorHook(ACCompetitorData& competitor, bool& ok)
         inform(tr("Der Starter '<b>%1</b>' wird nicht gespeichert: Die Disziplinen des Wettkampfes können "
                   "gerade nicht gelesen werden.")
                    .arg(isolatedNameHtml(sheet.competitor.WbName))
-               + QStringLiteral("<br><br>") + (read.held() ? JorvDB::heldText() : read.reason).toHtmlEscaped());
+               + QStringLiteral("<br><br>") + read.reason.toHtmlEscaped());
         return;
     }
 

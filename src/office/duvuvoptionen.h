@@ -1,9 +1,9 @@
 // The dialog "Optionen": every page of the settings that belong to one
 // competition and are not competition data proper, in tabs: "Allgemein",
 // "Disziplinen", "Startgemeinschaften", "Zeiten", "Nenngeld", "Quali" (only
-// when the competition is a qualification competition at the moment the
-// dialog is built; while another program holds the file, the page is added
-// once the file is free and tells it), "Faktoren" and "Print".
+// when the file tells a qualification competition as the dialog is built,
+// or, while another program holds it then, once it is free), "Faktoren" and
+// "Print".
 //
 // Each page reads its settings when it is built and stores every change at
 // once, so the dialog has only a close button and stores nothing itself. It

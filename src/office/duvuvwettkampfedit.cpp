@@ -217,7 +217,7 @@ bool DuvuvWettkampfEdit::mayClose()
     prompt.icon = QMessageBox::Information;
     prompt.text = read.read() ? tr("Wettkampf <b>Name und Datum</b> müssen zwingend als erstes eingegeben werden!")
                               : tr("Der Wettkampf kann gerade nicht gelesen werden: %1")
-                                    .arg((read.held() ? JorvDB::heldText() : read.reason).toHtmlEscaped());
+                                    .arg(read.reason.toHtmlEscaped());
     prompt.parent = this;
     askUser(prompt);
     return false;

@@ -276,7 +276,7 @@ void EntriesImportExport::sendConfirmation(const QList<ACCompetitorData>& import
     });
     if (!read.read()) {
         inform(text("Die Meldebestätigung wurde nicht erstellt: Die Daten können gerade nicht gelesen werden.")
-                   + QStringLiteral("<br><br>") + (read.held() ? JorvDB::heldText() : read.reason).toHtmlEscaped(),
+                   + QStringLiteral("<br><br>") + read.reason.toHtmlEscaped(),
                QStringLiteral("email"));
         return;
     }
