@@ -13,6 +13,7 @@
 #include "editors/disziplinartselector.h"
 #include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
+#include "frame/settingsread.h"
 #include "model/meldelistedb.h"
 
 #include <QCheckBox>
@@ -77,11 +78,20 @@ void ACSheetEdit::updateAgeClassesAndGender()
         if (m_sheet.competitor.team.ID != 0 || community) {
             m_sg->setEnabled(false);
             m_sg->setChecked(community);
-        } else if (JorvProps::getStartgemeinschaft(m_edited.getDisci())) {
-            m_sg->setEnabled(true);
         } else {
-            m_sg->setEnabled(false);
-            m_sg->setChecked(false);
+            // Whether the discipline allows start communities, as the file
+            // tells it; one it would not tell leaves the box as it stands.
+            bool allowed = false;
+            const int discipline = m_edited.getDisci();
+            const FileRead read = readWith(m_db, [&allowed, discipline] {
+                allowed = JorvProps::getStartgemeinschaft(discipline);
+                return true;
+            });
+            if (read.read()) {
+                m_sg->setEnabled(allowed);
+                if (!allowed)
+                    m_sg->setChecked(false);
+            }
         }
     }
 
@@ -99,9 +109,19 @@ void ACSheetEdit::updateAgeClassesAndGender()
         ACTeamData team = m_edited.team;
         team.check();
         if (!(team.checkFlags & TeamDataBase::RegularsFaulty)) {
-            // Passes through slotName into the edited record.
-            m_name->setText(team.Name.isEmpty() ? m_sheet.getTeamName(m_sheet.competitor, false, nullptr)
-                                                : team.Name);
+            // Passes through slotName into the edited record. A name made
+            // in the stored name order, which a file another program holds
+            // would not tell: the field stays as it is then.
+            QString name = team.Name;
+            FileRead read;
+            if (name.isEmpty()) {
+                read = readWith(m_db, [this, &name] {
+                    name = m_sheet.getTeamName(m_sheet.competitor, false, nullptr);
+                    return true;
+                });
+            }
+            if (read.read())
+                m_name->setText(name);
         }
     }
 

@@ -90,15 +90,17 @@ bool ACSheetEdit::save()
     // (another program holds it) is no fault of the sheet: the record stays
     // here to be saved again.
     bool tested = false;
+    QString display;
     // The stored team of the sheet's number, read with the checks: the
     // entry is saved with it only while it is the entry's team (the
     // import's own store decides that for an entry being imported).
     ACTeamData storedTeam;
     bool teamStored = false;
     const int teamId = m_importedStore ? 0 : m_edited.team.ID;
-    const auto check = [this, &tested, &storedTeam, &teamStored, teamId] {
+    const auto check = [this, &tested, &display, &storedTeam, &teamStored, teamId] {
         loadSheet();
         tested = m_sheet.testAll(m_handwertung);
+        display = m_sheet.getTeamName(m_sheet.competitor, false, nullptr);
         return teamId <= 0 || !m_db || ACTeamData::readStored(*m_db, teamId, storedTeam, teamStored);
     };
     FileRead read;
@@ -143,7 +145,6 @@ bool ACSheetEdit::save()
                 != QMessageBox::Yes)
                 return false;
         }
-        const QString display = m_sheet.getTeamName(m_sheet.competitor, false, nullptr);
         if (!m_edited.WbName.contains(display, Qt::CaseSensitive)) {
             const QString which = m_edited.getDisci() <= 2 ? tr("den/die Sportlernamen") : tr("den Vereinsnamen");
             const QString text = tr("Der Name des Wertungsbogens sollte <b>%1</b> enthalten<br><br>Wollen Sie den "

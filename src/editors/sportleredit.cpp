@@ -13,6 +13,7 @@
 #include "frame/jorvtoucharea.h"
 #include "frame/languageselector.h"
 #include "frame/nationselector.h"
+#include "frame/settingsread.h"
 #include "model/addressdb.h"
 #include "vereinselector.h"
 
@@ -69,11 +70,50 @@ SportlerEdit* SportlerEdit::open(AddressDB* db, ReglementDB* reglement, int id, 
             return open;
         }
     }
-    if (clubId < 1)
-        clubId = JorvProps::getDefaultClub();
+    const bool preset = clubId < 1;
+    bool told = true;
+    if (preset)
+        told = readDefaultClub(clubId);
     auto* editor = new SportlerEdit(db, reglement, id, copy, clubId);
+    if (!told)
+        editor->presetClubOnceFree();
     editor->bringToFront();
     return editor;
+}
+
+bool SportlerEdit::readDefaultClub(int& club)
+{
+    club = 0;
+    const FileRead read = readWith(JorvProps::database(), [&club] {
+        club = JorvProps::getDefaultClub();
+        return true;
+    });
+    if (!read.read())
+        club = 0;
+    return read.read() || !read.held();
+}
+
+void SportlerEdit::presetClubOnceFree()
+{
+    // The form as it opened: until the file is free only the club list,
+    // read again then, may pick a club (and its nation) by itself.
+    const Athlete opened = edited;
+    clubChosen = false;
+    whenFreeAgain(JorvProps::database(), this, [this, opened] {
+        Athlete typed = edited;
+        typed.Verein = opened.Verein;
+        typed.Nation = opened.Nation;
+        if (idle || clubChosen || typed.isDifferent(opened) || geburt->holdsTyped())
+            return;
+        int club = 0;
+        if (!readDefaultClub(club)) {
+            presetClubOnceFree();
+            return;
+        }
+        // The new form as it opens on a free file.
+        if (club > 0)
+            clearForm(club);
+    });
 }
 
 SportlerEdit* SportlerEdit::openImported(AddressDB* db, Athlete* imported, StoredSearch<Athlete>* stored,
@@ -87,7 +127,11 @@ SportlerEdit* SportlerEdit::openImported(AddressDB* db, Athlete* imported, Store
         editor->idle = false;
         editor->errorText.clear();
         editor->identicalId = -1;
-        editor->clearForm(JorvProps::getDefaultClub());
+        int club = 0;
+        const bool told = readDefaultClub(club);
+        editor->clearForm(club);
+        if (!told)
+            editor->presetClubOnceFree();
     } else {
         editor = open(db, nullptr, 0, false, 0);
     }
@@ -221,6 +265,7 @@ void SportlerEdit::buildGrid(QGridLayout* grid)
     // Choosing the club shown once more announces it too, so that it gives
     // an emptied nation again.
     connect(verein->comboBox(), qOverload<int>(&QComboBox::activated), this, &SportlerEdit::slotVereinInput);
+    connect(verein->comboBox(), qOverload<int>(&QComboBox::activated), this, [this] { clubChosen = true; });
 
     grid->addWidget(rightLabel(baseText(63) + QStringLiteral(" / ") + tr("Sprache"), parent), 4, 0);
     auto* nationRow = new QHBoxLayout;

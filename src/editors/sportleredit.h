@@ -54,6 +54,8 @@ class SportlerEdit : public JorvDialog
 public:
     // The open editor of the stored person raised, or a new editor shown. A
     // clubId below 1 is replaced by the default club; a new person gets it.
+    // A default club another program's hold would not give is preset once
+    // the file is free, unless the user typed or chose anything meanwhile.
     static SportlerEdit* open(AddressDB* db, ReglementDB* reglement, int id, bool copy, int clubId);
     // A new editor showing the imported person as unsaved input; a person
     // that fails the check is saved at once on that check (showing why, or
@@ -127,6 +129,13 @@ private:
     // An empty person (of the club when it is not 0) shown, and taken as
     // saved.
     void clearForm(int clubId);
+    // The club a new person is preset to, as the file holds it (0 when it
+    // would not tell); false while another program holds the file.
+    static bool readDefaultClub(int& club);
+    // Once the file is free again, shows the new form with the default club
+    // as it opens on a free file, unless the user typed or chose anything
+    // meanwhile.
+    void presetClubOnceFree();
 
     Athlete edited;
     Athlete saved;
@@ -141,6 +150,8 @@ private:
     // answered, and the stored persons the user declined to merge it with.
     RecordAnswers answers;
     QSet<int> mergeDeclined;
+    // The user chose a club in the box (since presetClubOnceFree()).
+    bool clubChosen = false;
 
     QLineEdit* vorname;
     QLineEdit* nachname;

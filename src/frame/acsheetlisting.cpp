@@ -46,8 +46,11 @@ ACSheetListing::ACSheetListing(QWidget* parent, MeldeListeDB* database, Reglemen
         header->setSortIndicator(startNumberColumn(), Qt::AscendingOrder);
     if (withFavourites) {
         connect(header, &QHeaderView::sectionClicked, this, &ACSheetListing::columSelected);
-        if (JorvProps::getInt(favouritesSortKey, 0) != 0)
-            header->setSortIndicator(favouritesColumn(), Qt::DescendingOrder);
+        // Read with the list; a list the file would not give sorts once it
+        // was read.
+        favouritesSortPending = true;
+        if (!isUnread())
+            restoreFavouritesSort();
     }
     header->setStretchLastSection(false);
     itemClicked();
@@ -103,16 +106,29 @@ void ACSheetListing::fill()
             athletes.read(entries(), ids);
             JorvProps::ReadScope settings;
             ReglementDB::ReadScope ageClasses(reglement);
-            if (withFavourites)
+            if (withFavourites) {
                 settings.preload(favouriteKeyPrefix);
+                sortedByFavourites = JorvProps::getInt(favouritesSortKey, 0) != 0;
+            }
             sheet.team.snapshot = &athletes;
             for (const ACCompetitorData& record : qAsConst(records))
                 createItem(record);
             sheet.team.snapshot = nullptr;
             return true;
         }));
+        if (!isUnread())
+            restoreFavouritesSort();
     }
     JorvDBListing::fill();
+}
+
+void ACSheetListing::restoreFavouritesSort()
+{
+    if (!favouritesSortPending)
+        return;
+    favouritesSortPending = false;
+    if (sortedByFavourites)
+        tree->header()->setSortIndicator(favouritesColumn(), Qt::DescendingOrder);
 }
 
 QTreeWidgetItem* ACSheetListing::createItem(const ACCompetitorData& record)

@@ -49,6 +49,7 @@ public:
     // athletes (regulars and substitutes).
     virtual QTreeWidgetItem* createItem(const ACCompetitorData& record);
 
+    // Inside a read of the file (the list's).
     bool isFavorite(int sheetId);
     void setFavorite(int sheetId, bool favorite);
 
@@ -79,6 +80,9 @@ private:
     // The columns present; -1 for a column the list does not show.
     int startNumberColumn() const;
     int favouritesColumn() const;
+    // Sorts by the favourites once, when the list was read and they were
+    // the stored sort.
+    void restoreFavouritesSort();
 
     ReglementDB* reglement;
     int clubFilter = 0;
@@ -91,4 +95,8 @@ private:
     // rows instead of once per sheet.
     QHash<int, QList<Uebung>> exercises;
     QString exercisesLanguage;
+    // The stored sort by favourites, as the last read of the list gave it,
+    // and whether it is still to be shown.
+    bool sortedByFavourites = false;
+    bool favouritesSortPending = false;
 };

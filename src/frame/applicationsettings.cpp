@@ -3,8 +3,10 @@
 // and the virtual-store switch.
 #include "applicationwindow.h"
 
+#include "settingsread.h"
 #include "tooltipeater.h"
 
+#include "core/jorvdb.h"
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
 
@@ -43,18 +45,43 @@ void checkEntry(QActionGroup* group, int id)
 void ApplicationWindow::restoreSettings()
 {
     languageChanged();
-    if (JorvProps::getInt("TOOLTIP", 1) != 0)
-        tooltipAction->setChecked(true);
-    const bool lastNameFirst = JorvProps::getNameFormat();
-    qDebug("NameFormat=%d", int(lastNameFirst));
-    checkEntry(nameFormatGroup, lastNameFirst ? 142 : 141);
-    checkEntry(dezimalTrennerGroup, JorvProps::getDezimalSeparation() == '.' ? 147 : 146);
-    QAction storedStyle(JorvProps::getString("STYLE"), nullptr);
-    styleSelected(&storedStyle);
+    applyStoredSettings();
     const QFont font = QSettings().value(QLatin1String(globalFontKey)).value<QFont>();
     if (font != QFont())
         QApplication::setFont(font);
     sizeToScreen();
+}
+
+void ApplicationWindow::applyStoredSettings()
+{
+    bool tooltips = true;
+    bool lastNameFirst = false;
+    char separator = ',';
+    QString style;
+    const auto steps = [&] {
+        tooltips = JorvProps::getInt("TOOLTIP", 1) != 0;
+        lastNameFirst = JorvProps::getNameFormat();
+        separator = JorvProps::getDezimalSeparation();
+        style = JorvProps::getString("STYLE");
+        return true;
+    };
+    JorvDB* db = JorvProps::database();
+    const FileRead read = readWith(db, steps);
+    if (!read.read()) {
+        // The menus keep what they show; the stored settings follow once
+        // the file is free.
+        qWarning("ApplicationWindow: the stored settings were not read: %s", qPrintable(read.reason));
+        if (read.held())
+            whenFreeAgain(db, this, [this] { applyStoredSettings(); });
+        return;
+    }
+    if (tooltips)
+        tooltipAction->setChecked(true);
+    qDebug("NameFormat=%d", int(lastNameFirst));
+    checkEntry(nameFormatGroup, lastNameFirst ? 142 : 141);
+    checkEntry(dezimalTrennerGroup, separator == '.' ? 147 : 146);
+    QAction storedStyle(style, nullptr);
+    styleSelected(&storedStyle);
 }
 
 // The size hint, limited to the available screen less 100 pixels in height.

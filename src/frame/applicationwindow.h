@@ -74,7 +74,9 @@ public:
     // Re-reads the settings: runs languageChanged(), then applies the stored
     // tool tips ("TOOLTIP"), name format, decimal separator, style ("STYLE")
     // and the per-user "GlobalFont", and sizes the window to its size hint
-    // within the available screen (100 pixels less in height).
+    // within the available screen (100 pixels less in height). Stored
+    // settings another program's hold would not give are applied once the
+    // file is free; meanwhile the menus keep what they show.
     virtual void restoreSettings();
 
     // The about box of a program: name, version, platform, extraText and the
@@ -205,6 +207,10 @@ private:
     void recaption();
     void dropIfEmpty(QMenu* menu);
     void sizeToScreen();
+    // The stored tool tips, name format, decimal separator and style as one
+    // read of the file; one it refuses changes nothing and is made again
+    // once the file is free.
+    void applyStoredSettings();
 
     std::unique_ptr<TooltipEater> tooltipEater;
 };

@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
+#include "settingsread.h"
 #include "settingwarning.h"
 
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <memory>
 
 DirectoryInput::DirectoryInput(QWidget* parent, const QString& path, const char* propKey)
     : QWidget(parent), m_pathEdit(new QLineEdit(path, this)), m_lastText(path)
@@ -36,6 +39,14 @@ DirectoryInput::DirectoryInput(QWidget* parent, const QString& path, const char*
 QString DirectoryInput::text() const
 {
     return m_pathEdit->text();
+}
+
+void DirectoryInput::setStoredPath(const QString& path)
+{
+    const QSignalBlocker blocker(m_pathEdit);
+    m_pathEdit->setText(path);
+    m_lastText = path;
+    m_edited = false;
 }
 
 QString DirectoryInput::checkedPath()
@@ -99,15 +110,34 @@ DirPropDialog::DirPropDialog(QWidget* parent, const DirProp* rows, bool withOk) 
 {
     setWindowTitle(tr("Pfad Einstellung"));
     auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout();
+    auto* fields = new QWidget(this);
+    auto* form = new QFormLayout(fields);
+    form->setContentsMargins(0, 0, 0, 0);
     form->setLabelAlignment(Qt::AlignRight);
     form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addLayout(form);
+    QList<QPair<DirectoryInput*, QByteArray>> inputs;
     for (const DirProp* row = rows; row && row->label && row->propKey; ++row) {
-        const QString folder = JorvProps::getString(row->propKey, "");
-        form->addRow(QStringLiteral("<b>%1:</b>").arg(fromText(row->label)),
-                     new DirectoryInput(this, folder, row->propKey));
+        auto* input = new DirectoryInput(fields, QString(), row->propKey);
+        form->addRow(QStringLiteral("<b>%1:</b>").arg(fromText(row->label)), input);
+        inputs.append({input, QByteArray(row->propKey)});
     }
+    const auto folders = std::make_shared<QStringList>();
+    auto* settings = new SettingsRead(
+        this, JorvProps::database(),
+        [inputs, folders] {
+            folders->clear();
+            for (const auto& input : inputs)
+                folders->append(JorvProps::getString(input.second.constData(), ""));
+            return true;
+        },
+        [inputs, folders] {
+            for (int i = 0; i < inputs.size(); ++i)
+                inputs.at(i).first->setStoredPath(folders->value(i));
+        });
+    layout->addWidget(settings->notice());
+    layout->addWidget(fields);
+    settings->guard(fields);
+    settings->load();
     if (withOk) {
         auto* buttons = new QHBoxLayout();
         buttons->addStretch(10);

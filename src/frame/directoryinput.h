@@ -5,7 +5,9 @@
 // accepted one. A folder the store refuses (a path too long for it) is
 // reported the same way but stays in the field, and the next way out of the
 // field tries it again. Without a key the field stores nothing.
-// DirPropDialog shows one labelled field per row of a table of property keys.
+// DirPropDialog shows one labelled field per row of a table of property keys,
+// each with its folder as the file holds it; while another program holds the
+// file the fields wait, with a notice, until it is free (SettingsRead).
 #pragma once
 
 #include <QDialog>
@@ -28,6 +30,9 @@ public:
 
     QString text() const;
     QLineEdit* lineEdit() const { return m_pathEdit; }
+    // Shows the folder as the store holds it: no edit of the user's, it
+    // stores nothing.
+    void setStoredPath(const QString& path);
 
 public slots:
     void BrowseDirs();

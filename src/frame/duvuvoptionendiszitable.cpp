@@ -1,6 +1,8 @@
 #include "frame/duvuvoptionendiszitable.h"
 
 #include "core/reglementdb.h"
+#include "frame/settingsread.h"
+#include "model/rorezarivivezedb.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -96,6 +98,14 @@ DuvuvOptionenDisziTable::DuvuvOptionenDisziTable(QWidget* parent, RorezarivIveze
 DuvuvOptionenDisziTable::~DuvuvOptionenDisziTable()
 {
     cells.clear();
+}
+
+void DuvuvOptionenDisziTable::readSettings(std::function<bool()> steps, std::function<void()> show)
+{
+    settings = new SettingsRead(this, db, std::move(steps), std::move(show));
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, settings->notice());
+    settings->guard(this);
+    settings->load();
 }
 
 void DuvuvOptionenDisziTable::buildGrid(bool namesFromReglement)

@@ -24,14 +24,22 @@
 // a probe whose widget is deleted at once, and only the widgets placed in
 // the grid are collected in cells. The grid connects nothing and stores
 // nothing.
+//
+// A page that shows stored settings reads them through readSettings() once
+// its widgets are built: as one read of the file, shown after it; settings
+// the file would not give leave the page disabled with a notice above the
+// grid until they were read (SettingsRead).
 #pragma once
 
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QGridLayout;
 class ReglementDB;
 class RorezarivIvezeDB;
+class SettingsRead;
 
 class DuvuvOptionenDisziTable : public QWidget
 {
@@ -58,6 +66,11 @@ protected:
     // age class in makeCombinedID().
     virtual QWidget* createCell(int diszi, int ak, int gender) = 0;
 
+    // Reads the page's settings (steps, inside the read) and shows them
+    // (show, after it), now and, when the file refused them, once it is
+    // free again; makes settings.
+    void readSettings(std::function<bool()> steps, std::function<void()> show);
+
     RorezarivIvezeDB* db;
     ReglementDB* reglement;
     // An empty widget above the grid.
@@ -66,4 +79,6 @@ protected:
     bool withGender;
     // Every widget createCell() returned to buildGrid(), in creation order.
     QList<QWidget*> cells;
+    // The read of the page's settings; null until readSettings().
+    SettingsRead* settings = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/basetext.h"
 #include "core/jorvprops.h"
 #include "model/meldelistedb.h"
+#include "settingsread.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -26,6 +27,20 @@ SheetEditorOpener& sheetOpener()
 {
     static SheetEditorOpener opener;
     return opener;
+}
+
+// The club given, or, below 1, the default club as the file holds it (none
+// while it would not tell).
+int clubOrDefault(int club)
+{
+    if (club >= 1)
+        return club;
+    int stored = 0;
+    const FileRead read = readWith(JorvProps::database(), [&stored] {
+        stored = JorvProps::getDefaultClub();
+        return true;
+    });
+    return read.read() ? stored : 0;
 }
 
 template <class Opener>
@@ -102,7 +117,7 @@ JorvDialog* EditorStandIn::raiseOpen(const char* className, int id, bool copy)
 
 PersonEditorStandIn::PersonEditorStandIn(AddressDB* db, ReglementDB* rules, int id, bool copy, int club)
     : EditorStandIn(db, rules, id, copy, tr("Person %1").arg(id)),
-      clubId(club < 1 ? JorvProps::getDefaultClub() : club)
+      clubId(clubOrDefault(club))
 {
 }
 

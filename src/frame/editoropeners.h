@@ -64,7 +64,8 @@ class PersonEditorStandIn : public EditorStandIn
 public:
     static PersonEditorStandIn* open(AddressDB* db, ReglementDB* reglement, int id, bool copy, int clubId);
 
-    // The club of a new person: the one given, or the default club.
+    // The club of a new person: the one given, or the default club (none
+    // when the file would not tell it).
     int clubId = 0;
 
 private:

@@ -7,6 +7,7 @@
 #include "editors/sportleredit.h"
 #include "frame/dateidialog.h"
 #include "frame/importformat.h"
+#include "frame/settingsread.h"
 #include "frame/settingwarning.h"
 #include "import/cahkimport.h"
 #include "import/kurasxmlimport.h"
@@ -262,8 +263,17 @@ bool MeldeImportDialog::importFile(MeldeListeDB* db, ReglementDB* reglement, boo
         fileDialog = new DateiDialog(nullptr, true, nullptr, ImportKavo, &interactive);
     else
         fileDialog->setInteractive(interactive);
-    const QString folder = getImportPath();
-    fileDialog->setPath(folder);
+    // The folder of the last import, as the file holds it; while another
+    // program holds the file the dialog opens where it was.
+    QString folder;
+    const FileRead read = readWith(JorvProps::database(), [&folder] {
+        folder = getImportPath();
+        return true;
+    });
+    if (read.read())
+        fileDialog->setPath(folder);
+    else
+        qWarning("MeldeImportDialog: the import folder was not read: %s", qPrintable(read.reason));
     if (!presetFileName.isEmpty())
         fileDialog->setFilename(presetFileName);
     qDebug() << "m_DateiDialog->getPath" << folder;

@@ -77,6 +77,7 @@ public:
     // blank split apart; left-over items are dropped.
     void importFiles(const QStringList& paths, MeldeListeDB* db, ReglementDB* reglement);
 
+    // The stored folder of the last import; inside a read of the file.
     static QString getImportPath();
     static void setImportPath(const QString& path);
     // Offered to the file dialog as the file to import.

@@ -717,7 +717,19 @@ void MeldeListeDB::sanitizeStarter(Starter_t& starter)
         starter.u[i][sizeof(starter.u[i]) - 1] = '\0';
 }
 
-void MeldeListeDB::makeStarterName(Starter_t& starter)
+FileRead MeldeListeDB::makeStarterName(Starter_t& starter)
+{
+    Starter_t named = starter;
+    const FileRead outcome = read([this, &named] {
+        nameStarter(named);
+        return true;
+    });
+    if (outcome.read())
+        starter = named;
+    return outcome;
+}
+
+void MeldeListeDB::nameStarter(Starter_t& starter)
 {
     const int nameSize = int(sizeof(starter.WbName));
     if (starter.Diszi == 1) {

@@ -76,6 +76,8 @@ public:
     // On success the record becomes the stored row as read back.
     int insertStarter(Starter_t& starter);
     bool renameStarter(int ID, const QString& name);
+    // The number of entries; 0 also when they cannot be counted: ask it
+    // inside read(), which tells a count the file refused.
     int countStarters();
     // The store statement of a plain record (with the update of its stored
     // team's best result when teamID is set).
@@ -117,8 +119,9 @@ public:
     // name and place SQL-safe.
     static void sanitizeStarter(Starter_t& starter);
     // Names the entry after its rider, its pair or, for a team, its club
-    // (keeping a team number of the old name).
-    void makeStarterName(Starter_t& starter);
+    // (keeping a team number of the old name), in the stored name order, as
+    // one read of the file; one the file refuses leaves the name as it was.
+    FileRead makeStarterName(Starter_t& starter);
 
 signals:
     // ok starts true; a receiver may change the record or clear ok, which
@@ -131,6 +134,8 @@ signals:
     void signalTeamRemoved(int ID);
 
 private:
+    // makeStarterName() inside its read.
+    void nameStarter(Starter_t& starter);
     // Error text "<operation>(): " and the text of the record's error code;
     // a failed statement (code 0) keeps its own reason.
     void setWriteError(const char* operation, int code);

@@ -40,6 +40,8 @@ public:
     // Start list.
     bool clearStartlist();
     bool setStartNr(const StarterIdPair& entry);
+    // The rows of the start list; 0 also when they cannot be counted: ask
+    // it inside read(), which tells a count the file refused.
     int countStartlist();
     // The sheet's start-list rows, with the copies held for them.
     bool deleteStartNr(int WbId);

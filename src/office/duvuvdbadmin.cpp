@@ -2,6 +2,7 @@
 
 #include "core/basetext.h"
 #include "core/helpers.h"
+#include "core/jorvdb.h"
 #include "core/usermessages.h"
 #include "duvuvdisziadapter.h"
 #include "duvuvsheetlisting.h"
@@ -11,6 +12,7 @@
 #include "frame/editoropeners.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvdialog.h"
+#include "frame/settingsread.h"
 #include "frame/sportlerlisting.h"
 #include "frame/vereinlisting.h"
 #include "model/accompetitordata.h"
@@ -34,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -101,8 +104,6 @@ DuvuvDBAdmin::DuvuvDBAdmin(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* r
     handwertung = new QCheckBox(QStringLiteral("Handwertung"), this);
     handwertung->setTristate(false);
     handwertung->setToolTip(tr("ermöglicht Wertungsbögen nur mit aufgestellten Punkten zu erstellen."));
-    handwertung->setChecked(isHandwertung());
-    sheets->setHandwertung(handwertung->isChecked());
     boxes->addWidget(handwertung);
     if (!running) {
         sendMail = new QCheckBox(tr("Email senden"), this);
@@ -118,6 +119,23 @@ DuvuvDBAdmin::DuvuvDBAdmin(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* r
     startNr->setMaxLength(3);
     filter->addWidget(startNr);
     layout->addLayout(filter);
+
+    // The manual scoring as stored; while another program holds the file
+    // the box waits, with a notice, until it is free.
+    const auto manual = std::make_shared<bool>(false);
+    auto* settings = new SettingsRead(
+        this, db,
+        [manual] {
+            *manual = isHandwertung();
+            return true;
+        },
+        [this, manual] {
+            handwertung->setChecked(*manual);
+            sheets->setHandwertung(*manual);
+        });
+    layout->addWidget(settings->notice());
+    settings->guard(handwertung);
+    settings->load();
 
     layout->addWidget(new QLabel(QStringLiteral("<html><hr></html>"), this));
 
@@ -205,6 +223,12 @@ void DuvuvDBAdmin::inform(const QString& text)
         box(this, QString::fromLatin1(programTitle), text, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok));
 }
 
+void DuvuvDBAdmin::tellUnread(const FileRead& read)
+{
+    inform(tr("Die Starter können gerade nicht gekennzeichnet werden:") + QStringLiteral("<br>")
+           + read.reason.toHtmlEscaped());
+}
+
 void DuvuvDBAdmin::openWbByNr()
 {
     bool isNumber = false;
@@ -212,7 +236,11 @@ void DuvuvDBAdmin::openWbByNr()
     if (!isNumber)
         number = 0;
     int sheetId = 0;
-    const FileRead read = database->read([&] { return database->findWbIdByStartNr(number, sheetId); });
+    int areas = 0;
+    const FileRead read = database->read([&] {
+        areas = getAreaCount();
+        return database->findWbIdByStartNr(number, sheetId);
+    });
     qDebug("openWbByNr StartNr=%d WbId=%d", number, sheetId);
     if (!read.read()) {
         // A start list the file would not give says nothing of the number.
@@ -221,7 +249,7 @@ void DuvuvDBAdmin::openWbByNr()
         return;
     }
     if (sheetId < 1) {
-        if (number < 100 || number > getAreaCount() * 100 + 99) {
+        if (number < 100 || number > areas * 100 + 99) {
             inform(tr("<b>%1</b> ist keine gültige Startnummer!").arg(number));
             return;
         }
@@ -317,24 +345,35 @@ void DuvuvDBAdmin::attestFehlt(bool attest)
         inform(tr("Es kann nur <b>Startern</b> ein Attest/Fehlt zugewiesen werden!"));
         return;
     }
-    const int competition = getCurrentWettkampf();
+    // The competition and the sheets' states as one state of the file;
+    // what it would not give marks nothing.
+    int competition = 0;
     QList<QPair<QString, int>> toMark;
     QList<QPair<QString, int>> marked;
     QList<QPair<QString, int>> judged;
-    for (int id : sheets->selectedIds(false)) {
-        ACCompetitorData sheet;
-        if (!database->getACCompetitorById(sheet, id))
-            continue;
-        ACJudgementList latest;
-        int state = 0;
-        database->getLatestJudgements(latest, id, competition, &state);
-        const QPair<QString, int> entry(sheet.WbName, id);
-        if (state == 7)
-            toMark.append(entry);
-        else if (state == 5 || state == 6)
-            marked.append(entry);
-        else
-            judged.append(entry);
+    const QList<int> selected = sheets->selectedIds(false);
+    const FileRead read = database->read([&] {
+        competition = getCurrentWettkampf();
+        for (int id : selected) {
+            ACCompetitorData sheet;
+            if (!database->getACCompetitorById(sheet, id))
+                continue;
+            ACJudgementList latest;
+            int state = 0;
+            database->getLatestJudgements(latest, id, competition, &state);
+            const QPair<QString, int> entry(sheet.WbName, id);
+            if (state == 7)
+                toMark.append(entry);
+            else if (state == 5 || state == 6)
+                marked.append(entry);
+            else
+                judged.append(entry);
+        }
+        return true;
+    });
+    if (!read.read()) {
+        tellUnread(read);
+        return;
     }
     const QString word = attest ? tr("MIT") : tr("OHNE");
 
@@ -401,6 +440,15 @@ void DuvuvDBAdmin::ooc()
     }
     const QList<int> ids = sheets->selectedIds(false);
     if (!ids.isEmpty()) {
+        int competition = 0;
+        const FileRead read = database->read([&competition] {
+            competition = getCurrentWettkampf();
+            return true;
+        });
+        if (!read.read()) {
+            tellUnread(read);
+            return;
+        }
         const int answer
             = askUser(box(this, windowTitle(),
                           tr("Wollen Sie die %1 Starter als <b>außer Konkurrenz</b> kennzeichen?<p>Hinweis:<br>Mit "
@@ -409,7 +457,6 @@ void DuvuvDBAdmin::ooc()
                           QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                           QMessageBox::Yes))
                   .button;
-        const int competition = getCurrentWettkampf();
         if (answer == QMessageBox::Yes) {
             for (int id : ids)
                 database->setOOC(competition, id);
@@ -464,6 +511,21 @@ void DuvuvDBAdmin::competitorHook(ACCompetitorData& competitor, bool& ok)
                    .button
                == QMessageBox::Yes;
     };
+    // The classes the competition offers, as the file tells them: an entry
+    // they would not be told for is not let through.
+    DuvuvDisziAdapter::Offer offer;
+    const FileRead read = database->read([&offer, discipline] {
+        offer.read({discipline});
+        return true;
+    });
+    if (!read.read()) {
+        ok = false;
+        inform(tr("Der Starter '<b>%1</b>' wird nicht gespeichert: Die Disziplinen des Wettkampfes können "
+                  "gerade nicht gelesen werden.")
+                   .arg(isolatedNameHtml(sheet.competitor.WbName))
+               + QStringLiteral("<br><br>") + read.reason.toHtmlEscaped());
+        return;
+    }
 
     const int gender = sheet.team.gender(0);
     if (gender != sheet.competitor.getGender()) {
@@ -472,7 +534,7 @@ void DuvuvDBAdmin::competitorHook(ACCompetitorData& competitor, bool& ok)
         // athletes keeps its freely chosen gender).
         if (sheet.getGenderMode() != 2 || (gender != 2 && gender != 0)) {
             sheet.setGender(gender);
-        } else if (gender == 2 && isDisziIncluded(makeCombinedID(discipline, gender, sheet.competitor.getAgeClass()))) {
+        } else if (gender == 2 && offer.includes(makeCombinedID(discipline, gender, sheet.competitor.getAgeClass()))) {
             sheet.getHeader(header);
             const bool keep = question(
                 tr("Der Starter '<b>%1</b>' ist eigentlich <b>weiblich</b>, soll aber als '<b>%2</b>' starten, "
@@ -484,10 +546,10 @@ void DuvuvDBAdmin::competitorHook(ACCompetitorData& competitor, bool& ok)
     }
     competitor = sheet.competitor;
 
-    if (isAutoDisziAdapt() && !isDisziIncluded(classOf())) {
+    if (offer.autoAdapt && !offer.includes(classOf())) {
         sheet.getHeader(header);
         const QString old = header.disciplineTitle;
-        if (DuvuvDisziAdapter::adaptSheet(sheet) == 1) {
+        if (DuvuvDisziAdapter::adaptSheet(sheet, offer) == 1) {
             sheet.getHeader(header);
             askUser(box(this, baseText(15),
                         tr("Für den Starter '<b>%1</b>' wurde die Disziplin angepaßt.<br><br>von <b>%2</b><br>auf "
@@ -499,7 +561,7 @@ void DuvuvDBAdmin::competitorHook(ACCompetitorData& competitor, bool& ok)
         }
     }
 
-    if (!isDisziIncluded(classOf())) {
+    if (!offer.includes(classOf())) {
         sheet.getHeader(header);
         const bool include = question(
             tr("Der Starter '<b>%1</b>' konnte keiner Disziplin des aktuellen Wettkampfes zugeordnet "

@@ -9,6 +9,13 @@
 // Every box goes through askUser(), the start-number input box through
 // runDialog(). Closing is refused while any score-sheet, club or person
 // editor of the program holds unsaved changes.
+//
+// The settings it acts on are read from the file when it acts: manual
+// scoring at the opening (while another program holds the file, the box
+// waits with a notice until the file is free), the current competition when
+// sheets are marked, the offered classes when the hook checks an entry.
+// What the file would not give marks nothing and lets no entry through: a
+// box says why.
 #pragma once
 
 #include <QDialog>
@@ -28,6 +35,7 @@ class RorezarivIvezeDB;
 class SportlerListing;
 class VereinListing;
 class VereinSelector;
+struct FileRead;
 struct Starter_t;
 
 class DuvuvDBAdmin : public QDialog
@@ -72,6 +80,8 @@ private:
     bool sheetTabCurrent() const;
     // A box titled with the program's name and the button "OK".
     void inform(const QString& text);
+    // The box after the file refused what marking the sheets must read.
+    void tellUnread(const FileRead& read);
     // The new, empty entry of discipline 1 with the start number, stored
     // with its place in the start list in one savepoint; its ID, or -1
     // after telling the user (the database's reason goes to the log).

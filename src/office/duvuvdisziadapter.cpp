@@ -1,6 +1,7 @@
 #include "duvuvdisziadapter.h"
 
 #include "core/helpers.h"
+#include "core/jorvdb.h"
 #include "model/meldelistedb.h"
 #include "running/duvuvsettings.h"
 #include "sheets/accompetitorsheet.h"
@@ -16,9 +17,25 @@ DuvuvDisziAdapter::~DuvuvDisziAdapter()
     delete current;
 }
 
-int DuvuvDisziAdapter::adaptSheet(ACCompetitorSheet& sheet)
+void DuvuvDisziAdapter::Offer::read(const QList<int>& disciplines)
 {
-    const bool strict = isForceStrictAk();
+    strict = isForceStrictAk();
+    autoAdapt = isAutoDisziAdapt();
+    offered.clear();
+    for (int discipline : disciplines) {
+        for (int gender = 1; gender <= 2; ++gender) {
+            for (int ak = 1; ak <= 7; ++ak) {
+                const int id = makeCombinedID(discipline, gender, ak);
+                if (isDisziIncluded(id))
+                    offered.insert(id);
+            }
+        }
+    }
+}
+
+int DuvuvDisziAdapter::adaptSheet(ACCompetitorSheet& sheet, const Offer& offer)
+{
+    const bool strict = offer.strict;
     QList<Altersklasse> candidates;
     sheet.getAgeClasses(candidates);
     const int discipline = sheet.competitor.getDisci();
@@ -26,10 +43,10 @@ int DuvuvDisziAdapter::adaptSheet(ACCompetitorSheet& sheet)
         const Altersklasse& candidate = candidates.at(i);
         int gender = sheet.team.gender(0);
         const int ak = candidate.ak;
-        bool allowed = isDisziIncluded(makeCombinedID(discipline, gender, ak));
+        bool allowed = offer.includes(makeCombinedID(discipline, gender, ak));
         if (!allowed && sheet.getGenderMode() == 2) {
             gender = 1;
-            allowed = isDisziIncluded(makeCombinedID(discipline, gender, ak));
+            allowed = offer.includes(makeCombinedID(discipline, gender, ak));
         }
         bool accepted = allowed;
         if (strict && i > 0) {
@@ -50,25 +67,30 @@ int DuvuvDisziAdapter::adaptSheet(ACCompetitorSheet& sheet)
     return -1;
 }
 
-int DuvuvDisziAdapter::adaptCurrent()
-{
-    const int result = adaptSheet(*current);
-    if (result == 1)
-        storeCurrent();
-    return result;
-}
-
 void DuvuvDisziAdapter::storeCurrent()
 {
     meldeDB->updateACCompetitor(current->competitor);
 }
 
-void DuvuvDisziAdapter::adaptAll()
+bool DuvuvDisziAdapter::adaptAll()
 {
+    // The entries and the settings as one state of the file; each entry is
+    // then fitted and, when moved, stored.
     JorvDBList<ACCompetitorData> entries;
-    meldeDB->getACCompetitors(entries, nullptr, 0);
+    Offer offer;
+    const FileRead read = meldeDB->read([this, &entries, &offer] {
+        offer.read({1, 2, 3, 4, 5, 6, 7});
+        return meldeDB->getACCompetitors(entries, nullptr, 0);
+    });
+    if (!read.read()) {
+        qWarning("DuvuvDisziAdapter::adaptAll(): no entry adapted, the file was not read: %s",
+                 qPrintable(read.reason));
+        return false;
+    }
     for (const ACCompetitorData& entry : qAsConst(entries)) {
         current->setCompetitor(entry);
-        adaptCurrent();
+        if (adaptSheet(*current, offer) == 1)
+            storeCurrent();
     }
+    return true;
 }

@@ -6,7 +6,14 @@
 //
 // The sheets work with the current competition (ACCompetitorSheet::
 // defaultWettkampf), so ages are taken at its date; without one at today.
+//
+// The rule follows the offered classes and the strict switch as one read of
+// the file gives them (Offer): what the file would not give (another program
+// holds it) moves no entry.
 #pragma once
+
+#include <QList>
+#include <QSet>
 
 class ACCompetitorSheet;
 class MeldeListeDB;
@@ -21,16 +28,29 @@ public:
     DuvuvDisziAdapter(const DuvuvDisziAdapter&) = delete;
     DuvuvDisziAdapter& operator=(const DuvuvDisziAdapter&) = delete;
 
+    // The settings the rule follows.
+    struct Offer
+    {
+        bool strict = false;
+        bool autoAdapt = false;
+        // The offered classes, as combined ids.
+        QSet<int> offered;
+
+        // Takes the settings of the disciplines given (1 to 7); to be run
+        // inside a read of the file, which tells whether it gave them.
+        void read(const QList<int>& disciplines);
+        bool includes(int combinedId) const { return offered.contains(combinedId); }
+    };
+
     // 1: gender and age class of the sheet were changed to an offered class;
     // 0: the sheet already stands in the class it would be given; -1: no
     // offered class fits, the sheet is unchanged.
-    static int adaptSheet(ACCompetitorSheet& sheet);
-    // adaptSheet() on the current sheet, which is stored when it changed.
-    int adaptCurrent();
+    static int adaptSheet(ACCompetitorSheet& sheet, const Offer& offer);
     // Writes the current sheet's entry without the veto hooks.
     void storeCurrent();
     // Every stored entry in turn; entries that fit no class stay as they are.
-    void adaptAll();
+    // Entries or settings the file would not give change nothing (false).
+    bool adaptAll();
 
 private:
     MeldeListeDB* meldeDB;

@@ -10,6 +10,7 @@
 #include "frame/dateidialog.h"
 #include "frame/helpviewer.h"
 #include "frame/iconprovider.h"
+#include "frame/settingsread.h"
 #include "model/club.h"
 #include "model/competition.h"
 #include "model/rorezarivivezedb.h"
@@ -31,6 +32,8 @@
 #include <QSet>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -64,12 +67,27 @@ DuvuvEmail::DuvuvEmail(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* regle
     layout->addWidget(contentLabel);
     text = new QTextEdit(this);
     text->setAcceptRichText(false);
-    Competition competition;
-    if (db)
-        db->getWettkampf(competition, getCurrentWettkampf());
-    text->setPlainText(tr("Liebe Sportfreunde,\n\nim Anhang findet ihr die %1 für %2").arg(documentWord(), competition.Name)
-                       + QStringLiteral("\n\n") + tr("Mit sportlichem Gruss") + QLatin1Char('\n'));
+    // The greeting names the competition the file holds: while another
+    // program holds it, a notice says so and the greeting follows once it
+    // is free, unless the user wrote one meanwhile.
+    const auto competition = std::make_shared<Competition>();
+    auto* greeting = new SettingsRead(
+        this, db,
+        [this, competition] {
+            if (this->db)
+                this->db->getWettkampf(*competition, getCurrentWettkampf());
+            return true;
+        },
+        [this, competition] {
+            if (text->toPlainText().isEmpty()) {
+                text->setPlainText(
+                    tr("Liebe Sportfreunde,\n\nim Anhang findet ihr die %1 für %2").arg(documentWord(), competition->Name)
+                    + QStringLiteral("\n\n") + tr("Mit sportlichem Gruss") + QLatin1Char('\n'));
+            }
+        });
+    layout->addWidget(greeting->notice());
     layout->addWidget(text);
+    greeting->load();
 
     auto* attachRow = new QHBoxLayout;
     attachRow->addSpacing(10);
@@ -153,10 +171,12 @@ void DuvuvEmail::send()
     // without its data.
     QList<Club> clubs;
     bool found = false;
+    int competitionId = 0;
     FileRead read;
     if (db) {
         read = db->read([&] {
-            found = db->getWettkampf(competition, getCurrentWettkampf());
+            competitionId = getCurrentWettkampf();
+            found = db->getWettkampf(competition, competitionId);
             for (int id : ids) {
                 Club club;
                 db->getVerein(club, id, false);
@@ -167,7 +187,7 @@ void DuvuvEmail::send()
     }
     ACStartResultlist results;
     if (db && read.read() && sheets->isChecked())
-        results = ACStartResultlist(db, reglement, getCurrentWettkampf(), -1);
+        results = ACStartResultlist(db, reglement, competitionId, -1);
     const QString unread = !read.read() ? read.reason : results.readError;
     if (!unread.isEmpty())
         error += unreadText(unread);
@@ -216,7 +236,7 @@ void DuvuvEmail::send()
         usedNames.insert(name.toLower());
         QString path = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".pdf");
         QString sheetsUnread;
-        if (!writeSheetPdf(results.getVerein(club.Name), path, sheetsUnread)) {
+        if (!writeSheetPdf(results.getVerein(club.Name), competitionId, path, sheetsUnread)) {
             if (!sheetsUnread.isEmpty()) {
                 // Not one mail of a sending that lacks a club's sheets.
                 tell(this, QStringLiteral("email"), unreadText(sheetsUnread), 3);
@@ -270,9 +290,16 @@ QString DuvuvEmail::noMailProgramText(const QStringList& files)
 
 bool DuvuvEmail::createSheetPdf(const QString& clubName, QString& fileName)
 {
-    const ACStartResultlist results(db, reglement, getCurrentWettkampf(), -1);
-    QString unread = results.readError;
-    if (unread.isEmpty() && writeSheetPdf(results.getVerein(clubName), fileName, unread))
+    int competitionId = 0;
+    const FileRead current = readWith(db, [&competitionId] {
+        competitionId = getCurrentWettkampf();
+        return true;
+    });
+    ACStartResultlist results;
+    if (current.read())
+        results = ACStartResultlist(db, reglement, competitionId, -1);
+    QString unread = current.read() ? results.readError : current.reason;
+    if (unread.isEmpty() && writeSheetPdf(results.getVerein(clubName), competitionId, fileName, unread))
         return true;
     showMessage(unread.isEmpty() ? tr("Die Datei '%1' kannn nicht geöffnet werden").arg(fileName)
                                  : unreadText(unread),
@@ -286,9 +313,9 @@ QString DuvuvEmail::unreadText(const QString& reason)
            + reason.toHtmlEscaped() + QStringLiteral("<br>");
 }
 
-bool DuvuvEmail::writeSheetPdf(const ACStartResultlist& clubList, QString& fileName, QString& unread)
+bool DuvuvEmail::writeSheetPdf(const ACStartResultlist& clubList, int competitionId, QString& fileName,
+                               QString& unread)
 {
-    const int competitionId = getCurrentWettkampf();
     // The sheets carry the competition as the office's own print of them
     // does: name, date, place and organiser of the current competition.
     // Everything read before the file is begun: sheets the file would not

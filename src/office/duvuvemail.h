@@ -9,7 +9,9 @@
 // The competition, the clubs and the score sheets are read before any mail
 // is made: what the file would not give (another program holds it) is told
 // in an "email" box and no mail goes, never one with an empty or partial
-// attachment.
+// attachment. The greeting the window opens with names the current
+// competition; while the file is held a notice says so and the greeting
+// follows once it is free.
 //
 // Nothing is stored; the PDF files stay in the temporary folder. The mails go
 // to the desktop one after another while the window goes on (a mail's
@@ -57,10 +59,11 @@ public slots:
     void useWBs(int state);
 
 private:
-    // The club's part of the results list as createSheetPdf() writes it,
-    // without the report; false when painting cannot start, or, with
-    // unread saying why, when the file would not give the sheets.
-    bool writeSheetPdf(const ACStartResultlist& clubList, QString& fileName, QString& unread);
+    // The club's part of the results list of the competition as
+    // createSheetPdf() writes it, without the report; false when painting
+    // cannot start, or, with unread saying why, when the file would not
+    // give the sheets.
+    bool writeSheetPdf(const ACStartResultlist& clubList, int competitionId, QString& fileName, QString& unread);
     // What the user is told of data the file would not give.
     static QString unreadText(const QString& reason);
     // "Starterliste" or "Ergebnisliste".

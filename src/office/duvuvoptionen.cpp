@@ -10,6 +10,8 @@
 #include "duvuvoptionenzeiten.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvdecimalbox.h"
+#include "frame/settingsread.h"
+#include "model/rorezarivivezedb.h"
 #include "running/duvuvsettings.h"
 #include "startgemeinschaftedit.h"
 
@@ -35,14 +37,15 @@ DuvuvOptionen::DuvuvOptionen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB*
     tabs->insertTab(2, new StartgemeinschaftEdit(tabs, reglement), tr("Startgemeinschaften"));
     tabs->insertTab(3, new DuvuvOptionenZeiten(tabs, db, reglement), IconProvider::getIcon(57), tr("Zeiten"));
     tabs->insertTab(4, new DuvuvOptionenStartgeld(tabs, db, reglement), IconProvider::getIcon(59), tr("Nenngeld"));
-    int position = 5;
-    if (isQualiWettkampf())
-        tabs->insertTab(position++, new DuvuvOptionenQuali(tabs, db, reglement), tr("Quali"));
     DuvuvOptionenFactors* factors = new DuvuvOptionenFactors(tabs, db, reglement);
     connect(factors, &DuvuvOptionenFactors::factorsChanged, this, &DuvuvOptionen::factorsChanged);
-    tabs->insertTab(position++, factors, tr("Faktoren"));
-    tabs->insertTab(position, new DuvuvOptionenPrint(tabs, db), IconProvider::getIcon(26),
-                    baseText(77));
+    tabs->insertTab(5, factors, tr("Faktoren"));
+    tabs->insertTab(6, new DuvuvOptionenPrint(tabs, db), IconProvider::getIcon(26), baseText(77));
+    // The page "Quali" as the file tells the competition's kind: one the
+    // file would not give (another program holds it) is told once it is
+    // free.
+    if (!addQualiPage() && db)
+        connect(db, &JorvDB::freeAgain, this, &DuvuvOptionen::addQualiPage);
 
     QHBoxLayout* buttons = new QHBoxLayout;
     buttons->addStretch(10);
@@ -54,6 +57,22 @@ DuvuvOptionen::DuvuvOptionen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB*
 }
 
 DuvuvOptionen::~DuvuvOptionen() = default;
+
+bool DuvuvOptionen::addQualiPage()
+{
+    bool quali = false;
+    const FileRead read = readWith(db, [&quali] {
+        quali = isQualiWettkampf();
+        return true;
+    });
+    if (!read.read())
+        return false;
+    if (db)
+        disconnect(db, &JorvDB::freeAgain, this, &DuvuvOptionen::addQualiPage);
+    if (quali && !findChild<DuvuvOptionenQuali*>())
+        tabs->insertTab(5, new DuvuvOptionenQuali(tabs, db, reglement), tr("Quali"));
+    return true;
+}
 
 void DuvuvOptionen::done(int result)
 {

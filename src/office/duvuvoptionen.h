@@ -1,8 +1,9 @@
 // The dialog "Optionen": every page of the settings that belong to one
 // competition and are not competition data proper, in tabs: "Allgemein",
 // "Disziplinen", "Startgemeinschaften", "Zeiten", "Nenngeld", "Quali" (only
-// when the competition is a qualification competition at the moment the
-// dialog is built), "Faktoren" and "Print".
+// when the file tells a qualification competition as the dialog is built,
+// or, while another program holds it then, once it is free), "Faktoren" and
+// "Print".
 //
 // Each page reads its settings when it is built and stores every change at
 // once, so the dialog has only a close button and stores nothing itself. It
@@ -45,6 +46,10 @@ signals:
     void factorsChanged();
 
 private:
+    // Adds the page "Quali" when the file tells a qualification
+    // competition; false when it would not tell.
+    bool addQualiPage();
+
     RorezarivIvezeDB* db;
     ReglementDB* reglement;
     QTabWidget* tabs = nullptr;

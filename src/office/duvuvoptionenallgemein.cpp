@@ -2,6 +2,8 @@
 
 #include "core/jorvprops.h"
 #include "frame/applicationwindow.h"
+#include "frame/settingsread.h"
+#include "model/rorezarivivezedb.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -9,6 +11,8 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -35,7 +39,28 @@ DuvuvOptionenAllgemein::DuvuvOptionenAllgemein(QWidget* parent, RorezarivIvezeDB
     nameFormatGroup->setObjectName(QStringLiteral("nameFormatGroup"));
     separatorGroup->setObjectName(QStringLiteral("separatorGroup"));
 
+    // Read as the file holds them; until then no choice can be clicked.
+    struct Stored
+    {
+        bool lastNameFirst = false;
+        char separator = ',';
+    };
+    const auto stored = std::make_shared<Stored>();
+    settings = new SettingsRead(
+        this, db,
+        [stored] {
+            stored->lastNameFirst = JorvProps::getNameFormat();
+            stored->separator = JorvProps::getDezimalSeparation();
+            return true;
+        },
+        [this, stored] {
+            // Checked by program: no click, nothing stored.
+            nameFormatGroup->button(stored->lastNameFirst ? 142 : 141)->setChecked(true);
+            separatorGroup->button(stored->separator == '.' ? 147 : 146)->setChecked(true);
+        });
+
     QVBoxLayout* layout = new QVBoxLayout(this);
+    layout->addWidget(settings->notice());
     layout->addSpacing(50);
     QHBoxLayout* row = new QHBoxLayout;
     layout->addLayout(row);
@@ -61,9 +86,8 @@ DuvuvOptionenAllgemein::DuvuvOptionenAllgemein(QWidget* parent, RorezarivIvezeDB
                                  this));
     layout->addStretch(10);
 
-    // Checked by program: no click, nothing stored.
-    nameFormatGroup->button(JorvProps::getNameFormat() ? 142 : 141)->setChecked(true);
-    separatorGroup->button(JorvProps::getDezimalSeparation() == '.' ? 147 : 146)->setChecked(true);
+    settings->guard(this);
+    settings->load();
 }
 
 void DuvuvOptionenAllgemein::nameFormatSelected(int id)

@@ -6,13 +6,17 @@
 // entries for the same settings (141/142 name format, 146/147 separator).
 // Building the page shows the stored values ("NAMEFORMAT",
 // "DEZIMALSEPARATION" of the property store) and stores nothing; every
-// click stores its choice at once. The page asks the user nothing.
+// click stores its choice at once. Values the file would not give (another
+// program holds it) are not shown as the defaults: the page stays disabled
+// with a notice until they were read (SettingsRead). The page asks the user
+// nothing.
 #pragma once
 
 #include <QWidget>
 
 class QButtonGroup;
 class RorezarivIvezeDB;
+class SettingsRead;
 
 class DuvuvOptionenAllgemein : public QWidget
 {
@@ -31,4 +35,5 @@ private:
     RorezarivIvezeDB* db;
     QButtonGroup* nameFormatGroup;
     QButtonGroup* separatorGroup;
+    SettingsRead* settings = nullptr;
 };

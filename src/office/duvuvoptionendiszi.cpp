@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/usermessages.h"
+#include "frame/settingsread.h"
 #include "model/rorezarivivezedb.h"
 #include "running/duvuvsettings.h"
 
@@ -9,6 +10,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSignalBlocker>
+
+#include <memory>
 
 bool DuvuvOptionenDiszi::u13TeamsConfirmed = false;
 
@@ -19,6 +23,60 @@ int cellId(const QObject* cell)
 {
     return cell ? cell->property("combinedID").toInt() : 0;
 }
+
+// What a change of the offered classes asks for once the page is gone,
+// decided from the file's counts: entries to be adapted (the flag
+// "DuvuvForceDisziAdapt") and a start list to be made again (the warning).
+// Counts another program's hold would not give are counted once the file is
+// free; a file that cannot be counted at all gets both, as one whose counts
+// are unknown.
+class DisciplinesChanged : public QObject
+{
+public:
+    explicit DisciplinesChanged(RorezarivIvezeDB* db) : QObject(db), db(db)
+    {
+        connect(db, &JorvDB::freeAgain, this, &DisciplinesChanged::follow);
+    }
+
+    void follow()
+    {
+        int starters = 0;
+        int startList = 0;
+        const FileRead read = db->read([this, &starters, &startList] {
+            starters = db->count("starter");
+            startList = db->count("starterliste");
+            return true;
+        });
+        if (read.held()) {
+            qWarning("Disziplinen: entries and start list not counted, again once the file is free: %s",
+                     qPrintable(read.reason));
+            return;
+        }
+        if (!read.read()) {
+            qWarning("Disziplinen: entries and start list cannot be counted: %s", qPrintable(read.reason));
+            starters = startList = 1;
+        }
+        deleteLater();
+        if (starters > 0)
+            setForceDisziAdapt(true);
+        if (startList > 0) {
+            // The page is gone with its dialog: the box stands on the active
+            // window.
+            UserPrompt prompt;
+            prompt.title = DuvuvOptionenDiszi::tr("Disziplinen");
+            prompt.text = DuvuvOptionenDiszi::tr("Die erlaubten Disziplinen wurden geändert.<br><br>Sie müssen die "
+                                                 "<b>Starterliste neu erstellen</b>, damit die Änderungen wirksam "
+                                                 "werden.");
+            prompt.icon = QMessageBox::Warning;
+            prompt.buttons = QMessageBox::Ok;
+            prompt.defaultButton = QMessageBox::Ok;
+            askUser(prompt);
+        }
+    }
+
+private:
+    RorezarivIvezeDB* db;
+};
 
 } // namespace
 
@@ -34,7 +92,6 @@ DuvuvOptionenDiszi::DuvuvOptionenDiszi(QWidget* parent, RorezarivIvezeDB* db, Re
 
     autoAdapt = new QCheckBox(tr("autom. Anpassung"), this);
     autoAdapt->setObjectName(QStringLiteral("autoAdapt"));
-    autoAdapt->setChecked(isAutoDisziAdapt());
     autoAdapt->setToolTip(
         tr("erlaubt dem Programm die Altersklassen der Meldungen an die hier gewählten anzupassen."));
     connect(autoAdapt, &QCheckBox::stateChanged, this, &DuvuvOptionenDiszi::inputAutoAdapt);
@@ -45,7 +102,6 @@ DuvuvOptionenDiszi::DuvuvOptionenDiszi(QWidget* parent, RorezarivIvezeDB* db, Re
     QCheckBox* strictAk = new QCheckBox(tr("strikte Alterklassen"), this);
     strictAk->setObjectName(QStringLiteral("strictAk"));
     connect(strictAk, &QCheckBox::stateChanged, this, &DuvuvOptionenDiszi::inputStrictAk);
-    strictAk->setChecked(isForceStrictAk());
     strictAk->setToolTip(tr("Erzwingt die strenge Einhaltung der Altersklasse. Ein Start in einer höheren "
                             "Alterklasse wird verhindert.<br><b>Ausnahme:</b> Schüler U15+U13 können als "
                             "Schüler starten"));
@@ -58,27 +114,45 @@ DuvuvOptionenDiszi::DuvuvOptionenDiszi(QWidget* parent, RorezarivIvezeDB* db, Re
                     r + 2, 0, 1, c, Qt::AlignCenter);
     grid->setRowStretch(r + 3, 10);
 
-    changed = false;
+    struct Stored
+    {
+        QHash<int, bool> offered;
+        bool autoAdapt = false;
+        bool strict = false;
+    };
+    const auto stored = std::make_shared<Stored>();
+    readSettings(
+        [this, stored] {
+            for (const QWidget* cell : qAsConst(cells)) {
+                const int id = cellId(cell);
+                stored->offered.insert(id, isDisziIncluded(id));
+            }
+            stored->autoAdapt = isAutoDisziAdapt();
+            stored->strict = isForceStrictAk();
+            return true;
+        },
+        [this, stored, strictAk] {
+            for (QWidget* cell : qAsConst(cells)) {
+                if (auto* box = qobject_cast<QCheckBox*>(cell)) {
+                    const QSignalBlocker blocker(box);
+                    box->setChecked(stored->offered.value(cellId(box)));
+                }
+            }
+            {
+                const QSignalBlocker blocker(autoAdapt);
+                autoAdapt->setChecked(stored->autoAdapt);
+            }
+            // Showing what is stored is no change of the user's.
+            const bool changedBefore = changed;
+            strictAk->setChecked(stored->strict);
+            changed = changedBefore;
+        });
 }
 
 DuvuvOptionenDiszi::~DuvuvOptionenDiszi()
 {
-    if (!changed || !db)
-        return;
-    if (db->count("starter") > 0)
-        setForceDisziAdapt(true);
-    if (db->count("starterliste") > 0) {
-        // The page is being deleted with its dialog: the box stands on the
-        // active window.
-        UserPrompt prompt;
-        prompt.title = tr("Disziplinen");
-        prompt.text = tr("Die erlaubten Disziplinen wurden geändert.<br><br>Sie müssen die <b>Starterliste neu "
-                         "erstellen</b>, damit die Änderungen wirksam werden.");
-        prompt.icon = QMessageBox::Warning;
-        prompt.buttons = QMessageBox::Ok;
-        prompt.defaultButton = QMessageBox::Ok;
-        askUser(prompt);
-    }
+    if (changed && db)
+        (new DisciplinesChanged(db))->follow();
 }
 
 void DuvuvOptionenDiszi::resetU13TeamsConfirmed()
@@ -92,7 +166,6 @@ QWidget* DuvuvOptionenDiszi::createCell(int diszi, int ak, int gender)
     QCheckBox* box = new QCheckBox;
     box->setAutoExclusive(false);
     box->setProperty("combinedID", id);
-    box->setChecked(isDisziIncluded(id));
     connect(box, &QCheckBox::stateChanged, this, &DuvuvOptionenDiszi::input);
     return box;
 }

@@ -15,6 +15,13 @@
 // when the page is deleted after a change while a start list exists, the
 // warning "Disziplinen". A change while entries exist sets the
 // adaptation-needed flag "DuvuvForceDisziAdapt" when the page is deleted.
+// Both follow the counts of entries and start list as the file gives them:
+// counts another program's hold would not give are counted once the file is
+// free (the warning comes then).
+//
+// The stored values are read as one read of the file; values another
+// program's hold would not give leave the page disabled with a notice and
+// are read once the file is free, never shown or stored as their defaults.
 #pragma once
 
 #include "frame/duvuvoptionendiszitable.h"

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "frame/jorvdecimalbox.h"
+#include "frame/settingsread.h"
 #include "optionencells.h"
 #include "records/etcfactor.h"
 #include "running/duvuvsettings.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+
 
 DuvuvOptionenFactors::DuvuvOptionenFactors(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
     : DuvuvOptionenDisziTable(parent, db, reglement)
@@ -31,6 +33,9 @@ DuvuvOptionenFactors::DuvuvOptionenFactors(QWidget* parent, RorezarivIvezeDB* db
     connect(etc, &QPushButton::clicked, this, &DuvuvOptionenFactors::setEtcDefaults);
     grid->addWidget(etc, r + 1, c - 3, 1, 3, Qt::AlignCenter);
     grid->setRowStretch(r + 2, 10);
+
+    const OfferedCellValues stored = offeredCellValues(grid, cells, ::getFactor);
+    readSettings(stored.read, stored.show);
 }
 
 DuvuvOptionenFactors::~DuvuvOptionenFactors() = default;
@@ -38,7 +43,7 @@ DuvuvOptionenFactors::~DuvuvOptionenFactors() = default;
 void DuvuvOptionenFactors::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
-        showOfferedCells(grid);
+        showOfferedCells(grid, settings);
         modified = false;
     }
     QWidget::showEvent(event);
@@ -61,7 +66,6 @@ QWidget* DuvuvOptionenFactors::createCell(int diszi, int ak, int gender)
     const int id = makeCombinedID(diszi, gender, ak);
     JorvDecimalBox* box = cellSpinBox(0.01, 0.4, 4, 2);
     box->setProperty("combinedID", id);
-    box->setValue(getFactor(id));
     connect(box, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenFactors::input);
     return box;
 }

@@ -11,6 +11,10 @@
 // a new period starts and only the inputs of the classes the competition
 // offers are visible; the button sets hidden inputs too. Building stores
 // nothing. The page asks the user nothing.
+//
+// The stored values are read as one read of the file; values another
+// program's hold would not give leave the page disabled with a notice and
+// are read once the file is free, never shown or stored as their defaults.
 #pragma once
 
 #include "frame/duvuvoptionendiszitable.h"
@@ -38,7 +42,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
     QWidget* createCell(int diszi, int ak, int gender) override;
 
-private:
     // A factor was stored since the page was last shown or last announced.
     bool modified = false;
 };

@@ -2,12 +2,14 @@
 
 #include "core/helpers.h"
 #include "frame/jorvdecimalbox.h"
+#include "frame/settingsread.h"
 #include "optionencells.h"
 #include "running/duvuvsettings.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QShowEvent>
+
 
 DuvuvOptionenQuali::DuvuvOptionenQuali(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
     : DuvuvOptionenDisziTable(parent, db, reglement)
@@ -23,6 +25,9 @@ DuvuvOptionenQuali::DuvuvOptionenQuali(QWidget* parent, RorezarivIvezeDB* db, Re
     grid->addWidget(new QLabel(tr("Eingabefelder sind nur für die <b>ausgewählten Disziplin</b> vorhanden"), this),
                     r + 2, 0, 1, c, Qt::AlignCenter);
     grid->setRowStretch(r + 3, 10);
+
+    const OfferedCellValues stored = offeredCellValues(grid, cells, ::getQualiPoints);
+    readSettings(stored.read, stored.show);
 }
 
 DuvuvOptionenQuali::~DuvuvOptionenQuali() = default;
@@ -30,7 +35,7 @@ DuvuvOptionenQuali::~DuvuvOptionenQuali() = default;
 void DuvuvOptionenQuali::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous())
-        showOfferedCells(grid);
+        showOfferedCells(grid, settings);
     QWidget::showEvent(event);
 }
 
@@ -38,7 +43,6 @@ QWidget* DuvuvOptionenQuali::createCell(int diszi, int ak, int gender)
 {
     const int id = makeCombinedID(diszi, gender, ak);
     JorvDecimalBox* box = cellSpinBox(0.5, 0, 200, 1);
-    box->setValue(getQualiPoints(id));
     box->setProperty("combinedID", id);
     connect(box, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenQuali::input);
     return box;

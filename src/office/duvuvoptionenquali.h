@@ -8,6 +8,10 @@
 // the page is shown (not spontaneously, as by a tab switch) only the inputs
 // of the classes the competition offers are visible; hidden inputs keep
 // their stored values. The page asks the user nothing.
+//
+// The stored values are read as one read of the file; values another
+// program's hold would not give leave the page disabled with a notice and
+// are read once the file is free, never shown or stored as their defaults.
 #pragma once
 
 #include "frame/duvuvoptionendiszitable.h"

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "frame/jorvdecimalbox.h"
+#include "frame/settingsread.h"
 #include "frame/settingwarning.h"
 #include "optionencells.h"
 #include "running/duvuvsettings.h"
@@ -9,6 +10,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <memory>
 
 namespace {
 
@@ -27,7 +31,7 @@ DuvuvOptionenStartgeld::DuvuvOptionenStartgeld(QWidget* parent, RorezarivIvezeDB
 
     grid->addWidget(new QLabel(QStringLiteral("<b>") + tr("Währung:") + QStringLiteral("&nbsp;</b>"), this), r, 0, 1,
                     2, Qt::AlignRight);
-    QLineEdit* valuta = new QLineEdit(getStartgeldValuta(), this);
+    QLineEdit* valuta = new QLineEdit(this);
     valuta->setObjectName(QStringLiteral("valuta"));
     valuta->setToolTip(tr("Das <b>&euro;</b>-Zeichen wird (entsprechend der aktuellen Währungssituation) als "
                           "<b>?</b> angezeigt.Verwenden Sie bitte <b>EUR<b>."));
@@ -40,13 +44,31 @@ DuvuvOptionenStartgeld::DuvuvOptionenStartgeld(QWidget* parent, RorezarivIvezeDB
     JorvDecimalBox* porto = cellSpinBox(0.01, 0, 10000, 2);
     porto->setParent(this);
     porto->setObjectName(QStringLiteral("porto"));
-    porto->setValue(getStartgeld(postageId));
     porto->setProperty("combinedID", postageId);
     connect(porto, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenStartgeld::input);
     grid->addWidget(porto, r + 2, 2, 1, 8, Qt::AlignLeft);
     grid->addWidget(new QLabel(tr("(pro Zusendung)"), this), r + 2, 10, 1, qMax(1, c - 10), Qt::AlignLeft);
 
     grid->setRowStretch(r + 3, 10);
+
+    struct Stored
+    {
+        QHash<int, double> fees;
+        QString currency;
+    };
+    const auto stored = std::make_shared<Stored>();
+    const QList<QWidget*> boxes = QList<QWidget*>(cells) << porto;
+    readSettings(
+        [stored, boxes] {
+            stored->fees = cellValues(boxes, ::getStartgeld);
+            stored->currency = getStartgeldValuta();
+            return true;
+        },
+        [stored, boxes, valuta] {
+            showCellValues(boxes, stored->fees);
+            const QSignalBlocker blocker(valuta);
+            valuta->setText(stored->currency);
+        });
 }
 
 DuvuvOptionenStartgeld::~DuvuvOptionenStartgeld() = default;
@@ -57,7 +79,6 @@ QWidget* DuvuvOptionenStartgeld::createCell(int diszi, int ak, int gender)
         return nullptr;
     const int id = makeCombinedID(diszi, gender, ak);
     JorvDecimalBox* box = cellSpinBox(0.1, 0, 10000, 2);
-    box->setValue(getStartgeld(id));
     box->setProperty("combinedID", id);
     connect(box, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenStartgeld::input);
     return box;

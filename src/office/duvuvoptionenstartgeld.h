@@ -9,6 +9,10 @@
 // stores nothing. The page asks the user nothing; it warns when the store
 // refuses the currency text, which stays in its field: once, not again for
 // each key typed while the store keeps refusing it.
+//
+// The stored values are read as one read of the file; values another
+// program's hold would not give leave the page disabled with a notice and
+// are read once the file is free, never shown or stored as their defaults.
 #pragma once
 
 #include "frame/duvuvoptionendiszitable.h"

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "frame/jorvdecimalbox.h"
+#include "frame/settingsread.h"
 #include "optionencells.h"
 #include "running/duvuvsettings.h"
 
@@ -14,6 +15,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimeEdit>
+
+#include <memory>
 
 namespace {
 
@@ -63,32 +66,28 @@ DuvuvOptionenZeiten::DuvuvOptionenZeiten(QWidget* parent, RorezarivIvezeDB* db, 
     grid = ridingGrid;
     trainingMode = false;
     buildGrid(true);
+    ridingCells = cells;
 
     QCheckBox* useCommon = new QCheckBox(this);
     useCommon->setObjectName(QStringLiteral("useCommon"));
     commonTime = minutesBox(4, 8);
     commonTime->setParent(this);
     commonTime->setObjectName(QStringLiteral("commonTime"));
-    commonTime->setValue(getRidingTime(0));
     connect(commonTime, &JorvDecimalBox::valueChanged, this,
             &DuvuvOptionenZeiten::inputCommonTime);
     outer->addLayout(centredRow({useCommon, new QLabel(bold(tr("alle Disziplinen:")), this), commonTime}), 3, 0);
     // Connected first: a stored on-state shows the common time at once.
     connect(useCommon, &QCheckBox::toggled, this, &DuvuvOptionenZeiten::inputUseCommon);
-    commonTime->setEnabled(useCommonRidingTime());
-    useCommon->setChecked(useCommonRidingTime());
 
     outer->setRowMinimumHeight(4, 10);
     QFormLayout* form = new QFormLayout;
     JorvDecimalBox* doubleTime = minutesBox(10, 120);
     doubleTime->setObjectName(QStringLiteral("doubleTime"));
-    doubleTime->setValue(getDoubleTime());
     connect(doubleTime, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenZeiten::doppelStart);
     form->addRow(bold(tr("Doppelstarts:")), doubleTime);
     QTimeEdit* begin = new QTimeEdit;
     begin->setObjectName(QStringLiteral("beginTime"));
     begin->setDisplayFormat(QStringLiteral("hh:mm"));
-    begin->setTime(getBeginTime());
     connect(begin, &QTimeEdit::timeChanged, this, &DuvuvOptionenZeiten::beginTime);
     form->addRow(bold(tr("Beginn:")), begin);
     outer->addLayout(centredRow({}, form), 5, 0);
@@ -104,6 +103,7 @@ DuvuvOptionenZeiten::DuvuvOptionenZeiten(QWidget* parent, RorezarivIvezeDB* db, 
     grid = trainingGrid;
     trainingMode = true;
     buildGrid(false);
+    trainingCells = cells.mid(ridingCells.size());
     grid = outer;
     trainingWidget->setEnabled(false);
 
@@ -112,7 +112,6 @@ DuvuvOptionenZeiten::DuvuvOptionenZeiten(QWidget* parent, RorezarivIvezeDB* db, 
     outer->addLayout(centredRow({onFloor, new QLabel(tr("Training auf Wettkampffläche"), this)}), 3, 2);
     // Connected first: a stored on-state enables the training grid.
     connect(onFloor, &QCheckBox::toggled, this, &DuvuvOptionenZeiten::trainingWettkampf);
-    onFloor->setChecked(isTrainingInBreaks());
 
     QFormLayout* trainingForm = new QFormLayout;
     QCheckBox* area = new QCheckBox;
@@ -123,19 +122,66 @@ DuvuvOptionenZeiten::DuvuvOptionenZeiten(QWidget* parent, RorezarivIvezeDB* db, 
     beforeStartBox->setObjectName(QStringLiteral("beforeStart"));
     beforeStartBox->setSingleStep(1);
     beforeStartBox->setRange(10, 120);
-    beforeStartBox->setValue(int(getTrainingBeforeTime()));
     connect(beforeStartBox, qOverload<int>(&QSpinBox::valueChanged), this, &DuvuvOptionenZeiten::beforeStart);
     trainingForm->addRow(beforeStartLabel, beforeStartBox);
     outer->addLayout(centredRow({}, trainingForm), 5, 2);
     connect(area, &QCheckBox::toggled, this, &DuvuvOptionenZeiten::trainingEinfahrt);
-    area->setChecked(hasTrainingArea());
-    setHasTrainingArea(area->isChecked());
 
     const int rows = outer->rowCount();
     outer->setRowMinimumHeight(rows, 20);
     outer->addWidget(new QLabel(tr("Zeit pro Starter in <b>Minuten<b>"), this), rows + 1, 0, 1,
                      outer->columnCount(), Qt::AlignCenter);
     outer->setRowStretch(rows + 2, 10);
+
+    struct Stored
+    {
+        QHash<int, double> riding;
+        QHash<int, double> training;
+        double common = 0;
+        bool useCommon = false;
+        double doubleTime = 0;
+        QTime begin;
+        bool inBreaks = false;
+        double beforeStart = 0;
+        bool area = false;
+    };
+    const auto stored = std::make_shared<Stored>();
+    readSettings(
+        [this, stored] {
+            stored->riding = cellValues(ridingCells, ::getRidingTime);
+            stored->training = cellValues(trainingCells, ::getTrainingTime);
+            stored->common = getRidingTime(0);
+            stored->useCommon = useCommonRidingTime();
+            stored->doubleTime = getDoubleTime();
+            stored->begin = getBeginTime();
+            stored->inBreaks = isTrainingInBreaks();
+            stored->beforeStart = getTrainingBeforeTime();
+            stored->area = hasTrainingArea();
+            return true;
+        },
+        [this, stored, useCommon, doubleTime, begin, onFloor, area] {
+            showCellValues(ridingCells, stored->riding);
+            showCellValues(trainingCells, stored->training);
+            {
+                const QSignalBlocker commonBlocker(commonTime);
+                commonTime->setValue(stored->common);
+                const QSignalBlocker doubleBlocker(doubleTime);
+                doubleTime->setValue(stored->doubleTime);
+                const QSignalBlocker beginBlocker(begin);
+                begin->setTime(stored->begin);
+                const QSignalBlocker beforeBlocker(beforeStartBox);
+                beforeStartBox->setValue(int(stored->beforeStart));
+            }
+            // The switches as stored: an on-state is stored once more, the
+            // training area always.
+            ridingWidget->setEnabled(!stored->useCommon);
+            commonTime->setEnabled(stored->useCommon);
+            useCommon->setChecked(stored->useCommon);
+            trainingWidget->setEnabled(stored->inBreaks);
+            onFloor->setChecked(stored->inBreaks);
+            area->setChecked(stored->area);
+            setHasTrainingArea(area->isChecked());
+        });
 }
 
 DuvuvOptionenZeiten::~DuvuvOptionenZeiten() = default;
@@ -148,13 +194,10 @@ QWidget* DuvuvOptionenZeiten::createCell(int diszi, int ak, int gender)
     JorvDecimalBox* box = trainingMode ? minutesBox(1, 10) : minutesBox(4, 8);
     box->setAlignment(Qt::AlignRight);
     box->setProperty("combinedID", id);
-    if (trainingMode) {
-        box->setValue(getTrainingTime(id));
+    if (trainingMode)
         connect(box, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenZeiten::inputTraining);
-    } else {
-        box->setValue(getRidingTime(id));
+    else
         connect(box, &JorvDecimalBox::valueChanged, this, &DuvuvOptionenZeiten::input);
-    }
     return box;
 }
 
@@ -175,16 +218,15 @@ void DuvuvOptionenZeiten::inputUseCommon(bool common)
     ridingWidget->setEnabled(!common);
     commonTime->setEnabled(common);
     setUseCommonRidingTime(common);
-    for (int column = 0; column < ridingGrid->columnCount(); ++column) {
-        for (int row = 0; row < ridingGrid->rowCount(); ++row) {
-            QLayoutItem* item = ridingGrid->itemAtPosition(row, column);
-            JorvDecimalBox* box = item ? qobject_cast<JorvDecimalBox*>(item->widget()) : nullptr;
-            if (!box || !box->property("combinedID").isValid())
-                continue;
-            const QSignalBlocker blocker(box);
-            box->setValue(getRidingTime(box->property("combinedID").toInt()));
-        }
-    }
+    // Every cell shows the common time while it is used, its own otherwise:
+    // as the file gives them, or, refused, once it is free again.
+    QHash<int, double> times;
+    const FileRead read = settings->read([this, &times] {
+        times = cellValues(ridingCells, ::getRidingTime);
+        return true;
+    });
+    if (settings->taken(read))
+        showCellValues(ridingCells, times);
 }
 
 void DuvuvOptionenZeiten::inputTraining(double time)

@@ -14,6 +14,10 @@
 //
 // The page also works without a parent (the start-list builder shows it
 // alone); it asks the user nothing.
+//
+// The stored values are read as one read of the file; values another
+// program's hold would not give leave the page disabled with a notice and
+// are read once the file is free, never shown or stored as their defaults.
 #pragma once
 
 #include "frame/duvuvoptionendiszitable.h"
@@ -60,4 +64,7 @@ private:
     QLabel* beforeStartLabel = nullptr;
     // Which grid createCell() is building: false riding, true training.
     bool trainingMode = false;
+    // The cells of each grid.
+    QList<QWidget*> ridingCells;
+    QList<QWidget*> trainingCells;
 };

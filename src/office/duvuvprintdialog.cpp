@@ -6,6 +6,7 @@
 #include "documents/statisticscreator.h"
 #include "documents/wertungsblattcreator.h"
 #include "documents/wertungsbogencreator.h"
+#include "frame/settingsread.h"
 #include "model/rorezarivivezedb.h"
 #include "records/bdrdoccreator.h"
 #include "records/medaillendoccreator.h"
@@ -60,13 +61,28 @@ void DuvuvPrintDialog::addTimes(ACStartResultlist& list)
     DuvuvTimeStore::addTimes(list, m_db);
 }
 
+bool DuvuvPrintDialog::readSetting(const std::function<void()>& get)
+{
+    const FileRead read = readWith(m_db, [&get] {
+        get();
+        return true;
+    });
+    if (!read.read())
+        qWarning("DuvuvPrintDialog: a setting of the list was not read: %s", qPrintable(read.reason));
+    return read.read();
+}
+
 void DuvuvPrintDialog::getQualiPoints(int combinedId, int& points)
 {
     // The setting holds hundredths: this gives them back exactly.
-    points = int(std::lround(::getQualiPoints(combinedId) * 100.0));
+    double stored = 0;
+    if (readSetting([&stored, combinedId] { stored = ::getQualiPoints(combinedId); }))
+        points = int(std::lround(stored * 100.0));
 }
 
 void DuvuvPrintDialog::getFactor(int combinedId, double& factor)
 {
-    factor = ::getFactor(combinedId);
+    double stored = 0;
+    if (readSetting([&stored, combinedId] { stored = ::getFactor(combinedId); }))
+        factor = stored;
 }

@@ -9,7 +9,10 @@
 // they are built (connected directly: the answers are written into the
 // signals' reference parameters within the emission): the planned start
 // times of the current competition, the qualification points and the factor
-// of a discipline class from the office settings.
+// of a discipline class from the office settings. A setting the file would
+// not give (another program holds it) is no answer: the parameter keeps the
+// value it came with, and a read of the list around the question tells the
+// hold.
 //
 // The main window creates it once and keeps it; setCompetition() before
 // every run hands the competition to every creator. The creators belong to
@@ -18,6 +21,7 @@
 
 #include "documents/printdialog.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +48,8 @@ public slots:
     void getFactor(int combinedId, double& factor);
 
 private:
+    // Runs get (a getter) in a read of the file; false when it refused.
+    bool readSetting(const std::function<void()>& get);
     void add(DocCreator* creator);
 
     RorezarivIvezeDB* m_db;

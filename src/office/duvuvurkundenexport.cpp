@@ -1,6 +1,7 @@
 #include "duvuvurkundenexport.h"
 
 #include "core/helpers.h"
+#include "core/jorvdb.h"
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
@@ -9,6 +10,7 @@
 #include "frame/dateidialog.h"
 #include "frame/directoryinput.h"
 #include "frame/iconprovider.h"
+#include "frame/settingsread.h"
 #include "frame/veltotitle.h"
 #include "model/competition.h"
 #include "model/rorezarivivezedb.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -44,10 +47,8 @@ QString exportText(const char* source)
     return QCoreApplication::translate("DuvuvUrkundenExport", source);
 }
 
-QString certificateFolder()
-{
-    return JorvProps::getString("UrkundenPath", ".");
-}
+const char* const folderKey = "UrkundenPath";
+const char* const force2erKey = "UrkundenForce2er";
 
 void tellUser(const QString& text, int icon)
 {
@@ -143,21 +144,53 @@ QCheckBox* optionBox(const char* text, const char* toolTip, QWidget* parent)
 } // namespace
 
 DuvuvUrkundenExport::DuvuvUrkundenExport(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
-    : JorvDialog(parent, db, reglement, QPixmap()), m_db(db), m_reglement(reglement),
-      m_competition(getCurrentWettkampf())
+    : JorvDialog(parent, db, reglement, QPixmap()), m_db(db), m_reglement(reglement)
 {
     setWindowTitle(tr("Velto UrkundenExport - Qt"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new VeltoTitle(tr("Urkunden Export"), this));
     layout->addSpacing(10);
 
+    // The current competition and the export's settings as the file holds
+    // them; while another program holds it, a notice says so, nothing can
+    // be exported or changed, and they are read once it is free.
+    struct Stored
+    {
+        int competition = 0;
+        Settings settings;
+    };
+    const auto stored = std::make_shared<Stored>();
+    m_settings = new SettingsRead(
+        this, db,
+        [stored] {
+            stored->competition = getCurrentWettkampf();
+            return readSettingsInRead(stored->settings);
+        },
+        [this, stored] {
+            if (stored->competition != m_competition) {
+                m_competition = stored->competition;
+                m_selector->setCompetition(m_competition);
+            }
+            m_folder->setStoredPath(stored->settings.folder);
+            const QSignalBlocker blocker(m_force2er);
+            m_force2er->setChecked(stored->settings.force2er);
+        });
+    layout->addWidget(m_settings->notice());
+    // The list of the competition the file names now (none while it would
+    // not name one: the settings' read fills it in).
+    if (db) {
+        db->read([this] {
+            m_competition = getCurrentWettkampf();
+            return true;
+        });
+    }
     m_selector = new PresentDisziSelector(this, db, reglement, m_competition, true);
     layout->addWidget(m_selector);
 
     const QString exportCaption = ApplicationWindow::actionText(16);
     auto* folderBox = new QGroupBox(exportCaption, this);
     auto* folderRow = new QHBoxLayout(folderBox);
-    m_folder = new DirectoryInput(folderBox, certificateFolder(), "UrkundenPath");
+    m_folder = new DirectoryInput(folderBox, QString(), folderKey);
     m_folder->setMinimumWidth(400);
     folderRow->addWidget(m_folder);
     auto* exportButton = new QPushButton(IconProvider::getIcon(IconDocument), exportCaption, folderBox);
@@ -177,7 +210,6 @@ DuvuvUrkundenExport::DuvuvUrkundenExport(QWidget* parent, RorezarivIvezeDB* db, 
                            "Mit dieser Option werden 2ER Geschwister wie folgt exportiert:\nSportler1='Vorname' "
                            "Sportler2='Vorname Nachname' ",
                            this);
-    m_force2er->setChecked(JorvProps::getBool("UrkundenForce2er", true));
     grid->addWidget(m_force2er, 0, 1);
     m_allStarters = optionBox("alle Starter (auch Attest/Fehlt)",
                               "Mit dieser Option werden ALLE Starter exportiert,\nauch wenn sie (noch) nicht gewertet "
@@ -218,11 +250,28 @@ DuvuvUrkundenExport::DuvuvUrkundenExport(QWidget* parent, RorezarivIvezeDB* db, 
 
     connect(m_selector, &JorvDBSelector::entrySelected, this, &DuvuvUrkundenExport::slotDisziChanged);
     slotDisziChanged();
+
+    m_settings->guard(folderBox);
+    m_settings->guard(m_force2er);
+    m_settings->load();
 }
 
 void DuvuvUrkundenExport::slot2er(int state)
 {
-    JorvProps::setInt("UrkundenForce2er", state != 0 ? 1 : 0);
+    JorvProps::setInt(force2erKey, state != 0 ? 1 : 0);
+}
+
+bool DuvuvUrkundenExport::readSettingsInRead(Settings& settings)
+{
+    settings.folder = JorvProps::getString(folderKey, ".");
+    settings.force2er = JorvProps::getBool(force2erKey, true);
+    settings.decimalMark = JorvProps::getDezimalSeparation();
+    return true;
+}
+
+FileRead DuvuvUrkundenExport::readSettings(Settings& settings)
+{
+    return readWith(JorvProps::database(), [&settings] { return readSettingsInRead(settings); });
 }
 
 void DuvuvUrkundenExport::slotFactors(int state)
@@ -253,17 +302,38 @@ void DuvuvUrkundenExport::slotDisziChanged()
 
 void DuvuvUrkundenExport::initExport()
 {
+    if (!m_settings->isRead()) {
+        showMessage(tr("Die Urkunden wurden nicht erstellt: Die Ergebnisse können nicht gelesen werden.<br><br>%1")
+                        .arg(m_settings->notice()->text().toHtmlEscaped()),
+                    QMessageBox::Critical);
+        return;
+    }
+    ACStartResultlist results = m_selector->getStartResultlist(true);
+    // The competition, the settings and the factors of the list's
+    // disciplines as one state of the file.
     Competition competition;
     bool found = false;
-    const FileRead read = m_db->read([&] {
-        found = m_db->getWettkampf(competition, m_competition);
-        return true;
-    });
-    ACStartResultlist results;
-    if (read.read() && found)
-        results = m_selector->getStartResultlist(true);
-    // A competition or results the file would not give write no files.
-    const QString unread = !read.read() ? read.reason : results.readError;
+    Settings settings;
+    QHash<int, double> factors;
+    FileRead read;
+    if (results.readError.isEmpty()) {
+        read = m_db->read([&] {
+            found = m_db->getWettkampf(competition, m_competition);
+            if (m_factorPlaces->isChecked()) {
+                QList<JorvDBString> disciplines;
+                results.getDisziplinen(disciplines);
+                for (const JorvDBString& discipline : qAsConst(disciplines)) {
+                    const double factor = getFactor(discipline.id);
+                    if (factor > 0)
+                        factors.insert(discipline.id, factor);
+                }
+            }
+            return readSettingsInRead(settings);
+        });
+    }
+    // A competition, results or settings the file would not give write no
+    // files.
+    const QString unread = !results.readError.isEmpty() ? results.readError : read.reason;
     if (!unread.isEmpty()) {
         showMessage(tr("Die Urkunden wurden nicht erstellt: Die Ergebnisse können nicht gelesen werden.<br><br>%1")
                         .arg(unread.toHtmlEscaped()),
@@ -274,36 +344,41 @@ void DuvuvUrkundenExport::initExport()
         showMessage(tr("Wettkampfdaten nicht gefunden"), QMessageBox::Critical);
         return;
     }
-    results.factors.clear();
-    if (m_factorPlaces->isChecked()) {
-        QList<JorvDBString> disciplines;
-        results.getDisziplinen(disciplines);
-        for (const JorvDBString& discipline : qAsConst(disciplines)) {
-            const double factor = getFactor(discipline.id);
-            if (factor > 0)
-                results.factors.insert(discipline.id, factor);
-        }
+    results.factors = factors;
+    if (m_factorPlaces->isChecked())
         results.sortWithFactors();
-    } else {
+    else
         results.sortByResult();
-    }
     // The folder the field shows: one the store refused stays there, to be
     // corrected, and is still the one the user chose.
     const QFileInfo shown(m_folder->text());
-    const QString folder = shown.isDir() ? shown.absoluteFilePath() : certificateFolder();
+    if (shown.isDir())
+        settings.folder = shown.absoluteFilePath();
     if (m_kindTogether->isChecked())
-        exportDisziplinArtFiles(results, m_allStarters->isChecked(), folder);
+        exportDisziplinArtFiles(results, m_allStarters->isChecked(), settings);
     else
-        exportFiles(results, m_allStarters->isChecked(), folder);
+        exportFiles(results, m_allStarters->isChecked(), settings);
 }
 
 void DuvuvUrkundenExport::exportFiles(const ACStartResultlist& results, bool allStarters)
 {
-    exportFiles(results, allStarters, certificateFolder());
+    Settings settings;
+    const FileRead read = readSettings(settings);
+    if (read.read()) {
+        exportFiles(results, allStarters, settings);
+        return;
+    }
+    // Not into a folder or with options the file did not give: written once
+    // it is free again, as it is then.
+    qWarning("Urkunden: the settings were not read, no file written: %s", qPrintable(read.reason));
+    JorvDB* db = JorvProps::database();
+    if (read.held() && db)
+        whenFreeAgain(db, db, [results, allStarters] { exportFiles(results, allStarters); });
 }
 
-void DuvuvUrkundenExport::exportFiles(const ACStartResultlist& results, bool allStarters, const QString& folder)
+void DuvuvUrkundenExport::exportFiles(const ACStartResultlist& results, bool allStarters, const Settings& settings)
 {
+    const QString& folder = settings.folder;
     CertificateFiles files(folder);
     std::unique_ptr<QFile> file;
     QString shownPath;
@@ -319,7 +394,7 @@ void DuvuvUrkundenExport::exportFiles(const ACStartResultlist& results, bool all
             started = true;
         }
         if (file)
-            writeEntry(file.get(), entry);
+            writeEntry(file.get(), entry, settings);
     }
     files.finish(file, shownPath);
 
@@ -340,12 +415,21 @@ void DuvuvUrkundenExport::exportFiles(const ACStartResultlist& results, bool all
 
 void DuvuvUrkundenExport::exportDisziplinArtFiles(const ACStartResultlist& results, bool allStarters)
 {
-    exportDisziplinArtFiles(results, allStarters, certificateFolder());
+    Settings settings;
+    const FileRead read = readSettings(settings);
+    if (!read.read()) {
+        showMessage(tr("Die Urkunden wurden nicht erstellt: Die Ergebnisse können nicht gelesen werden.<br><br>%1")
+                        .arg(read.reason.toHtmlEscaped()),
+                    QMessageBox::Critical);
+        return;
+    }
+    exportDisziplinArtFiles(results, allStarters, settings);
 }
 
 void DuvuvUrkundenExport::exportDisziplinArtFiles(const ACStartResultlist& results, bool allStarters,
-                                                  const QString& folder)
+                                                  const Settings& settings)
 {
+    const QString& folder = settings.folder;
     CertificateFiles files(folder);
     std::unique_ptr<QFile> slot[kindSlots];
     QString shownPaths[kindSlots];
@@ -370,7 +454,7 @@ void DuvuvUrkundenExport::exportDisziplinArtFiles(const ACStartResultlist& resul
             || gender < 1 || gender > 2 || ageClass < 1 || ageClass > 7)
             continue;
         if (slot[discipline])
-            writeEntry(slot[discipline].get(), entry);
+            writeEntry(slot[discipline].get(), entry, settings);
     }
     for (int i = 0; i < kindSlots; ++i)
         files.finish(slot[i], shownPaths[i]);
@@ -388,16 +472,16 @@ void DuvuvUrkundenExport::writeHeader(QIODevice* file)
                 "Sportler6\n");
 }
 
-void DuvuvUrkundenExport::writeEntry(QIODevice* file, const ACStartResult& entry)
+void DuvuvUrkundenExport::writeEntry(QIODevice* file, const ACStartResult& entry, const Settings& settings)
 {
-    const bool force2er = JorvProps::getBool("UrkundenForce2er", true);
+    const bool force2er = settings.force2er;
     const int n = entry.names.size();
     if (n == 0)
         return;
     const QString fixed = entry.sheetName + QLatin1Char(';') + entry.clubs.join(QStringLiteral(" / "))
                           + QLatin1Char(';') + entry.disciplineTitle + QLatin1Char(';')
                           + QString::number(entry.place) + QLatin1Char(';')
-                          + QString::fromLatin1(formatPoints(qMax(entry.result, 0)));
+                          + QString::fromLatin1(formatPoints(qMax(entry.result, 0), settings.decimalMark));
 
     QStringList surnames;
     QStringList firstNames;

@@ -16,6 +16,12 @@
 // stored, Cancel is disabled and every close is refused with a message, so a
 // new office must store one with OK first. Messages and questions go through
 // askUser().
+//
+// The settings are shown as the file holds them. While another program holds
+// it, a notice says so, the settings and OK stay disabled (OK would store
+// defaults the file never gave) and the settings are read once it is free; a
+// close is let through when the file told a current competition before, and
+// otherwise refused with the file's state.
 #pragma once
 
 #include <QDialog>
@@ -26,6 +32,7 @@ class QComboBox;
 class QPushButton;
 class ReglementDB;
 class RorezarivIvezeDB;
+class SettingsRead;
 class WettkampfEdit;
 
 class DuvuvWettkampfEdit : public QDialog
@@ -45,7 +52,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // False, after telling the user, while no current competition is stored.
+    // False, after telling the user, while no current competition is stored
+    // or the file would not tell one.
     bool mayClose();
 
     RorezarivIvezeDB* m_db;
@@ -56,4 +64,8 @@ private:
     QComboBox* m_juryBox;
     QCheckBox* m_qualiBox;
     QCheckBox* m_handwertungBox;
+    QPushButton* m_cancelButton;
+    SettingsRead* m_settings;
+    // The current competition as the file last told it.
+    int m_current = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/basetext.h"
 #include "core/helpers.h"
+#include "core/jorvdb.h"
 #include "core/usermessages.h"
 #include "frame/acsheetlisting.h"
 #include "frame/dateidialog.h"
@@ -241,38 +242,52 @@ void EntriesImportExport::sendConfirmation(const QList<ACCompetitorData>& import
     if (!parts.sendMail || !parts.sendMail->isChecked() || imported.isEmpty())
         return;
     RorezarivIvezeDB* db = parts.db;
+    // The competition, the sheets' texts and the clubs as one state of the
+    // file: a confirmation it would not give whole is not sent, and a box
+    // says why.
     Competition competition;
-    db->getWettkampf(competition, getCurrentWettkampf());
+    QString entries;
+    QStringList recipients;
+    const FileRead read = db->read([&] {
+        db->getWettkampf(competition, getCurrentWettkampf());
+        QList<int> clubs;
+        for (const ACCompetitorData& entry : imported) {
+            ACCompetitorSheet sheet(db, parts.reglement, Competition());
+            sheet.setCompetitor(entry);
+            ACSheetHeader header;
+            sheet.getHeader(header);
+            entries += header.sheetName + QStringLiteral(" - ") + header.disciplineTitle + QStringLiteral("  ")
+                       + baseText(43) + QLatin1Char(' ') + pointsText(entry.aufgestellt) + QStringLiteral("  ")
+                       + baseText(45) + QLatin1Char(' ') + header.checkSum + QLatin1Char('\n');
+            for (int club : sheet.team.clubIds(2)) {
+                if (!clubs.contains(club))
+                    clubs.append(club);
+            }
+        }
+        for (int id : qAsConst(clubs)) {
+            Club club;
+            db->getVerein(club, id, false);
+            QString recipient = DateiDialog::correctFilename(club.Name, false);
+            if (club.contact.Email.size() > 6)
+                recipient += QStringLiteral(" <") + club.contact.Email + QLatin1Char('>');
+            recipients << recipient;
+        }
+        return true;
+    });
+    if (!read.read()) {
+        inform(text("Die Meldebestätigung wurde nicht erstellt: Die Daten können gerade nicht gelesen werden.")
+                   + QStringLiteral("<br><br>") + read.reason.toHtmlEscaped(),
+               QStringLiteral("email"));
+        return;
+    }
     const QString subject = text("Meldebestätigung") + QStringLiteral(" - ") + competition.Name;
     QString body = text("Sehr geehrte Damen und Herren,\n\ndie folgenden Starter wurde in den Wettbewerb: %1 "
                       "importiert.\n\n")
                        .arg(competition.Name);
-    QList<int> clubs;
-    for (const ACCompetitorData& entry : imported) {
-        ACCompetitorSheet sheet(db, parts.reglement, Competition());
-        sheet.setCompetitor(entry);
-        ACSheetHeader header;
-        sheet.getHeader(header);
-        body += header.sheetName + QStringLiteral(" - ") + header.disciplineTitle + QStringLiteral("  ")
-                + baseText(43) + QLatin1Char(' ') + pointsText(entry.aufgestellt) + QStringLiteral("  ")
-                + baseText(45) + QLatin1Char(' ') + header.checkSum + QLatin1Char('\n');
-        for (int club : sheet.team.clubIds(2)) {
-            if (!clubs.contains(club))
-                clubs.append(club);
-        }
-    }
+    body += entries;
     body += QStringLiteral("\n\n") + text("Mit sportlichen Grüßen\n%1").arg(competition.Veranstalter);
     body.replace(QLatin1Char('+'), QStringLiteral("und"));
 
-    QStringList recipients;
-    for (int id : qAsConst(clubs)) {
-        Club club;
-        db->getVerein(club, id, false);
-        QString recipient = DateiDialog::correctFilename(club.Name, false);
-        if (club.contact.Email.size() > 6)
-            recipient += QStringLiteral(" <") + club.contact.Email + QLatin1Char('>');
-        recipients << recipient;
-    }
     // The desktop's answer comes while the window goes on; without a mail
     // program the user sends the confirmation by hand.
     const QPointer<QWidget> window = parts.window;
@@ -407,7 +422,7 @@ void EntriesImportExport::exportWB()
     if (fileName.isEmpty())
         return;
 
-    const int competitionId = getCurrentWettkampf();
+    int competitionId = 0;
     const auto fail = [&](const QString& why) {
         UserPrompt prompt;
         prompt.parent = parts.window;
@@ -432,6 +447,7 @@ void EntriesImportExport::exportWB()
     };
     QList<Exported> sheets;
     const FileRead read = db->read([&] {
+        competitionId = getCurrentWettkampf();
         for (int id : selected) {
             Exported sheet{emptyStarter(), {}};
             if (!db->getStarterById(sheet.starter, id))

@@ -1,7 +1,9 @@
 #include "startgemeinschaftedit.h"
 
+#include "core/jorvdb.h"
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
+#include "frame/settingsread.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -9,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -36,7 +40,22 @@ StartgemeinschaftEdit::StartgemeinschaftEdit(QWidget* parent, ReglementDB* regle
     group->setObjectName(QStringLiteral("startgemeinschaftGroup"));
     group->setExclusive(false);
 
+    // Read as the file holds them; until then no box can be clicked.
+    const auto stored = std::make_shared<QHash<int, bool>>();
+    settings = new SettingsRead(
+        this, JorvProps::database(),
+        [this, stored] {
+            for (const JorvDBString& diszi : qAsConst(disziplinen))
+                stored->insert(diszi.id, JorvProps::getStartgemeinschaft(diszi.id));
+            return true;
+        },
+        [this, stored] {
+            for (QAbstractButton* box : group->buttons())
+                box->setChecked(stored->value(group->id(box)));
+        });
+
     QVBoxLayout* layout = new QVBoxLayout(this);
+    layout->addWidget(settings->notice());
     layout->addLayout(centredRow(new QLabel(
         tr("<br>Geben Sie hier die Disziplinen ein, in denen Startgemeinschaften<br>d.h. <b>Sportler aus mehreren "
            "Vereinen</b> zugelassen sind.<br><br>Beachten Sie hierbei bitte die <b>nationalen Regelungen</b>.<br>"),
@@ -52,7 +71,6 @@ StartgemeinschaftEdit::StartgemeinschaftEdit(QWidget* parent, ReglementDB* regle
         if (diszi.id == 1)
             continue;
         QCheckBox* box = new QCheckBox(diszi.text, this);
-        box->setChecked(JorvProps::getStartgemeinschaft(diszi.id));
         grid->addWidget(box, i, 1);
         group->addButton(box, diszi.id);
     }
@@ -64,9 +82,24 @@ StartgemeinschaftEdit::StartgemeinschaftEdit(QWidget* parent, ReglementDB* regle
                       "bekannt."),
                    this)));
     layout->addStretch(10);
+
+    settings->guard(this);
+    settings->load();
 }
 
 void StartgemeinschaftEdit::buttonPressed(int diszi)
 {
-    JorvProps::setStartgemeinschaft(diszi, !JorvProps::getStartgemeinschaft(diszi));
+    // The stored value decides; one the file would not give flips nothing.
+    bool on = false;
+    const FileRead read = settings->read([diszi, &on] {
+        on = JorvProps::getStartgemeinschaft(diszi);
+        return true;
+    });
+    if (!settings->taken(read)) {
+        // The click's tick goes; the box shows the file's value once read.
+        QAbstractButton* box = group->button(diszi);
+        box->setChecked(!box->isChecked());
+        return;
+    }
+    JorvProps::setStartgemeinschaft(diszi, !on);
 }

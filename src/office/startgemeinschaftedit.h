@@ -5,7 +5,10 @@
 // the singles (discipline 1), showing the stored "STARTGEMEINSCHAFT_<n>" of
 // the property store. Building stores nothing; every click flips the value
 // stored for its discipline at once (the stored value, not the box's state,
-// decides). The page asks the user nothing.
+// decides). Values the file would not give (another program holds it) are
+// neither shown as the defaults nor flipped: the page stays disabled with a
+// notice until they were read (SettingsRead). The page asks the user
+// nothing.
 #pragma once
 
 #include "core/helpers.h"
@@ -15,6 +18,7 @@
 
 class QButtonGroup;
 class ReglementDB;
+class SettingsRead;
 
 class StartgemeinschaftEdit : public QWidget
 {
@@ -30,4 +34,5 @@ public slots:
 private:
     QList<JorvDBString> disziplinen;
     QButtonGroup* group;
+    SettingsRead* settings = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "vorbereitungfenster.h"
 
+#include "core/jorvdb.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdblisting.h"
 #include "phasebuttons.h"
 #include "model/rorezarivivezedb.h"
 #include "running/duvuvsettings.h"
@@ -8,6 +10,7 @@
 #include "running/officeservices.h"
 #include "sheets/acstartresultlist.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -34,23 +37,60 @@ VorbereitungFenster::VorbereitungFenster(DuvuvApplication* application, Rorezari
     m_emailButton = phaseButton(column, tr("email versenden"), QStringLiteral("email"), this, SLOT(Email()), 10);
     m_emailButton->setIcon(IconProvider::getIcon(IconMail));
     phaseButton(column, tr("Rekorde"), QStringLiteral("rekorde"), this, SLOT(Records()), 10);
+    m_readNotice = newReadNotice(m_buttonColumn);
+    column->addWidget(m_readNotice);
 
-    if (getCurrentWettkampf() != 0) {
-        updateEmailButton();
-    } else {
-        m_emailButton->setEnabled(false);
-        // A new office is first asked for its competition data.
-        auto* timer = new QTimer(this);
-        timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, &VorbereitungFenster::Wettkampf);
-        timer->start(competitionDelayMs);
+    // What the file would not give at the opening is read once it is free.
+    if (db) {
+        connect(db, &JorvDB::freeAgain, this, [this] {
+            if (m_unread)
+                updateEmailButton();
+        });
     }
+    m_emailButton->setEnabled(false);
+    updateEmailButton();
 }
 
 void VorbereitungFenster::updateEmailButton()
 {
-    const ACStartResultlist list(db, reglement, getCurrentWettkampf(), -1);
-    m_emailButton->setEnabled(!list.entries.isEmpty());
+    // The current competition and its start list as the file gives them.
+    int current = 0;
+    FileRead read;
+    if (db) {
+        read = db->read([&current] {
+            current = getCurrentWettkampf();
+            return true;
+        });
+    }
+    bool listed = false;
+    if (read.read() && current != 0) {
+        const ACStartResultlist list(db, reglement, current, -1);
+        if (!list.readError.isEmpty()) {
+            read.state = list.readHeld ? FileRead::Held : FileRead::Failed;
+            read.reason = list.readError;
+        }
+        listed = !list.entries.isEmpty();
+    }
+    m_unread = !read.read();
+    if (m_unread) {
+        // Neither a new office nor an empty start list: it is not known.
+        m_emailButton->setEnabled(false);
+        m_readNotice->setText(read.held() ? tr("Der Wettkampf kann gerade nicht gelesen werden: %1")
+                                                    .arg(JorvDB::busyText())
+                                                + QLatin1Char('\n')
+                                                + tr("Er wird wieder gelesen, sobald die Datei frei ist.")
+                                          : tr("Der Wettkampf kann nicht gelesen werden: %1").arg(read.reason));
+        m_readNotice->show();
+        return;
+    }
+    m_readNotice->hide();
+    m_emailButton->setEnabled(listed);
+    const bool opening = m_opening;
+    m_opening = false;
+    // A new office is first asked for its competition data, unless the user
+    // runs a dialog of the window already.
+    if (current == 0 && opening && m_buttonColumn->isEnabled())
+        QTimer::singleShot(competitionDelayMs, this, &VorbereitungFenster::Wettkampf);
 }
 
 void VorbereitungFenster::Wettkampf()

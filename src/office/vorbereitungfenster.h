@@ -2,11 +2,15 @@
 // start list, judge assignment, e-mail and records, each run as a dialog of
 // the window. The e-mail button is enabled only while the current
 // competition has a start list; without a current competition the
-// competition data dialog opens by itself 200 ms after the window.
+// competition data dialog opens by itself 200 ms after the window. While
+// another program holds the file neither is decided: the button stays
+// disabled, a notice below the buttons says why, and both are decided once
+// the file is free.
 #pragma once
 
 #include "running/duvuvmainwindow.h"
 
+class QLabel;
 class QPushButton;
 
 class VorbereitungFenster : public DuvuvMainWindow
@@ -28,8 +32,14 @@ public slots:
     void Records();
 
 private:
-    // Enabled exactly when the current competition's start list has entries.
+    // Enabled exactly when the current competition's start list has entries;
+    // at the opening, a missing competition asks for it.
     void updateEmailButton();
 
     QPushButton* m_emailButton = nullptr;
+    QLabel* m_readNotice = nullptr;
+    // The file refused the last look at the competition.
+    bool m_unread = false;
+    // The opening's look at the competition is still to be made.
+    bool m_opening = true;
 };

@@ -16,6 +16,7 @@
 #include "frame/jorvdateedit.h"
 #include "frame/nationselector.h"
 #include "frame/sportlerlisting.h"
+#include "lockholder.h"
 #include "model/starter_t.h"
 #include "testsupport.h"
 #include "typedinput.h"
@@ -188,6 +189,8 @@ private slots:
     void importedStoredPersonAskedOnce();
     void keptPersonEditorFollowsNothing_data();
     void keptPersonEditorFollowsNothing();
+    void defaultClubOfAHeldFile_data();
+    void defaultClubOfAHeldFile();
 
 private:
     std::unique_ptr<EntriesBed> bed;
@@ -1178,6 +1181,56 @@ void TestSportlerEdit::keptPersonEditorFollowsNothing()
     QCoreApplication::processEvents();
     QVERIFY2(prompts.prompts.isEmpty(), qPrintable(prompts.prompts.value(0).text));
     QCOMPARE(bed->db.count("sportler"), stored - (removed ? 1 : 0));
+}
+
+void TestSportlerEdit::defaultClubOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QString>("typed");   // into the first name while the file is held
+    QTest::addColumn<bool>("preset");     // the form ends with the default club
+    QTest::newRow("file free") << false << QString() << true;
+    QTest::newRow("held, nothing typed") << true << QString() << true;
+    QTest::newRow("held, a name typed meanwhile") << true << QStringLiteral("Ida") << false;
+}
+
+// A new person opened while another program holds the file gets no club
+// the file did not name: once it is free, the untouched form shows the
+// default club as a form opened then would, unchanged; a form the user
+// began meanwhile keeps what was typed and the club it shows.
+void TestSportlerEdit::defaultClubOfAHeldFile()
+{
+    QFETCH(bool, held);
+    QFETCH(QString, typed);
+    QFETCH(bool, preset);
+    Club second = newClub(QStringLiteral("Zeitzer RSV"));
+    second.Nation = QStringLiteral("SUI");
+    const int secondId = bed->db.insertVerein(second);
+    QVERIFY(secondId > 0 && JorvProps::setDefaultClub(secondId));
+    PromptRecorder prompts;
+    DebugLog log;
+    auto other = held ? std::make_unique<LockHolder>(bed->db.fileName, LockHolder::Exclusive) : nullptr;
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, 0);
+    QVERIFY(editor);
+    if (held) {
+        QVERIFY(other->took());
+        QVERIFY(editor->editedPerson().Verein != secondId);
+        if (!typed.isEmpty())
+            QTest::keyClicks(field(editor, "vorname"), typed);
+        other->release();
+        // The club list is read again; the default club follows it.
+        QTRY_VERIFY(editor->findChild<VereinSelector*>()->comboBox()->count() >= 2);
+    }
+    if (preset) {
+        QTRY_COMPARE(editor->editedPerson().Verein, secondId);
+        QCOMPARE(editor->editedPerson().Nation, QStringLiteral("SUI"));
+        QVERIFY(!editor->modified());
+    } else {
+        QCOMPARE(editor->editedPerson().Vorname, typed);
+        QVERIFY(editor->modified());
+        QVERIFY(editor->editedPerson().Verein != secondId);
+    }
+    QVERIFY(prompts.prompts.isEmpty());
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("setting DEFAULT_CLUB")), QStringList());
 }
 
 JORV_TEST_MAIN(TestSportlerEdit)

@@ -2,6 +2,7 @@
 #include "frame/editoropeners.h"
 #include "listbed.h"
 #include "sqltrace.h"
+#include "lockholder.h"
 #include "testsupport.h"
 
 #include "core/jorvprops.h"
@@ -100,6 +101,8 @@ private slots:
     void filterChangeDropsTicks();
     void favouriteToggle();
     void favouriteSortFlag();
+    void favouriteSortOfAHeldFile_data();
+    void favouriteSortOfAHeldFile();
     void editorCalls_data();
     void editorCalls();
     void exercisesReadOncePerDiscipline();
@@ -444,6 +447,49 @@ void TestACSheetListing::favouriteSortFlag()
     SheetList plain(bed, false, false);
     QCOMPARE(plain.tree->header()->sortIndicatorSection(), 0);
     QCOMPARE(plain.tree->topLevelItem(0)->data(0, Qt::UserRole).toInt(), anna);
+}
+
+void TestACSheetListing::favouriteSortOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("startNumbers");
+    QTest::addColumn<bool>("held");
+    for (const bool startNumbers : {false, true}) {
+        for (const bool held : {false, true}) {
+            QTest::addRow("%s, %s", startNumbers ? "start numbers" : "no start numbers",
+                          held ? "another program holds the file" : "file free")
+                << startNumbers << held;
+        }
+    }
+}
+
+// The stored sort by favourites of a list opened while another program
+// holds the file is neither lost nor taken as unsorted: it sorts the list
+// once the list is read, with the favourite first.
+void TestACSheetListing::favouriteSortOfAHeldFile()
+{
+    QFETCH(bool, startNumbers);
+    QFETCH(bool, held);
+    ListBed bed;
+    QVERIFY(bed.ok);
+    const int club = bed.club(QStringLiteral("RV Adler"));
+    bed.single(QStringLiteral("Anna"), club);
+    const int cleo = bed.single(QStringLiteral("Cleo"), club);
+    QVERIFY(JorvProps::setInt("Wb_Favorite_%d", 1));
+    QVERIFY(JorvProps::setInt(favouriteKey(cleo).constData(), 1));
+    DebugLog log;
+    auto other = held ? std::make_unique<LockHolder>(bed.db.fileName, LockHolder::Exclusive) : nullptr;
+    SheetList list(bed, startNumbers, true);
+    const int favourites = startNumbers ? 5 : 4;
+    if (held) {
+        QVERIFY(other->took());
+        QVERIFY(list.isUnread());
+        other->release();
+        QTRY_COMPARE(list.tree->topLevelItemCount(), 2);
+    }
+    QCOMPARE(list.tree->header()->sortIndicatorSection(), favourites);
+    QCOMPARE(list.tree->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(list.tree->topLevelItem(0)->data(0, Qt::UserRole).toInt(), cleo);
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("setting Wb_Favorite")), QStringList());
 }
 
 void TestACSheetListing::editorCalls_data()

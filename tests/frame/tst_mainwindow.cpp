@@ -7,6 +7,7 @@
 #include "core/jorvprops.h"
 #include "core/languageregistry.h"
 #include "core/programfolder.h"
+#include "lockholder.h"
 #include "rulesfixture.h"
 #include "testsupport.h"
 
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
@@ -186,6 +188,8 @@ private slots:
     void tooltips();
     void menuGroups_data();
     void menuGroups();
+    void settingsOfAHeldFile_data();
+    void settingsOfAHeldFile();
     void globalFont_data();
     void globalFont();
     void chooseFont_data();
@@ -646,6 +650,45 @@ void TestMainWindow::menuGroups()
         QVERIFY(log.has(QStringLiteral("nameFormatSelected: %1").arg(choice)));
         QCOMPARE(lastNameFirst, choice == 142);
     }
+}
+
+void TestMainWindow::settingsOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("file free") << false;
+    QTest::newRow("another program holds the file") << true;
+}
+
+// The settings a window opens with while another program holds the file
+// are not taken as their defaults: the menus and the order of names stay as
+// they were, and the stored ones are applied once the file is free.
+void TestMainWindow::settingsOfAHeldFile()
+{
+    QFETCH(bool, held);
+    QVERIFY(JorvProps::setString("NAMEFORMAT", QStringLiteral("1")));
+    QVERIFY(JorvProps::setString("DEZIMALSEPARATION", QStringLiteral(".")));
+    lastNameFirst = false;
+    PromptRecorder recorder;
+    DebugLog log;
+    auto other = held ? std::make_unique<LockHolder>(props->fileName, LockHolder::Exclusive) : nullptr;
+    MainWindow window;
+    if (held) {
+        QVERIFY(other->took());
+        QVERIFY(window.nameFormatGroup->checkedAction() != entry(window.nameFormatGroup->actions(), 142));
+        QVERIFY(window.dezimalTrennerGroup->checkedAction() != entry(window.dezimalTrennerGroup->actions(), 147));
+        QVERIFY(!lastNameFirst);
+        other->release();
+    }
+    QTRY_COMPARE(window.nameFormatGroup->checkedAction(), entry(window.nameFormatGroup->actions(), 142));
+    QCOMPARE(window.dezimalTrennerGroup->checkedAction(), entry(window.dezimalTrennerGroup->actions(), 147));
+    QVERIFY(lastNameFirst);
+    QCOMPARE(stored("NAMEFORMAT"), QStringLiteral("1"));
+    // (The language is the registry's, with tests of its own.)
+    const QStringList unread = log.lines(QtWarningMsg)
+                                   .filter(QStringLiteral("not read outside a read"))
+                                   .filter(QRegularExpression(QStringLiteral("setting (TOOLTIP|NAMEFORMAT|"
+                                                                             "DEZIMALSEPARATION|STYLE) ")));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
 }
 
 void TestMainWindow::globalFont_data()

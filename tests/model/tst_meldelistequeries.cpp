@@ -1,6 +1,7 @@
 #include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "entriesfixture.h"
+#include "lockholder.h"
 #include "model/meldelistedb.h"
 #include "sqltrace.h"
 #include "testsupport.h"
@@ -69,6 +70,8 @@ private slots:
     void makeStarterNameSingleAndPair_data();
     void makeStarterNameSingleAndPair();
     void makeStarterNamePairCut();
+    void makeStarterNameOfAHeldFile_data();
+    void makeStarterNameOfAHeldFile();
     void makeStarterNameTeam_data();
     void makeStarterNameTeam();
 
@@ -433,6 +436,38 @@ void TestMeldeListeQueries::makeStarterNameSingleAndPair()
     Starter_t s = plainEntry(0, QStringLiteral("alt"), discipline, ids);
     db->makeStarterName(s);
     QCOMPARE(QString::fromUtf8(s.WbName), expected);
+}
+
+void TestMeldeListeQueries::makeStarterNameOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("hold");   // "", or the other program's: "exclusive", "read"
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("file free") << QString() << QStringLiteral("Muster, Anna + Berta");
+    QTest::newRow("another program reads the file") << QStringLiteral("read") << QStringLiteral("Muster, Anna + Berta");
+    QTest::newRow("another program holds the file") << QStringLiteral("exclusive") << QStringLiteral("alt");
+}
+
+// A pair named while another program holds the file keeps its name: never
+// one in the order the file did not give. A reader is no hindrance.
+void TestMeldeListeQueries::makeStarterNameOfAHeldFile()
+{
+    QFETCH(QString, hold);
+    QFETCH(QString, expected);
+    JorvProps::setDB(db);
+    QVERIFY(JorvProps::setNameFormat(1));
+    const QList<int> ids{addPerson(QStringLiteral("Anna"), QStringLiteral("Muster"), 0),
+                         addPerson(QStringLiteral("Berta"), QStringLiteral("Muster"), 0)};
+    Starter_t s = plainEntry(0, QStringLiteral("alt"), 2, ids);
+    DebugLog log;
+    FileRead read;
+    {
+        const auto other = otherProgram(db->fileName, hold);
+        QVERIFY(!other || other->took());
+        read = db->makeStarterName(s);
+    }
+    QCOMPARE(read.held(), hold == QLatin1String("exclusive"));
+    QCOMPARE(QString::fromUtf8(s.WbName), expected);
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
 }
 
 void TestMeldeListeQueries::makeStarterNamePairCut()

@@ -130,6 +130,8 @@ private slots:
     void listsOfAHeldFile();
     void numberOfAHeldFile_data();
     void numberOfAHeldFile();
+    void markingOfAHeldFile_data();
+    void markingOfAHeldFile();
 
 private:
     std::unique_ptr<AdminBed> bed;
@@ -778,6 +780,58 @@ void TestDuvuvDBAdmin::numberOfAHeldFile()
         QCOMPARE(user.prompts.size(), 1);
         QCOMPARE(user.prompts.first().text, QStringLiteral("Startnummer <b>102</b> existiert <b>nicht</b>!"));
     }
+}
+
+void TestDuvuvDBAdmin::markingOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("mark");   // "attest", "absent" or "ooc"
+    QTest::addColumn<bool>("held");
+    for (const char* mark : {"attest", "absent", "ooc"}) {
+        QTest::addRow("%s, file free", mark) << mark << false;
+        QTest::addRow("%s, another program holds the file", mark) << mark << true;
+    }
+}
+
+// Sheets marked while another program holds the file are marked in no
+// competition the file did not name: one box says why, in the program's
+// words, and nothing is stored. With the file free they are marked in the
+// current competition.
+void TestDuvuvDBAdmin::markingOfAHeldFile()
+{
+    QFETCH(QString, mark);
+    QFETCH(bool, held);
+    const int anna = bed->sheet(QStringLiteral("Anna Adler"));
+    DuvuvDBAdmin admin(nullptr, &bed->office.db, &bed->rules, true);
+    tick(admin, anna);
+    const QStringList before = freshView(bed->office.db.fileName);
+    PromptRecorder user;
+    DebugLog log;
+    {
+        const auto other = held ? std::make_unique<LockHolder>(bed->office.db.fileName, LockHolder::Exclusive)
+                                : nullptr;
+        if (mark == QLatin1String("ooc"))
+            user.queueAnswer(QMessageBox::Yes);
+        else
+            user.queueAction(0);
+        if (mark == QLatin1String("ooc"))
+            admin.ooc();
+        else if (mark == QLatin1String("attest"))
+            admin.attest();
+        else
+            admin.attestFehlt();
+    }
+    if (held) {
+        QCOMPARE(user.prompts.size(), 1);
+        QCOMPARE(user.prompts.first().text,
+                 QStringLiteral("Die Starter können gerade nicht gekennzeichnet werden:<br>")
+                     + JorvDB::heldText().toHtmlEscaped());
+        QCOMPARE(freshView(bed->office.db.fileName), before);
+    } else if (mark == QLatin1String("ooc")) {
+        QVERIFY(bed->office.db.isOOC(bed->office.competition, anna));
+    } else {
+        QCOMPARE(bed->latestState(anna), mark == QLatin1String("attest") ? 5 : 6);
+    }
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
 }
 
 JORV_TEST_MAIN(TestDuvuvDBAdmin)

@@ -4,6 +4,7 @@
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "entriesfixture.h"
+#include "lockholder.h"
 #include "model/starter_t.h"
 #include "office/duvuvdbadmin.h"
 #include "office/duvuvdisziadapter.h"
@@ -132,6 +133,8 @@ private slots:
     void adaptAllStoresWithoutHook();
     void hooks_data();
     void hooks();
+    void settingsOfAHeldFile_data();
+    void settingsOfAHeldFile();
     void starterHookCopiesWholeRecord();
     void closedWindowLetsEverythingPass();
 
@@ -209,7 +212,12 @@ void TestDuvuvDisziAdapter::adaptSheet()
     setForceStrictAk(strict);
     const ACCompetitorData entry = bed->entry(discipline, gender, ak, bed->athletes(ages, athleteGender));
     ACCompetitorSheet sheet(&bed->office.db, entry, &bed->rules, ACCompetitorSheet::defaultWettkampf);
-    QCOMPARE(DuvuvDisziAdapter::adaptSheet(sheet), result);
+    DuvuvDisziAdapter::Offer stored;
+    QVERIFY(bed->office.db.read([&stored, discipline] {
+        stored.read({discipline});
+        return true;
+    }).read());
+    QCOMPARE(DuvuvDisziAdapter::adaptSheet(sheet, stored), result);
     QCOMPARE(sheet.competitor.getGender(), newGender);
     QCOMPARE(sheet.competitor.getAgeClass(), newAk);
     if (result != 1)
@@ -388,6 +396,61 @@ void TestDuvuvDisziAdapter::hooks()
     QCOMPARE(back.getGender(), storedGender);
     QCOMPARE(back.getAgeClass(), storedAk);
     QCOMPARE(isDisziIncluded(makeCombinedID(discipline, storedGender, storedAk)), !ages.isEmpty());
+}
+
+void TestDuvuvDisziAdapter::settingsOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("step");   // "hook": an entry written; "all": the run over the database
+    QTest::addColumn<bool>("held");      // another program takes the file as the settings are read
+    for (const char* step : {"hook", "all"}) {
+        QTest::addRow("%s, file free", step) << step << false;
+        QTest::addRow("%s, held at the settings", step) << step << true;
+    }
+}
+
+// Offered classes another program's hold would not give move no entry and
+// let none through as if nothing were offered: the hook refuses the entry
+// with one box in the program's words, the run over the database changes
+// nothing. With the file free the class is adapted.
+void TestDuvuvDisziAdapter::settingsOfAHeldFile()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, held);
+    offer({"1/2/4"});
+    setAutoDisziAdapt(true);
+    RorezarivIvezeDB& db = bed->office.db;
+    ACCompetitorData entry = bed->entry(1, 2, 3, bed->athletes({12}, 2));
+    int id = 0;
+    if (step == QLatin1String("all"))
+        id = db.insertStarter(entry);
+    const QStringList before = freshView(db.fileName);
+    PromptRecorder prompts;
+    DebugLog log;
+    {
+        DuvuvDBAdmin admin(nullptr, &db, &bed->rules, false);
+        const HoldAtLookUp hold(&db, "JorvProps", held ? QStringLiteral("exclusive") : QString());
+        if (step == QLatin1String("hook")) {
+            id = db.insertStarter(entry);
+        } else {
+            DuvuvDisziAdapter adapter(&db, &bed->rules);
+            QCOMPARE(adapter.adaptAll(), !held);
+        }
+        QCOMPARE(hold.took, held);
+    }
+    ACCompetitorData stored;
+    if (held) {
+        QCOMPARE(freshView(db.fileName), before);
+        if (step == QLatin1String("hook")) {
+            QVERIFY(id <= 0);
+            QCOMPARE(prompts.prompts.size(), 1);
+            QVERIFY2(prompts.prompts.first().text.contains(JorvDB::heldText().toHtmlEscaped()),
+                     qPrintable(prompts.prompts.first().text));
+        }
+    } else {
+        QVERIFY(db.getACCompetitorById(stored, id));
+        QCOMPARE(stored.getAgeClass(), 4);
+    }
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
 }
 
 void TestDuvuvDisziAdapter::starterHookCopiesWholeRecord()

@@ -5,11 +5,14 @@
 // stores nothing, closing refused while a box holds a text that is no
 // number (but not for a box the user cannot see or correct: the cell of a
 // class no longer offered, a time switched off), and the entry of the table
-// of office dialogs.
+// of office dialogs. Every page opened while another program holds the
+// file: what it tells, what it shows once the file is free, nothing stored
+// meanwhile.
 #include "core/basetext.h"
 #include "core/helpers.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvdecimalbox.h"
+#include "lockholder.h"
 #include "office/duvuvoptionen.h"
 #include "office/duvuvoptionenfactors.h"
 #include "office/duvuvoptionenquali.h"
@@ -21,16 +24,33 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
 #include "testmain.h"
+
+#include <functional>
+
+namespace tst_duvuvoptionen {
+
+using Settings = QMap<QString, QString>;
+// What a page shows of the setting a row is about.
+using Shown = std::function<QString(QWidget* page)>;
+
+} // namespace tst_duvuvoptionen
+
+Q_DECLARE_METATYPE(tst_duvuvoptionen::Shown)
 
 namespace tst_duvuvoptionen {
 
@@ -63,6 +83,33 @@ void click(QDialog& dialog, const char* button)
     QTest::mouseClick(dialog.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
 }
 
+// The page of the tab with this caption; null without such a tab.
+QWidget* pageOf(QDialog& dialog, const QString& caption)
+{
+    QTabWidget* tabs = tabsOf(dialog);
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == caption)
+            return tabs->widget(i);
+    }
+    return nullptr;
+}
+
+// What the cell of a class on a page's grid shows: a decimal box's value, a
+// check box's state.
+QString cellShows(QWidget* page, int diszi, int ak, int gender)
+{
+    QWidget* widget = widgetAt(page->findChild<QGridLayout*>(), blockRow(diszi) + gender, akColumn(ak));
+    if (auto* box = qobject_cast<JorvDecimalBox*>(widget))
+        return QString::number(box->value());
+    if (auto* box = qobject_cast<QCheckBox*>(widget))
+        return box->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    return QStringLiteral("<no cell>");
+}
+
+const QString heldNotice = QStringLiteral("Die Einstellungen können gerade nicht gelesen werden: Die Datei wird "
+                                          "gerade von einem anderen Programm benutzt.\nSie werden wieder gelesen, "
+                                          "sobald die Datei frei ist.");
+
 } // namespace
 
 class TestDuvuvOptionen : public QObject
@@ -85,6 +132,10 @@ private slots:
     void closingRefusedWhileABoxIsNoNumber();
     void unseenBoxDoesNotHoldTheDialog_data();
     void unseenBoxDoesNotHoldTheDialog();
+    void pagesOfAHeldFile_data();
+    void pagesOfAHeldFile();
+    void communityClickOfAHeldFile_data();
+    void communityClickOfAHeldFile();
     void officeServicesEntry();
 
 private:
@@ -417,6 +468,161 @@ void TestDuvuvOptionen::unseenBoxDoesNotHoldTheDialog()
     QVERIFY(field->typedText().isEmpty());
     QCOMPARE(field->value(), before);
     QCOMPARE(storedValue(), before);
+}
+
+void TestDuvuvOptionen::pagesOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<Settings>("stored");
+    QTest::addColumn<Shown>("shown");
+    QTest::addColumn<QString>("expected");   // what the page shows of the stored setting
+    QTest::addColumn<bool>("held");
+
+    const Shown nameFormat = [](QWidget* page) {
+        return QString::number(page->findChild<QButtonGroup*>("nameFormatGroup")->checkedId());
+    };
+    const Shown offered = [](QWidget* page) { return cellShows(page, 2, 6, 2); };
+    const Shown community = [](QWidget* page) {
+        return page->findChild<QButtonGroup*>("startgemeinschaftGroup")->button(2)->isChecked()
+                   ? QStringLiteral("checked")
+                   : QStringLiteral("unchecked");
+    };
+    const Shown doubleTime = [](QWidget* page) {
+        return QString::number(page->findChild<JorvDecimalBox*>("doubleTime")->value());
+    };
+    const Shown currency = [](QWidget* page) { return page->findChild<QLineEdit*>("valuta")->text(); };
+    const Shown points = [](QWidget* page) { return cellShows(page, 2, 6, 2); };
+    const struct
+    {
+        const char* tab;
+        Settings stored;
+        Shown shown;
+        const char* expected;
+    } rows[] = {
+        {"Allgemein", {{"NAMEFORMAT", "1"}}, nameFormat, "142"},
+        {"Disziplinen", {{"DuvuvDisziIncluded_26w", "1"}}, offered, "checked"},
+        {"Startgemeinschaften", {{"STARTGEMEINSCHAFT_2", "0"}}, community, "unchecked"},
+        {"Zeiten", {{"DuvuvDoubleTime", "300"}}, doubleTime, "30"},
+        {"Nenngeld", {{"DuvuvStargeld_Valuta", "CHF"}}, currency, "CHF"},
+        {"Quali", {{"DuvuvQualiWettkampf", "1"}, {"DuvuvDisziIncluded_26w", "1"}, {"DuvuvQualiPoints_26w", "1250"}},
+         points, "12.5"},
+        {"Faktoren", {{"DuvuvDisziIncluded_26w", "1"}, {"DuvuvFactor_26w", "150"}}, points, "1.5"},
+    };
+    for (const auto& row : rows) {
+        for (const bool held : {false, true}) {
+            QTest::addRow("%s, %s", row.tab, held ? "another program holds the file" : "file free")
+                << QString::fromUtf8(row.tab) << row.stored << row.shown << QString::fromLatin1(row.expected)
+                << held;
+        }
+    }
+}
+
+// A page opened while another program holds the file shows neither the
+// defaults nor anything the user could store over what the file holds: it
+// is disabled and says why, in the program's words, in sight at the
+// dialog's opening size; nothing is written. Once the file is free it shows
+// what is stored and takes input; what is stored stays. The page "Quali"
+// comes once the file tells a qualification competition. No setting is read
+// outside a read of the file.
+void TestDuvuvOptionen::pagesOfAHeldFile()
+{
+    QFETCH(QString, tab);
+    QFETCH(Settings, stored);
+    QFETCH(Shown, shown);
+    QFETCH(QString, expected);
+    QFETCH(bool, held);
+
+    store->store(stored);
+    const Settings before = store->stored();
+    PromptRecorder prompts;
+    DebugLog log;
+    auto other = held ? std::make_unique<LockHolder>(store->office.db.fileName, LockHolder::Exclusive) : nullptr;
+    QVERIFY(!other || other->took());
+    store->trace();
+    DuvuvOptionen dialog(nullptr, &store->office.db, nullptr);
+    dialog.show();
+    QWidget* page = pageOf(dialog, tab);
+    if (held) {
+        if (tab == QLatin1String("Quali")) {
+            // Not known to be a qualification competition.
+            QVERIFY(!page);
+        } else {
+            QVERIFY(page);
+            tabsOf(dialog)->setCurrentWidget(page);
+            auto* notice = page->findChild<QLabel*>("readNotice");
+            QVERIFY(notice && notice->isVisible());
+            QCOMPARE(notice->text(), heldNotice);
+            QVERIFY(page->rect().contains(notice->geometry()));
+            QVERIFY(!page->isEnabled());
+        }
+        // Of these pages (the page "Print" and its header settings have
+        // tests of their own).
+        const QStringList written =
+            store->writtenKeys().filter(QRegularExpression(QStringLiteral("^(?!HEADER_|BANNER_)")));
+        QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char(' '))));
+        other->release();
+        QTRY_VERIFY((page = pageOf(dialog, tab)) && page->isEnabled());
+    }
+    QVERIFY(page);
+    tabsOf(dialog)->setCurrentWidget(page);
+    QCOMPARE(shown(page), expected);
+    QVERIFY(page->isEnabled());
+    auto* notice = page->findChild<QLabel*>("readNotice");
+    QVERIFY(notice && notice->isHidden());
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        QCOMPARE(store->stored().value(it.key()), before.value(it.key()));
+    QVERIFY(prompts.prompts.isEmpty());
+    // (Of these pages: the decimal boxes take their mark as they draw, and
+    // the page "Print" reads its header settings, each with tests of their
+    // own.)
+    const QStringList unread =
+        log.lines(QtWarningMsg)
+            .filter(QStringLiteral("not read outside a read"))
+            .filter(QRegularExpression(QStringLiteral("^(?!.*setting (DEZIMALSEPARATION|HEADER_|BANNER_))")));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.mid(0, 3).join(QLatin1Char('\n'))));
+}
+
+void TestDuvuvOptionen::communityClickOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("held");   // another program takes the file as the stored value is read
+    QTest::newRow("file free") << false;
+    QTest::newRow("held at the look-up") << true;
+}
+
+// A click on "Startgemeinschaften" flips the value the file holds; one the
+// file would not give flips nothing (never the default): the page says so
+// and shows the stored value again once the file is free.
+void TestDuvuvOptionen::communityClickOfAHeldFile()
+{
+    QFETCH(bool, held);
+    store->store({{"STARTGEMEINSCHAFT_2", "0"}});
+    PromptRecorder prompts;
+    DebugLog log;
+    DuvuvOptionen dialog(nullptr, &store->office.db, nullptr);
+    dialog.show();
+    QWidget* page = pageOf(dialog, QStringLiteral("Startgemeinschaften"));
+    tabsOf(dialog)->setCurrentWidget(page);
+    QAbstractButton* box = page->findChild<QButtonGroup*>("startgemeinschaftGroup")->button(2);
+    QVERIFY(!box->isChecked());
+    {
+        const HoldAtLookUp other(&store->office.db, "JorvProps", held ? QStringLiteral("exclusive") : QString());
+        box->click();
+        QCOMPARE(other.took, held);
+    }
+    auto* notice = page->findChild<QLabel*>("readNotice");
+    if (held) {
+        QCOMPARE(store->stored().value("STARTGEMEINSCHAFT_2"), QStringLiteral("0"));
+        QVERIFY(notice->isVisible() && !page->isEnabled());
+        QVERIFY(!box->isChecked());
+        QTRY_VERIFY(page->isEnabled());
+        QVERIFY(!box->isChecked());
+    } else {
+        QCOMPARE(store->stored().value("STARTGEMEINSCHAFT_2"), QStringLiteral("1"));
+        QVERIFY(box->isChecked());
+    }
+    QVERIFY(notice->isHidden());
+    QVERIFY(prompts.prompts.isEmpty());
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("setting STARTGEMEINSCHAFT")), QStringList());
 }
 
 void TestDuvuvOptionen::officeServicesEntry()

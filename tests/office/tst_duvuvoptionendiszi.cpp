@@ -2,10 +2,12 @@
 // pupils' classes of disciplines 1 and 2 exclude the pupils taken together;
 // the question before the first pupils' class of a team discipline; the
 // strict switch and automatic adaptation; what building writes; what
-// deleting the page does after a change.
+// deleting the page does after a change, also while another program holds
+// the file.
 #include "core/helpers.h"
 #include "core/reglementdb.h"
 #include "office/duvuvoptionendiszi.h"
+#include "lockholder.h"
 #include "optionsfixture.h"
 #include "running/duvuvsettings.h"
 #include "testsupport.h"
@@ -294,12 +296,16 @@ void TestDuvuvOptionenDiszi::deletion_data()
     QTest::addColumn<QString>("change");          // "class", "strict" or none
     QTest::addColumn<bool>("flag");
     QTest::addColumn<bool>("warning");
+    QTest::addColumn<bool>("held");   // another program holds the file as the page goes
 
-    QTest::newRow("no change") << true << true << "" << false << false;
-    QTest::newRow("class changed, nothing there") << false << false << "class" << false << false;
-    QTest::newRow("class changed, entries") << true << false << "class" << true << false;
-    QTest::newRow("class changed, entries and start list") << true << true << "class" << true << true;
-    QTest::newRow("strict changed, entries and start list") << true << true << "strict" << true << true;
+    QTest::newRow("no change") << true << true << "" << false << false << false;
+    QTest::newRow("class changed, nothing there") << false << false << "class" << false << false << false;
+    QTest::newRow("class changed, entries") << true << false << "class" << true << false << false;
+    QTest::newRow("class changed, entries and start list") << true << true << "class" << true << true << false;
+    QTest::newRow("strict changed, entries and start list") << true << true << "strict" << true << true << false;
+    QTest::newRow("held: class changed, nothing there") << false << false << "class" << false << false << true;
+    QTest::newRow("held: class changed, entries") << true << false << "class" << true << false << true;
+    QTest::newRow("held: class changed, entries and start list") << true << true << "class" << true << true << true;
 }
 
 void TestDuvuvOptionenDiszi::deletion()
@@ -309,6 +315,7 @@ void TestDuvuvOptionenDiszi::deletion()
     QFETCH(QString, change);
     QFETCH(bool, flag);
     QFETCH(bool, warning);
+    QFETCH(bool, held);
 
     if (entries) {
         const int club = store->office.club("RV Halle", "BDR");
@@ -324,7 +331,19 @@ void TestDuvuvOptionenDiszi::deletion()
         page->findChild<QCheckBox*>("strictAk")->click();
     QCOMPARE(recorder.prompts.size(), 0);
     store->trace();
-    delete page;
+    if (held) {
+        // Counted once the file is free, never taken for none.
+        LockHolder other(store->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        delete page;
+        QCOMPARE(recorder.prompts.size(), 0);
+        QCOMPARE(store->writtenKeys(), QStringList());
+        other.release();
+        QTRY_COMPARE(store->writtenKeys(), flag ? QStringList{"DuvuvForceDisziAdapt"} : QStringList());
+        QTRY_COMPARE(recorder.prompts.size(), warning ? 1 : 0);
+    } else {
+        delete page;
+    }
 
     QCOMPARE(store->writtenKeys(), flag ? QStringList{"DuvuvForceDisziAdapt"} : QStringList());
     QCOMPARE(store->stored().value("DuvuvForceDisziAdapt"), flag ? QStringLiteral("1") : QString());

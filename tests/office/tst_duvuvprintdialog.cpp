@@ -72,6 +72,8 @@ private slots:
     void qualificationPoints();
     void factor_data();
     void factor();
+    void answersOfAHeldFile_data();
+    void answersOfAHeldFile();
     void competitionReachesEveryDocument();
     void startListPrinted();
     void nothingToShowSaysWhy_data();
@@ -187,6 +189,41 @@ void TestDuvuvPrintDialog::factor()
     double unanswered = -1.0;
     emit dialog.ergebnisliste()->getFactor(combinedId, unanswered);
     QCOMPARE(unanswered, -1.0);
+}
+
+void TestDuvuvPrintDialog::answersOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("factor");   // else the qualification points
+    QTest::addColumn<bool>("held");
+    for (const bool factor : {false, true}) {
+        QTest::addRow("%s, file free", factor ? "factor" : "points") << factor << false;
+        QTest::addRow("%s, another program holds the file", factor ? "factor" : "points") << factor << true;
+    }
+}
+
+// A list's question about a setting another program's hold would not give
+// gets no answer (the value it came with stays), never the default.
+void TestDuvuvPrintDialog::answersOfAHeldFile()
+{
+    QFETCH(bool, factor);
+    QFETCH(bool, held);
+    setQualiWettkampf(true);
+    setQualiPoints(singles, 12.5);
+    setFactor(singles, 1.37);
+    Dialog dialog(nullptr, &office->db, &rules, office->competition);
+    DebugLog log;
+    const auto other = held ? std::make_unique<LockHolder>(office->db.fileName, LockHolder::Exclusive) : nullptr;
+    QVERIFY(!other || other->took());
+    if (factor) {
+        double answer = -1.0;
+        emit dialog.starterlist()->getFactor(singles, answer);
+        QCOMPARE(answer, held ? -1.0 : 1.37);
+    } else {
+        int points = -1;
+        emit dialog.starterlist()->getQualiPoints(singles, points);
+        QCOMPARE(points, held ? -1 : 1250);
+    }
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
 }
 
 void TestDuvuvPrintDialog::competitionReachesEveryDocument()

@@ -96,6 +96,8 @@ private slots:
     void noCompetition();
     void heldFileWritesNothing_data();
     void heldFileWritesNothing();
+    void automaticExportWaitsForTheFile_data();
+    void automaticExportWaitsForTheFile();
     void folderTheStoreRefuses();
     void installed();
 
@@ -195,9 +197,12 @@ void TestDuvuvUrkundenExport::writeEntry()
     QFETCH(QStringList, lines);
 
     QVERIFY(JorvProps::setInt("UrkundenForce2er", force2er ? 1 : 0));
+    DuvuvUrkundenExport::Settings settings;
+    QVERIFY(DuvuvUrkundenExport::readSettings(settings).read());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    DuvuvUrkundenExport::writeEntry(&buffer, entry(QStringLiteral("4er Kunst Frauen"), 100, place, result, names));
+    DuvuvUrkundenExport::writeEntry(&buffer, entry(QStringLiteral("4er Kunst Frauen"), 100, place, result, names),
+                                    settings);
 
     const QString fixed = QStringLiteral("Team;RV Adler / RSV Blitz;4er Kunst Frauen;%1;%2;")
                               .arg(place)
@@ -212,9 +217,11 @@ void TestDuvuvUrkundenExport::writeEntry()
 void TestDuvuvUrkundenExport::decimalPoint()
 {
     QVERIFY(JorvProps::setDezimalSeparation('.'));
+    DuvuvUrkundenExport::Settings settings;
+    QVERIFY(DuvuvUrkundenExport::readSettings(settings).read());
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    DuvuvUrkundenExport::writeEntry(&buffer, entry(QStringLiteral("1er Kunst"), 9, 1, 10005, {shortName}));
+    DuvuvUrkundenExport::writeEntry(&buffer, entry(QStringLiteral("1er Kunst"), 9, 1, 10005, {shortName}), settings);
     QCOMPARE(buffer.data(), QByteArray("Team;RV Adler / RSV Blitz;1er Kunst;1;100.05;Eva Maier;;;;;\n"));
 }
 
@@ -536,6 +543,45 @@ void TestDuvuvUrkundenExport::heldFileWritesNothing()
     QCOMPARE(prompts.prompts.size(), 1);
     QCOMPARE(prompts.prompts.at(0).icon, int(QMessageBox::Information));
     QVERIFY2(written().contains(";1;50,00;Anna Meier;"), written().constData());
+}
+
+void TestDuvuvUrkundenExport::automaticExportWaitsForTheFile_data()
+{
+    QTest::addColumn<int>("hold");   // -1: none, else the other program's LockHolder::Kind
+    QTest::newRow("file free") << -1;
+    QTest::newRow("a long read") << int(LockHolder::Shared);
+    QTest::newRow("held") << int(LockHolder::Exclusive);
+}
+
+// The run window's automatic export while another program holds the file
+// writes nothing into a folder or with options the file did not give; once
+// the file is free it writes the files as stored, once.
+void TestDuvuvUrkundenExport::automaticExportWaitsForTheFile()
+{
+    QFETCH(int, hold);
+    QVERIFY(JorvProps::setInt("UrkundenForce2er", 0));
+    installOfficeServices();
+    ACStartResultlist list;
+    list.entries << entry(QStringLiteral("2er Kunst"), 33, 1, 1000, {QStringLiteral("Müller|Anna"),
+                                                                     QStringLiteral("Müller|Ben")});
+    const QString file = QDir(folder()).filePath(QStringLiteral("2er_Kunst.txt"));
+    PromptRecorder prompts;
+    DebugLog log;
+    {
+        const auto other = otherProgram(store->office.db.fileName, hold);
+        QVERIFY(!other || other->took());
+        officeServices().exportUrkunden(list, false);
+        if (hold == LockHolder::Exclusive) {
+            QVERIFY(!QFile::exists(file));
+            QVERIFY(QDir(QStringLiteral(".")).entryList({QStringLiteral("*.txt")}).isEmpty());
+            QVERIFY(prompts.prompts.isEmpty());
+        }
+    }
+    QTRY_COMPARE(prompts.prompts.size(), 1);
+    // The siblings as the stored option says: not as the default would.
+    QCOMPARE(readFile(file), header + "Team;RV Adler / RSV Blitz;2er Kunst;1;10,00;Anna Müller;Ben Müller;;;;\n"
+                                 + "Team;RV Adler / RSV Blitz;2er Kunst;1;10,00;Ben Müller;Anna Müller;;;;\n");
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
 }
 
 // A folder the store refuses stays in the field, and the export writes

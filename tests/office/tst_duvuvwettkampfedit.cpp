@@ -9,6 +9,7 @@
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdateedit.h"
 #include "frame/jorvdbselector.h"
+#include "lockholder.h"
 #include "office/duvuvwettkampfedit.h"
 #include "office/installofficeservices.h"
 #include "optionsfixture.h"
@@ -99,6 +100,8 @@ private slots:
     void nothingStoredKeepsOpen_data();
     void nothingStoredKeepsOpen();
     void refusingDatabaseKeepsOpen();
+    void closeWhileTheFileIsHeld_data();
+    void closeWhileTheFileIsHeld();
     void installedInTheTable();
 
 private:
@@ -396,6 +399,52 @@ void TestDuvuvWettkampfEdit::refusingDatabaseKeepsOpen()
     QVERIFY(store->writtenKeys().isEmpty());
     // The stored values come back into the editor.
     QCOMPARE(child<QLineEdit>(dialog, "ortEdit")->text(), QStringLiteral("Halle"));
+}
+
+void TestDuvuvWettkampfEdit::closeWhileTheFileIsHeld_data()
+{
+    QTest::addColumn<bool>("competition");   // one is current
+    QTest::addColumn<bool>("heldAtOpening");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("competition told at the opening") << true << false << true;
+    QTest::newRow("new office told at the opening") << false << false << false;
+    QTest::newRow("competition, held since the opening") << true << true << false;
+    QTest::newRow("new office, held since the opening") << false << true << false;
+}
+
+// A close while another program holds the file: a current competition the
+// file told at the opening lets it through; otherwise the box tells the
+// file's state, never that no competition is stored. Once the file is free
+// the dialog knows again.
+void TestDuvuvWettkampfEdit::closeWhileTheFileIsHeld()
+{
+    QFETCH(bool, competition);
+    QFETCH(bool, heldAtOpening);
+    QFETCH(bool, closes);
+    if (competition)
+        currentCompetition(today);
+    PromptRecorder prompts;
+    auto other = heldAtOpening ? std::make_unique<LockHolder>(store->office.db.fileName, LockHolder::Exclusive)
+                               : nullptr;
+    DuvuvWettkampfEdit dialog(nullptr, &store->office.db, nullptr, false);
+    if (!other)
+        other = std::make_unique<LockHolder>(store->office.db.fileName, LockHolder::Exclusive);
+    QVERIFY(other->took());
+    prompts.queueDialog([](QDialog& d) { return d.close() ? 3 : 4; });
+    QCOMPARE(runDialog(dialog), closes ? 3 : 4);
+    if (closes) {
+        QVERIFY(prompts.prompts.isEmpty());
+        return;
+    }
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(prompts.prompts.first().text,
+             QStringLiteral("Der Wettkampf kann gerade nicht gelesen werden: %1").arg(JorvDB::heldText()));
+    other->release();
+    prompts.queueDialog([](QDialog& d) { return d.close() ? 3 : 4; });
+    QCOMPARE(runDialog(dialog), competition ? 3 : 4);
+    QCOMPARE(prompts.prompts.size(), competition ? 1 : 2);
+    if (!competition)
+        QCOMPARE(prompts.prompts.last().text, refusal);
 }
 
 void TestDuvuvWettkampfEdit::installedInTheTable()
