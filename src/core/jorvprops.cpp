@@ -334,8 +334,14 @@ bool JorvProps::write(const char* key, const char* value)
         return false;
     if (value && !accepted(key, valueRefusal(value)))
         return false;
+    // Whether the key is stored decides the statement: one the file would
+    // not tell is no key that is missing (the reason is in lastError).
     bool found = false;
-    getString(key, nullptr, &found);
+    QString stored;
+    if (!lookUp(key, stored, found)) {
+        ++self->transactionCounter;   // a failed write uses up its number too
+        return false;
+    }
     const QString k = sqlLiteral(QString::fromUtf8(key));
     const QString table = QLatin1String(tableName);
     QString statement;
@@ -403,7 +409,11 @@ bool JorvProps::setImage(const char* key, const QImage& image)
     }
     const QString base64 = sqlLiteral(QString::fromLatin1(png.toBase64()));
     bool found = false;
-    getImage(key, &found);
+    QString stored;
+    if (!lookUp(key, stored, found)) {
+        ++self->transactionCounter;
+        return false;
+    }
     const QString k = sqlLiteral(QString::fromUtf8(key));
     const QString table = QLatin1String(tableName);
     const QString statement =
@@ -418,7 +428,14 @@ bool JorvProps::setImage(const char* key, const QImage& image)
 
 bool JorvProps::getNameFormat()
 {
-    lastNameFirst = getInt("NAMEFORMAT", 0) == 1;
+    QString text;
+    bool found = false;
+    if (!lookUp("NAMEFORMAT", text, found)) {
+        // The file would not tell: the order in force stays.
+        database()->unreadOutsideRead(QStringLiteral("setting NAMEFORMAT"));
+        return lastNameFirst;
+    }
+    lastNameFirst = found && !text.isEmpty() && intFromText(text) == 1;
     return lastNameFirst;
 }
 
@@ -469,10 +486,19 @@ bool JorvProps::setDezimalSeparation(char mark)
 QImage JorvProps::getHeaderLogo(int n)
 {
     const QByteArray key = QByteArray("HEADER_LOGO_") + QByteArray::number(n);
+    QString text;
     bool found = false;
-    QImage image = getImage(key.constData(), &found);
-    if (found)
+    if (!lookUp(key.constData(), text, found)) {
+        // A logo the file would not tell is not missing: no image file
+        // stands in for it, and nothing is stored over it.
+        database()->unreadOutsideRead(QStringLiteral("setting %1").arg(QLatin1String(key)));
+        return QImage();
+    }
+    QImage image;
+    if (found) {
+        image.loadFromData(QByteArray::fromBase64(text.toUtf8()));
         return image;
+    }
     qDebug("logo %s not present", key.constData());
     if (n == 0)
         image.load(QStringLiteral("logo_left.png"));

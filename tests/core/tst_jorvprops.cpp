@@ -39,6 +39,8 @@ private slots:
     void failedCommitLeavesNoTransactionOpen();
     void heldReadIsToldNotDefaulted_data();
     void heldReadIsToldNotDefaulted();
+    void heldFileKeepsWhatItHolds_data();
+    void heldFileKeepsWhatItHolds();
     void headerLogoFallsBackToFileOnce();
     void images();
     void readScopeReadsEachKeyOnce();
@@ -421,6 +423,60 @@ void TestJorvProps::heldReadIsToldNotDefaulted()
     QVERIFY(!db->inTransaction());
     other.reset();
     QCOMPARE(JorvProps::getInt("AREAS", 2), 3);
+}
+
+void TestJorvProps::heldFileKeepsWhatItHolds_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a text written") << "write";
+    QTest::newRow("a key removed") << "remove";
+    QTest::newRow("an image written") << "image";
+    QTest::newRow("the name format") << "name format";
+    QTest::newRow("a header logo not stored yet") << "logo";
+}
+
+// While another program holds the file, nothing the store cannot read is
+// taken as missing: a write is refused rather than made from a guess of
+// whether the key is stored, the order of names in force stays, and no
+// image file stands in for a logo, nor is stored over it.
+void TestJorvProps::heldFileKeepsWhatItHolds()
+{
+    QFETCH(QString, what);
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(QStringLiteral("logo_left.png")));
+    QVERIFY(JorvProps::setString("KEY", "old"));
+    QVERIFY(JorvProps::setNameFormat(1));
+    lastNameFirst = true;
+    const QStringList before = textsElsewhere(db->fileName, "SELECT key, value FROM JorvProps ORDER BY key;");
+    {
+        LockHolder other(db->fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        DebugLog log;
+        if (what == QLatin1String("write")) {
+            QVERIFY(!JorvProps::setString("KEY", "new"));
+            QCOMPARE(JorvProps::lastError(), JorvDB::heldText());
+        } else if (what == QLatin1String("remove")) {
+            QVERIFY(!JorvProps::write("KEY", nullptr));
+            QCOMPARE(JorvProps::lastError(), JorvDB::heldText());
+        } else if (what == QLatin1String("image")) {
+            QVERIFY(!JorvProps::setImage("PICTURE", red));
+            QCOMPARE(JorvProps::lastError(), JorvDB::heldText());
+        } else if (what == QLatin1String("name format")) {
+            QVERIFY(JorvProps::getNameFormat());
+            QVERIFY(lastNameFirst);
+        } else {
+            QVERIFY(JorvProps::getHeaderLogo(0).isNull());
+            QVERIFY(!log.has(QStringLiteral("logo HEADER_LOGO_0 not present")));
+        }
+        // A write says why it failed; only a read that took a default is
+        // named in the log.
+        const QStringList unread = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+        QCOMPARE(unread.size(), what == QLatin1String("name format") || what == QLatin1String("logo") ? 1 : 0);
+        QVERIFY(!db->inTransaction());
+    }
+    QCOMPARE(textsElsewhere(db->fileName, "SELECT key, value FROM JorvProps ORDER BY key;"), before);
+    QCOMPARE(JorvProps::getString("KEY"), QStringLiteral("old"));
 }
 
 void TestJorvProps::headerLogoFallsBackToFileOnce()
