@@ -214,9 +214,14 @@ void DuvuvApplication::displayWettkampf()
 
 void DuvuvApplication::Drucken()
 {
-    if (!m_printDialog)
-        m_printDialog = officeServices().printDialog(this, &m_db, &reglement, getCurrentWettkampf());
-    m_printDialog->setCompetition(getCurrentWettkampf());
+    // The documents are those of the current competition as the file
+    // names it: while it would not give it, the dialog says so and reads it
+    // again once it is free.
+    if (!m_printDialog) {
+        m_printDialog = officeServices().printDialog(this, &m_db, &reglement, 0);
+        m_printDialog->followCompetition(&m_db, [] { return getCurrentWettkampf(); });
+    }
+    m_printDialog->readCompetition();
     runDialog(*m_printDialog);
 }
 

@@ -419,7 +419,11 @@ void TestDuvuvPrintDialog::heldFileMakesNothing()
         QVERIFY(take());
 
     // The output as its button makes it: the printer, or the export file.
+    // An export the file refuses runs no file dialog.
     int run = 0;
+    QString target;
+    int fileDialogs = 0;
+    bool choosing = false;
     const auto make = [&] {
         const QString file =
             tempFilePath(QStringLiteral("out%1.%2").arg(++run).arg(output == QLatin1String("spreadsheet")
@@ -430,10 +434,16 @@ void TestDuvuvPrintDialog::heldFileMakesNothing()
             creator->print();
             return printer.files.value(0);
         }
-        prompts.queueDialog([file](QDialog& chooser) {
-            static_cast<QFileDialog&>(chooser).selectFile(file);
-            return int(QDialog::Accepted);
-        });
+        target = file;
+        if (!choosing) {
+            choosing = true;
+            prompts.queueDialog([&](QDialog& chooser) {
+                choosing = false;
+                ++fileDialogs;
+                static_cast<QFileDialog&>(chooser).selectFile(target);
+                return int(QDialog::Accepted);
+            });
+        }
         if (output == QLatin1String("pdf"))
             creator->pdf();
         else
@@ -458,6 +468,7 @@ void TestDuvuvPrintDialog::heldFileMakesNothing()
         QVERIFY2(refusal.text.contains(JorvDB::busyText()), qPrintable(refusal.text));
         QVERIFY2(refusal.text.contains(creator->documentTitle().toHtmlEscaped()), qPrintable(refusal.text));
         QVERIFY2(!QFileInfo::exists(made), qPrintable(made));
+        QCOMPARE(fileDialogs, 0);
         other.reset();
         if (sinceOpening)
             QTRY_COMPARE(choicesOf(creator), choices);
