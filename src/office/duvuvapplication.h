@@ -81,10 +81,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The creation version (an empty file gets this one) and the record
+    // sets of a UCI competition; a file that would not give them is checked
+    // again once it is free.
+    void checkVersion();
     bool mayPrepare();
     bool mayRun();
     // The stored judgements could not be read: the user is told why.
-    void tellJudgementsUnread();
+    void tellJudgementsUnread(const QString& reason);
     // The competition file is open; else the user is told that it is not
     // and how to open it.
     bool mayWork();
@@ -101,6 +105,9 @@ private:
     QAction* m_warningsAction = nullptr;
     QAction* m_bugfixAction = nullptr;
     int m_phase = -1;
+    // The status text and the version check wait for the file to be free.
+    bool m_statusUnread = false;
+    bool m_versionUnread = false;
 };
 
 // Tells the user once, in one critical box, when no language folder holds

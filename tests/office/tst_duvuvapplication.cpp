@@ -148,6 +148,8 @@ private slots:
     void emptyDatabase();
     void creationVersion_data();
     void creationVersion();
+    void openingDuringHold_data();
+    void openingDuringHold();
     void minimumSize_data();
     void minimumSize();
     void menus();
@@ -361,6 +363,69 @@ void TestDuvuvApplication::creationVersion()
     }
     // The stored version is only compared, never replaced.
     QCOMPARE(getCreationVersion(), stored);
+}
+
+void TestDuvuvApplication::openingDuringHold_data()
+{
+    QTest::addColumn<QString>("reader");  // "status" (the status text) or "version" (Init's version check)
+    QTest::addColumn<QString>("stored");  // the stored creation version; empty: a file without entries
+    QTest::addColumn<bool>("held");       // another program takes the file as the starters are counted
+
+    for (bool held : {false, true}) {
+        const char* hold = held ? "held" : "free";
+        QTest::addRow("status text, %s", hold) << "status" << "4.3.5" << held;
+        QTest::addRow("version of another program, %s", hold) << "version" << "4.0.9" << held;
+        QTest::addRow("version of a file without entries, %s", hold) << "version" << "" << held;
+    }
+}
+
+// What the main window shows and checks as it opens comes from the file:
+// while another program holds it, the status text says so and the version
+// is neither told nor stamped; once the file is free both follow the file.
+// A stored version is never replaced because the starters could not be
+// counted.
+void TestDuvuvApplication::openingDuringHold()
+{
+    QFETCH(QString, reader);
+    QFETCH(QString, stored);
+    QFETCH(bool, held);
+
+    Content content;
+    content.entries = !stored.isEmpty();
+    content.creationVersion = stored;
+    prepare(content);
+    const QString status = QStringLiteral("  1   |   1   |   Cup am: %1 in Halle Veranstalter: RV Halle")
+                               .arg(today.toString(QStringLiteral("dd.MM.yyyy")));
+    const QString warning = versionWarning.arg(stored);
+    openWindow();
+    if (reader == QLatin1String("status"))
+        waitForInit();
+    std::unique_ptr<HoldAtLookUp> other =
+        held ? std::make_unique<HoldAtLookUp>(window->database(), "starter", QStringLiteral("exclusive")) : nullptr;
+    if (reader == QLatin1String("status")) {
+        window->displayWettkampf();
+        if (held) {
+            QVERIFY(other->took);
+            QVERIFY2(window->statusText().contains(JorvDB::busyText()), qPrintable(window->statusText()));
+        }
+        QTRY_COMPARE(window->statusText(), status);
+    } else {
+        if (held) {
+            QTRY_VERIFY(log->has(QStringLiteral("DuvuvApplication: version not checked: ") + JorvDB::heldText()));
+            QVERIFY(other->took);
+            QVERIFY2(prompts->prompts.isEmpty(), qPrintable(texts(prompts->prompts).join(QLatin1Char('\n'))));
+        }
+        waitForInit();
+        if (stored.isEmpty()) {
+            QCOMPARE(getCreationVersion(), QStringLiteral("4.3.5"));
+            QVERIFY(prompts->prompts.isEmpty());
+        } else {
+            QCOMPARE(texts(prompts->prompts), QStringList{warning});
+            QCOMPARE(getCreationVersion(), stored);
+        }
+    }
+    const QStringList unread = log->lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
 }
 
 void TestDuvuvApplication::minimumSize_data()
@@ -640,6 +705,7 @@ void TestDuvuvApplication::checksWhenJudgementsUnread_data()
     QTest::addColumn<bool>("held");   // another program holds the file; else its judgement table is gone
     QTest::newRow("preparation, the file held") << 1 << true;
     QTest::newRow("preparation, no judgement table") << 1 << false;
+    QTest::newRow("running, the file held") << 3 << true;
     QTest::newRow("running, no judgement table") << 3 << false;
 }
 
