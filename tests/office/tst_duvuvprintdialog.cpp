@@ -83,6 +83,10 @@ private slots:
     void installedInTheTable();
 
 private:
+    // Anna Abel (101) and Anna Brandt (102) of one club, judged finally by
+    // two juries.
+    void judgedStarters();
+
     std::unique_ptr<OfficeFixture> office;
     ReglementDB rules;
 };
@@ -100,6 +104,21 @@ void TestDuvuvPrintDialog::cleanup()
 {
     JorvProps::setDB(nullptr);
     office.reset();
+}
+
+void TestDuvuvPrintDialog::judgedStarters()
+{
+    const int club = office->club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+    int number = 101;
+    for (const QString& name : {QStringLiteral("Abel"), QStringLiteral("Brandt")}) {
+        const int sheet =
+            office->entry(name, club, 1, {office->athlete(QStringLiteral("Anna"), name, club)}, 10000, 7, 0,
+                          {QStringLiteral("1001a"), QStringLiteral("1002b")});
+        office->start(sheet, number);
+        for (int jury = 1; jury <= 2; ++jury)
+            QVERIFY(office->judge(sheet, jury, 4, 0, 100 * number % 7) > 0);
+        ++number;
+    }
 }
 
 void TestDuvuvPrintDialog::tenDocumentsInOrder()
@@ -371,17 +390,7 @@ void TestDuvuvPrintDialog::heldFileMakesNothing()
     QFETCH(bool, sinceOpening);
 
     const DefaultLocaleScope german(QStringLiteral("de_DE"));
-    const int club = office->club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
-    int number = 101;
-    for (const QString& name : {QStringLiteral("Abel"), QStringLiteral("Brandt")}) {
-        const int sheet =
-            office->entry(name, club, 1, {office->athlete(QStringLiteral("Anna"), name, club)}, 10000, 7, 0,
-                          {QStringLiteral("1001a"), QStringLiteral("1002b")});
-        office->start(sheet, number);
-        for (int jury = 1; jury <= 2; ++jury)
-            QVERIFY(office->judge(sheet, jury, 4, 0, 100 * number % 7) > 0);
-        ++number;
-    }
+    judgedStarters();
     setCurrentWettkampf(office->competition);
     PromptRecorder prompts;
 
@@ -533,17 +542,7 @@ void TestDuvuvPrintDialog::settingsOfTheFile()
     QFETCH(bool, held);
 
     const DefaultLocaleScope german(QStringLiteral("de_DE"));
-    const int club = office->club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
-    int number = 101;
-    for (const QString& name : {QStringLiteral("Abel"), QStringLiteral("Brandt")}) {
-        const int sheet =
-            office->entry(name, club, 1, {office->athlete(QStringLiteral("Anna"), name, club)}, 10000, 7, 0,
-                          {QStringLiteral("1001a"), QStringLiteral("1002b")});
-        office->start(sheet, number);
-        for (int jury = 1; jury <= 2; ++jury)
-            QVERIFY(office->judge(sheet, jury, 4, 0, 100 * number % 7) > 0);
-        ++number;
-    }
+    judgedStarters();
     setCurrentWettkampf(office->competition);
     QVERIFY(JorvProps::setString(key.toUtf8().constData(), value));
     DebugLog log;

@@ -39,6 +39,10 @@ private slots:
     void checksDuringHold();
 
 private:
+    // The set was updated a month ago, the current competition is in twenty
+    // days.
+    void ageTheSet();
+
     std::unique_ptr<RecordsBed> bed;
     OfficeServices saved;
     int sheet = 0;
@@ -67,6 +71,18 @@ void TestRecordServices::cleanup()
     bed.reset();
 }
 
+void TestRecordServices::ageTheSet()
+{
+    const QDate old = QDate::currentDate().addDays(-30);
+    DuvuvRecordsBase set(QStringLiteral("A"), nullptr, &bed->office.db, nullptr);
+    set.setDate(true, &old);
+    set.setDate(false, &old);
+    Competition competition;
+    competition.Name = QStringLiteral("Cup");
+    competition.date = QDate::currentDate().addDays(20);
+    setCurrentWettkampf(bed->office.db.insertWettkampf(competition));
+}
+
 void TestRecordServices::installedCheckReplacesStandIn()
 {
     PromptRecorder prompts;
@@ -89,15 +105,7 @@ void TestRecordServices::installedCheckReplacesStandIn()
 
 void TestRecordServices::installedAgeCheckWarns()
 {
-    // The set was updated a month ago, the competition is in twenty days.
-    const QDate old = QDate::currentDate().addDays(-30);
-    DuvuvRecordsBase set(QStringLiteral("A"), nullptr, &bed->office.db, nullptr);
-    set.setDate(true, &old);
-    set.setDate(false, &old);
-    Competition competition;
-    competition.Name = QStringLiteral("Cup");
-    competition.date = QDate::currentDate().addDays(20);
-    setCurrentWettkampf(bed->office.db.insertWettkampf(competition));
+    ageTheSet();
     QWidget parent;
     PromptRecorder prompts;
 
@@ -148,17 +156,8 @@ void TestRecordServices::checksDuringHold()
     QFETCH(QString, hold);
 
     installRecordServices();
-    if (check == QLatin1String("age")) {
-        // The set was updated a month ago, the competition is in twenty days.
-        const QDate old = QDate::currentDate().addDays(-30);
-        DuvuvRecordsBase set(QStringLiteral("A"), nullptr, &bed->office.db, nullptr);
-        set.setDate(true, &old);
-        set.setDate(false, &old);
-        Competition competition;
-        competition.Name = QStringLiteral("Cup");
-        competition.date = QDate::currentDate().addDays(20);
-        setCurrentWettkampf(bed->office.db.insertWettkampf(competition));
-    }
+    if (check == QLatin1String("age"))
+        ageTheSet();
     DebugLog log;
     PromptRecorder prompts;
     QList<QPair<int, QString>> records;
