@@ -109,7 +109,7 @@ void PrintDialog::followCompetition(JorvDB* db, std::function<int()> current)
     currentCompetition = std::move(current);
     if (db) {
         connect(db, &JorvDB::freeAgain, this, [this] {
-            if (!unread.isEmpty())
+            if (unread)
                 readCompetition();
         });
     }
@@ -124,15 +124,14 @@ bool PrintDialog::readCompetition()
         id = currentCompetition();
         return true;
     });
-    if (!read.read()) {
-        unread = read.reason;
+    unread = !read.read();
+    unreadReason = read.reason;
+    fileState->setVisible(unread);
+    if (unread) {
         fileState->setText(
-            tr("<b>Der aktuelle Wettkampf kann nicht gelesen werden:</b> %1").arg(unread.toHtmlEscaped()));
-        fileState->show();
+            tr("<b>Der aktuelle Wettkampf kann nicht gelesen werden:</b> %1").arg(unreadReason.toHtmlEscaped()));
         return false;
     }
-    unread.clear();
-    fileState->hide();
     setCompetition(id);
     return true;
 }
@@ -140,9 +139,9 @@ bool PrintDialog::readCompetition()
 DocCreator* PrintDialog::ready()
 {
     DocCreator* creator = chosen();
-    if (!creator || unread.isEmpty() || readCompetition())
+    if (!creator || !unread || readCompetition())
         return creator;
-    creator->tellNotMade(unread);
+    creator->tellNotMade(unreadReason);
     return nullptr;
 }
 

@@ -87,5 +87,7 @@ private:
     QLabel* fileState;
     QPointer<JorvDB> followedDB;
     std::function<int()> currentCompetition;
-    QString unread;
+    // The file would not give the followed competition, and why.
+    bool unread = false;
+    QString unreadReason;
 };
