@@ -12,6 +12,13 @@
 // alternative database whose folder is unreachable is neither opened nor
 // created) and its creation version. Every box goes through askUser(),
 // every dialog through runDialog(). GUI thread only.
+//
+// The status text, the version check, the entry check of the running phase
+// and the print dialog's competition are read as one state of the file
+// each: while another program holds it, the status text shows the file's
+// state and the version check waits, both done again once the file is
+// free; the entry check tells why it cannot decide; the print dialog
+// follows the current competition (PrintDialog::followCompetition()).
 #pragma once
 
 #include "frame/applicationwindow.h"
