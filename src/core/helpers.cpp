@@ -1,5 +1,6 @@
 #include "helpers.h"
 
+#include "jorvdb.h"
 #include "jorvprops.h"
 #include "similartexts.h"
 #include "usermessages.h"
@@ -10,6 +11,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -160,9 +162,29 @@ int pointsFromText(const char* text)
     return text ? parsePoints(text) : 0;
 }
 
+char decimalMark()
+{
+    // Asked whenever a number is written, a repaint included: a refused
+    // read keeps the mark the file gave last.
+    static std::atomic<char> known{0};
+    JorvDB* file = JorvProps::database();
+    if (!file)
+        return JorvProps::getDezimalSeparation();
+    char mark = 0;
+    const FileRead read = file->read([&mark] {
+        mark = JorvProps::getDezimalSeparation();
+        return true;
+    });
+    if (read.read())
+        known = mark;
+    else if (known != 0)
+        mark = known;
+    return mark;
+}
+
 const char* formatPoints(int hundredths)
 {
-    return formatPoints(hundredths, JorvProps::getDezimalSeparation());
+    return formatPoints(hundredths, decimalMark());
 }
 
 const char* formatPoints(int hundredths, char mark)

@@ -30,7 +30,14 @@ bool splitCombinedID(int& diszi, int& sex, int& ak, int combinedID);
 int parsePoints(const char* text);
 int pointsFromText(const QString& text);
 int pointsFromText(const char* text);
-// The returned text lives in a static buffer that the next call overwrites.
+// The decimal mark of points texts as the competition file holds it
+// (JorvProps::getDezimalSeparation(), asked inside a read of the file).
+// While the file would not give it (another program holds it), the mark it
+// gave last: a text written meanwhile keeps the file's mark, never turns to
+// the default. Inside a read of a document it is that read's.
+char decimalMark();
+// The returned text lives in a static buffer that the next call overwrites;
+// written with decimalMark().
 const char* formatPoints(int hundredths);
 // The same with the given decimal separator instead of the stored one.
 const char* formatPoints(int hundredths, char mark);

@@ -2,7 +2,7 @@
 
 #include "core/basetext.h"
 #include "core/helpers.h"
-#include "core/jorvprops.h"
+#include "core/jorvdb.h"
 #include "core/usermessages.h"
 #include "frame/settingwarning.h"
 #include "jorvcsvwriter.h"
@@ -179,6 +179,15 @@ void DocCreator::print(QPrinter* printer)
     printer->setPageOrientation(pageOrientation(orientation));
     printRefused = false;
     if (body.isEmpty()) {
+        // A document drawn here asks the store as it draws: what it asks
+        // comes from one read, or nothing is drawn.
+        JorvProps::ReadScope settings;
+        refusal.clear();
+        if (!readSettings(settings)) {
+            printRefused = true;
+            tellNotMade(refusal);
+            return;
+        }
         QPainter painter;
         if (!painter.begin(printer)) {
             qWarning("DocCreator::print: the printer cannot be painted on");
@@ -200,19 +209,42 @@ void DocCreator::print(QPrinter* printer)
 bool DocCreator::build()
 {
     refusal.clear();
-    create();
+    {
+        JorvProps::ReadScope settings;
+        if (readSettings(settings))
+            create();
+    }
     if (refusal.isEmpty())
         return true;
     // Nothing of a document the file did not give whole.
     body.clear();
     header.clear();
+    tellNotMade(refusal);
+    return false;
+}
+
+bool DocCreator::readSettings(JorvProps::ReadScope& scope)
+{
+    JorvDB* store = JorvProps::database();
+    if (!store)
+        return true;
+    const FileRead read = store->read([&scope] {
+        scope.preload("");
+        return true;
+    });
+    if (!read.read())
+        refuse(read.reason);
+    return read.read();
+}
+
+void DocCreator::tellNotMade(const QString& reason)
+{
     UserPrompt prompt;
     prompt.title = documentTitle();
     prompt.icon = QMessageBox::Critical;
     prompt.text = tr("<b>%1</b> wurde nicht erstellt: Die Daten können nicht gelesen werden.<br><br>%2")
-                      .arg(documentTitle().toHtmlEscaped(), refusal.toHtmlEscaped());
+                      .arg(documentTitle().toHtmlEscaped(), reason.toHtmlEscaped());
     askUser(prompt);
-    return false;
 }
 
 void DocCreator::refuse(const QString& reason)
@@ -394,12 +426,27 @@ QSizeF DocCreator::textPageSize() const
 
 bool DocCreator::getFileName(QFileDialog* dialog)
 {
-    fileName = defaultFileName();
+    // The name proposed and the folder as the file holds them, or no file
+    // dialog at all.
+    refusal.clear();
+    QString storedFolder;
+    {
+        JorvProps::ReadScope settings;
+        if (readSettings(settings)) {
+            storedFolder = JorvProps::getString(printPathKey, ".");
+            fileName = defaultFileName();
+        }
+    }
+    if (refused()) {
+        fileName.clear();
+        tellNotMade(refusal);
+        return false;
+    }
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setModal(true);
-    dialog->setDirectory(JorvProps::getString(printPathKey, "."));
+    dialog->setDirectory(storedFolder);
     dialog->selectFile(fileName);
     if (runDialog(*dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()
         || dialog->selectedFiles().constFirst().isEmpty()) {
@@ -459,26 +506,35 @@ void DocCreator::setHeader(const Competition& competition)
                               + QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;")
                               + dateText(competition.date) + QStringLiteral("</big>\n");
 
+    // Every setting first, the logos last: a logo not stored yet is stored
+    // as it is taken, and a write ends the answers of the document's read.
+    const bool banner = JorvProps::getHeaderLayout();
+    const int content = banner ? JorvProps::getHeaderContent() : 0;
+    const bool scaled = banner && JorvProps::getBannerLayout();
+    const int maxHeight = scaled ? JorvProps::getHeaderMaxHeight() : 0;
+    QList<QImage> logos;
+    for (int n : banner ? QList<int>{2} : QList<int>{0, 1})
+        logos << JorvProps::getHeaderLogo(n);
+
     QString html;
-    if (!JorvProps::getHeaderLayout()) {
+    if (!banner) {
         const QSize logoBox(150, 64);
         html = QStringLiteral("<table width=\"100%\">\n<tr><td width=\"20%\" align=\"left\">\n");
-        html += logoTag(JorvProps::getHeaderLogo(0), "logo_left.png", logoBox);
+        html += logoTag(logos.at(0), "logo_left.png", logoBox);
         html += QStringLiteral("</td><td width=\"60%\" align=\"center\" valign=\"middle\">\n");
         html += titleLine + nameLine + QStringLiteral("<br>") + placeLine;
         html += QStringLiteral("</td><td width=\"20%\" align=\"right\">\n");
-        html += logoTag(JorvProps::getHeaderLogo(1), "logo_right.png", logoBox);
+        html += logoTag(logos.at(1), "logo_right.png", logoBox);
         html += QStringLiteral("</td></tr></table>\n");
     } else {
-        const int content = JorvProps::getHeaderContent();
         html = QStringLiteral("<p align=\"center\">\n");
-        const QImage banner = JorvProps::getHeaderLogo(2);
-        if (!banner.isNull()) {
-            const QString path = headerPicture(banner, "logo_banner.png");
+        const QImage& picture = logos.at(0);
+        if (!picture.isNull()) {
+            const QString path = headerPicture(picture, "logo_banner.png");
             if (!path.isEmpty()) {
-                if (JorvProps::getBannerLayout()) {
-                    const QSize box(730, JorvProps::getHeaderMaxHeight());
-                    html += imageTag(path, banner.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation).size());
+                if (scaled) {
+                    const QSize box(730, maxHeight);
+                    html += imageTag(path, picture.scaled(box, Qt::KeepAspectRatio, Qt::FastTransformation).size());
                 } else {
                     html += QStringLiteral("<img src=\"%1\" >").arg(path.toHtmlEscaped());
                 }

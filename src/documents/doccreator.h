@@ -17,7 +17,12 @@
 // A document whose data the file would not give (another program holds
 // it, or it could not be read) is refused by create() (refuse()): nothing
 // of it is printed, shown or written, and the output tells the user why in
-// one box, never as an empty or partial document.
+// one box, never as an empty or partial document. So is one whose settings
+// the file would not give: the settings of the property store are read in
+// one read of the file before create() and before a document is drawn, and
+// everything the document asks of the store meanwhile is answered from that
+// read, never from a default the file did not give. An export whose file
+// name or folder the file would not give is refused before the file dialog.
 //
 // A print, preview or PDF whose tables the paper cannot hold readably (see
 // JorvDocPrinter) asks before any page is made: where the paper turned
@@ -27,6 +32,8 @@
 // The page header's logos are written as PNG files into a temporary folder
 // of the running program (removed at exit) and referenced from there.
 #pragma once
+
+#include "core/jorvprops.h"
 
 #include <QHash>
 #include <QObject>
@@ -63,7 +70,8 @@ public:
     // "PrintPath", runs the dialog, gives a name without an offered suffix
     // the first suffix of the selected filter, refuses a folder that cannot
     // be written ("Dir"), stores the folder and asks before replacing a file.
-    // True with the chosen name in fileName.
+    // True with the chosen name in fileName; false, with the user told why,
+    // when the file would not give the proposed name or folder.
     bool getFileName(QFileDialog* dialog);
     // Builds the page header from the competition, in the layout of the
     // property store's header settings.
@@ -91,6 +99,11 @@ public slots:
     void excel();
     void word();
     void print(QPrinter* printer);
+
+public:
+    // Tells the user, in one box, that the document was not made because
+    // its data could not be read, and why.
+    void tellNotMade(const QString& reason);
 
 signals:
     // A change of the options changed what supportedOutputs() answers.
@@ -120,9 +133,14 @@ protected:
     QPointer<QWidget> options;
 
 private:
-    // Runs create(); false, with body and header emptied and the user told
-    // why, when it refused the document.
+    // Runs create() under the settings of one read; false, with body and
+    // header emptied and the user told why, when it refused the document.
     bool build();
+    // Reads every setting of the property store in one read of the file:
+    // while scope lives, what the document asks of the store is answered
+    // from that read. False, with the document refused, when the file
+    // would not give them.
+    bool readSettings(JorvProps::ReadScope& scope);
     // getFileName() with these filters, the one beginning with preselected
     // chosen.
     bool chooseExportFile(QFileDialog& dialog, const QStringList& filters, const QString& preselected);

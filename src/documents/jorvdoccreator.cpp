@@ -17,8 +17,9 @@ JorvDocCreator::JorvDocCreator(MeldeListeDB* db, ReglementDB* reglement, int com
 QString JorvDocCreator::defaultFileName()
 {
     QString name = documentTitle() + QLatin1Char('_');
+    // A competition the file would not give refuses the output.
     Competition competition;
-    if (db && db->getWettkampf(competition, competitionId)) {
+    if (readCompetition(competition)) {
         name += competition.Name;
         const QString year = competition.date.toString(QStringLiteral("yyyy"));
         if (!name.contains(year))

@@ -24,7 +24,8 @@ public:
 
     // The document title, the competition's name and its year unless the
     // name holds it already, made into one safe file-name component with
-    // runs of "_" collapsed; without the competition the title alone.
+    // runs of "_" collapsed; without the competition the title alone. A
+    // competition the file would not give refuses the output.
     QString defaultFileName() override;
 
     // Builds the page header from the competition of the stored id; without

@@ -1,6 +1,7 @@
 #include "printdialog.h"
 
 #include "core/basetext.h"
+#include "core/jorvdb.h"
 #include "doccreator.h"
 #include "frame/iconprovider.h"
 #include "frame/veltotitle.h"
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -31,6 +33,12 @@ PrintDialog::PrintDialog(QWidget* parent, int competitionId) : QDialog(parent), 
     setWindowTitle(QStringLiteral("Velto PrintDialog - Qt"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new VeltoTitle(baseText(77), this));
+    fileState = new QLabel(this);
+    fileState->setObjectName(QStringLiteral("fileState"));
+    fileState->setWordWrap(true);
+    fileState->setTextFormat(Qt::RichText);
+    fileState->hide();
+    layout->addWidget(fileState);
 
     creatorGroup = new QButtonGroup(this);
     creatorGroup->setExclusive(true);
@@ -93,6 +101,50 @@ void PrintDialog::setCompetition(int id)
         creator->setCompetition(id);
 }
 
+void PrintDialog::followCompetition(JorvDB* db, std::function<int()> current)
+{
+    if (followedDB)
+        disconnect(followedDB, &JorvDB::freeAgain, this, nullptr);
+    followedDB = db;
+    currentCompetition = std::move(current);
+    if (db) {
+        connect(db, &JorvDB::freeAgain, this, [this] {
+            if (unread)
+                readCompetition();
+        });
+    }
+}
+
+bool PrintDialog::readCompetition()
+{
+    if (!followedDB || !currentCompetition)
+        return true;
+    int id = 0;
+    const FileRead read = followedDB->read([&] {
+        id = currentCompetition();
+        return true;
+    });
+    unread = !read.read();
+    unreadReason = read.reason;
+    fileState->setVisible(unread);
+    if (unread) {
+        fileState->setText(
+            tr("<b>Der aktuelle Wettkampf kann nicht gelesen werden:</b> %1").arg(unreadReason.toHtmlEscaped()));
+        return false;
+    }
+    setCompetition(id);
+    return true;
+}
+
+DocCreator* PrintDialog::ready()
+{
+    DocCreator* creator = chosen();
+    if (!creator || !unread || readCompetition())
+        return creator;
+    creator->tellNotMade(unreadReason);
+    return nullptr;
+}
+
 DocCreator* PrintDialog::chosen() const
 {
     const int id = creatorGroup->checkedId();
@@ -124,30 +176,30 @@ void PrintDialog::supportedOutputChanged()
 
 void PrintDialog::printAll()
 {
-    if (DocCreator* creator = chosen())
+    if (DocCreator* creator = ready())
         creator->print();
 }
 
 void PrintDialog::previewAll()
 {
-    if (DocCreator* creator = chosen())
+    if (DocCreator* creator = ready())
         creator->preview();
 }
 
 void PrintDialog::Pdf()
 {
-    if (DocCreator* creator = chosen())
+    if (DocCreator* creator = ready())
         creator->pdf();
 }
 
 void PrintDialog::Html()
 {
-    if (DocCreator* creator = chosen())
+    if (DocCreator* creator = ready())
         creator->word();
 }
 
 void PrintDialog::Xls()
 {
-    if (DocCreator* creator = chosen())
+    if (DocCreator* creator = ready())
         creator->excel();
 }

@@ -1,6 +1,6 @@
 #include "decimalrule.h"
 
-#include "core/jorvprops.h"
+#include "core/helpers.h"
 
 #include <cmath>
 #include <limits>
@@ -40,7 +40,7 @@ DecimalRule::DecimalRule(double minimum, double maximum, int decimals, bool blan
 
 QChar DecimalRule::mark()
 {
-    return QLatin1Char(JorvProps::getDezimalSeparation());
+    return QLatin1Char(decimalMark());
 }
 
 QString DecimalRule::correctionHint(const QString& shown)

@@ -4,8 +4,8 @@
 // "1,234" is 1.234). A number has digits and at most one mark (",5" and "5,"
 // are numbers), trailing zeros of its decimals do not count, a sign only
 // where the range goes below zero. Numbers are written with the program's
-// decimal mark (JorvProps::getDezimalSeparation), as every points text of
-// the program is. Where the minimum stands for none, it may be written as
+// decimal mark (decimalMark(): the file's, or while another program holds
+// the file the one it gave last), as every points text of the program is. Where the minimum stands for none, it may be written as
 // nothing, and nothing is then read as the minimum.
 //
 // The decimal box (JorvDecimalBox) reads and refuses by it; the rich-text

@@ -103,6 +103,15 @@ DuvuvApplication::DuvuvApplication()
     new JorvAction(toolsMenu, IconProvider::getIcon(IconUci), actionText(202), this, SLOT(showFormulars()),
                    QKeySequence(), 202);
 
+    // What the file would not give at the start or later is read again
+    // once it is free.
+    connect(&m_db, &JorvDB::freeAgain, this, [this] {
+        if (m_statusUnread)
+            displayWettkampf();
+        if (m_versionUnread)
+            checkVersion();
+    });
+
     m_engine = engineFactory() ? engineFactory()(&m_db, &reglement, this) : new DuvuvNetEngine(&m_db, &reglement, this);
     connect(m_warningsAction, &QAction::toggled, m_engine, &DuvuvNetEngine::enableWarnings);
     m_engine->enableWarnings(m_warningsAction->isChecked());
@@ -193,10 +202,28 @@ void DuvuvApplication::displayWettkampf()
         }
         return;
     }
-    QString text = QString::asprintf("  %d   |   %d   |   ", m_db.countStarters(), m_db.countStartlist());
-    const int id = getCurrentWettkampf();
+    int starters = 0;
+    int starts = 0;
     Competition competition;
-    if (id > 0 && m_db.getWettkampf(competition, id)) {
+    bool found = false;
+    const FileRead read = m_db.read([&] {
+        starters = m_db.countStarters();
+        starts = m_db.countStartlist();
+        const int id = getCurrentWettkampf();
+        found = id > 0 && m_db.getWettkampf(competition, id);
+        return true;
+    });
+    // Neither counts nor "no competition" that the file did not give: its
+    // state, until it is free again.
+    m_statusUnread = !read.read();
+    if (m_statusUnread) {
+        if (m_engine)
+            m_engine->textLabel()->setText(QStringLiteral("  ")
+                                           + tr("Die Wettkampfdatei kann nicht gelesen werden: %1").arg(read.reason));
+        return;
+    }
+    QString text = QString::asprintf("  %d   |   %d   |   ", starters, starts);
+    if (found) {
         text += competition.Name + QLatin1Char(' ') + baseText(8) + QLatin1Char(' ')
                 + dateText(competition.date) + QLatin1Char(' ') + baseText(9)
                 + QLatin1Char(' ') + competition.Ort + QLatin1Char(' ') + baseText(14) + QLatin1Char(' ')
@@ -214,9 +241,14 @@ void DuvuvApplication::displayWettkampf()
 
 void DuvuvApplication::Drucken()
 {
-    if (!m_printDialog)
-        m_printDialog = officeServices().printDialog(this, &m_db, &reglement, getCurrentWettkampf());
-    m_printDialog->setCompetition(getCurrentWettkampf());
+    // The documents are those of the current competition as the file
+    // names it: while it would not give it, the dialog says so and reads it
+    // again once it is free.
+    if (!m_printDialog) {
+        m_printDialog = officeServices().printDialog(this, &m_db, &reglement, 0);
+        m_printDialog->followCompetition(&m_db, [] { return getCurrentWettkampf(); });
+    }
+    m_printDialog->readCompetition();
     runDialog(*m_printDialog);
 }
 
@@ -312,8 +344,30 @@ void DuvuvApplication::Init()
         return;
     // A database set up anew by the check needs the property table too.
     JorvProps::setDB(&m_db);
-    if (m_db.countStarters() > 0) {
-        const QString stored = getCreationVersion();
+    checkVersion();
+}
+
+void DuvuvApplication::checkVersion()
+{
+    int starters = 0;
+    QString stored;
+    int current = 0;
+    int uciClass = -1;
+    const FileRead read = m_db.read([&] {
+        starters = m_db.countStarters();
+        stored = getCreationVersion();
+        current = getCurrentWettkampf();
+        uciClass = getUciRanking();
+        return true;
+    });
+    // A file that would not give them is neither told of another version
+    // nor stamped with this one: it is checked once it is free.
+    m_versionUnread = !read.read();
+    if (m_versionUnread) {
+        qWarning("DuvuvApplication: version not checked: %s", qPrintable(read.reason));
+        return;
+    }
+    if (starters > 0) {
         if (stored != QLatin1String(officeVersion)) {
             tellUser(tr("Der Wettkampf wurde mit der Softwareversion <b>%1</b> erstellt.<br>Sie verwenden die "
                         "Softwareversion <b>%2</b>.<br><br>Durch die Verwendung unterschiedlicher Versionen kann es "
@@ -324,10 +378,10 @@ void DuvuvApplication::Init()
         }
     } else {
         setCreationVersion(QLatin1String(officeVersion));
+        stored = QLatin1String(officeVersion);
     }
-    qDebug("Init version %s, created with %s, competition %d", officeVersion, qPrintable(getCreationVersion()),
-           getCurrentWettkampf());
-    if (getUciRanking() != -1) {
+    qDebug("Init version %s, created with %s, competition %d", officeVersion, qPrintable(stored), current);
+    if (uciClass != -1) {
         DuvuvRecordChecker checker(&m_db, &reglement);
         checker.checkOutdated(this);
     }
@@ -425,7 +479,7 @@ bool DuvuvApplication::mayPrepare()
         return false;
     }
     if (!read) {
-        tellJudgementsUnread();
+        tellJudgementsUnread(m_db.lastError);
         return false;
     }
     if (judged > 0) {
@@ -439,9 +493,9 @@ bool DuvuvApplication::mayPrepare()
     return true;
 }
 
-void DuvuvApplication::tellJudgementsUnread()
+void DuvuvApplication::tellJudgementsUnread(const QString& reason)
 {
-    tellUser(tr("Die gespeicherten Wertungen können nicht gelesen werden:<br>%1").arg(m_db.lastError.toHtmlEscaped()),
+    tellUser(tr("Die gespeicherten Wertungen können nicht gelesen werden:<br>%1").arg(reason.toHtmlEscaped()),
              QMessageBox::Critical);
 }
 
@@ -449,22 +503,39 @@ bool DuvuvApplication::mayRun()
 {
     QString message;
     Competition competition;
-    const int id = getCurrentWettkampf();
-    if (id <= 0 || !m_db.getWettkampf(competition, id))
+    bool found = false;
+    int starts = 0;
+    int judgements = 0;
+    bool judgementsRead = false;
+    int areas = 0;
+    const FileRead read = m_db.read([&] {
+        const int id = getCurrentWettkampf();
+        found = id > 0 && m_db.getWettkampf(competition, id);
+        starts = m_db.countStartlist();
+        judgementsRead = m_db.countJudgementRows(0, -1, false, judgements);
+        areas = getAreaCount();
+        return true;
+    });
+    // Nothing is decided from what the file would not give.
+    if (!read.read()) {
+        if (!judgementsRead)
+            tellJudgementsUnread(read.reason);
+        else
+            tellUser(tr("Der Wettkampf kann nicht durchgeführt werden: Die Wettkampfdatei kann nicht gelesen "
+                        "werden.<br>%1")
+                         .arg(read.reason.toHtmlEscaped()),
+                     QMessageBox::Critical);
+        return false;
+    }
+    if (!found)
         message = tr("Sie können den Wettkampf noch nicht durchführen, weil Sie <b>noch keine Wettkampfdaten "
                      "eingegeben</b> haben!");
-    else if (m_db.countStartlist() == 0)
+    else if (starts == 0)
         message = tr("Sie können den Wettkampf noch nicht durchführen, weil Sie <b> noch keine Starterliste "
                      "erstellt</b> haben.");
-    int judgements = 0;
-    const bool read = m_db.countJudgementRows(0, -1, false, judgements);
     const int allowedDays = judgements == 0 ? 0 : daysAfterJudging;
     if (!message.isEmpty()) {
         tellUser(message, QMessageBox::Critical);
-        return false;
-    }
-    if (!read) {
-        tellJudgementsUnread();
         return false;
     }
 
@@ -487,7 +558,7 @@ bool DuvuvApplication::mayRun()
             return false;
     }
 
-    m_engine->setMaxKampfrichter(getAreaCount());
+    m_engine->setMaxKampfrichter(areas);
     return m_engine->startNetwork();
 }
 

@@ -12,6 +12,13 @@
 // alternative database whose folder is unreachable is neither opened nor
 // created) and its creation version. Every box goes through askUser(),
 // every dialog through runDialog(). GUI thread only.
+//
+// The status text, the version check, the entry check of the running phase
+// and the print dialog's competition are read as one state of the file
+// each: while another program holds it, the status text shows the file's
+// state and the version check waits, both done again once the file is
+// free; the entry check tells why it cannot decide; the print dialog
+// follows the current competition (PrintDialog::followCompetition()).
 #pragma once
 
 #include "frame/applicationwindow.h"
@@ -81,10 +88,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The creation version (an empty file gets this one) and the record
+    // sets of a UCI competition; a file that would not give them is checked
+    // again once it is free.
+    void checkVersion();
     bool mayPrepare();
     bool mayRun();
     // The stored judgements could not be read: the user is told why.
-    void tellJudgementsUnread();
+    void tellJudgementsUnread(const QString& reason);
     // The competition file is open; else the user is told that it is not
     // and how to open it.
     bool mayWork();
@@ -101,6 +112,9 @@ private:
     QAction* m_warningsAction = nullptr;
     QAction* m_bugfixAction = nullptr;
     int m_phase = -1;
+    // The status text and the version check wait for the file to be free.
+    bool m_statusUnread = false;
+    bool m_versionUnread = false;
 };
 
 // Tells the user once, in one critical box, when no language folder holds

@@ -1,6 +1,7 @@
 #include "duvuvoptionenprint.h"
 
 #include "core/basetext.h"
+#include "core/jorvdb.h"
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
 #include "frame/logoinput.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -38,13 +40,11 @@ QLabel* ruler(QWidget* parent)
     return new QLabel(QStringLiteral("<hr>"), parent);
 }
 
-LogoInput* logoInput(QWidget* parent, const char* name, const QSize& display, const QSize& maximum, int which)
+LogoInput* logoInput(QWidget* parent, const char* name, const QSize& display, const QSize& maximum)
 {
     LogoInput* input = new LogoInput(parent, display, false);
     input->setObjectName(QLatin1String(name));
     input->setMaxSize(maximum);
-    const QImage stored = JorvProps::getHeaderLogo(which);
-    input->setLogo(QPixmap::fromImage(stored));
     return input;
 }
 
@@ -66,6 +66,11 @@ DuvuvOptionenPrint::DuvuvOptionenPrint(QWidget* parent, RorezarivIvezeDB* db) : 
     const int columns = 4;
     layout->addWidget(new QLabel(QStringLiteral("<html><b>") + tr("Kopfzeile:") + QStringLiteral("</b></html>"), this),
                       0, 0, 1, columns, Qt::AlignLeft);
+    fileState = new QLabel(this);
+    fileState->setObjectName(QStringLiteral("fileState"));
+    fileState->setWordWrap(true);
+    fileState->hide();
+    layout->addWidget(fileState, 0, 1, 1, columns - 1);
     layout->addWidget(ruler(this), 1, 0, 1, columns);
     layout->setRowMinimumHeight(1, 20);
 
@@ -101,30 +106,81 @@ DuvuvOptionenPrint::DuvuvOptionenPrint(QWidget* parent, RorezarivIvezeDB* db) : 
     layout->setColumnStretch(0, 10);
     layout->setColumnStretch(3, 10);
 
-    // The stored logos are shown before their inputs are connected.
     connect(logoLeft, &LogoInput::logoChanged, this, qOverload<>(&DuvuvOptionenPrint::getLogo));
     connect(logoRight, &LogoInput::logoChanged, this, &DuvuvOptionenPrint::getLogoRight);
     connect(logoBanner, &LogoInput::logoChanged, this, &DuvuvOptionenPrint::getLogoBanner);
-
-    // The box holds the stored height within its range; nothing is written
-    // back until the user changes it.
-    maxHeight->setValue(roundEven(JorvProps::getHeaderMaxHeight() * 10 / dotsPerCm));
     connect(maxHeight, qOverload<int>(&QSpinBox::valueChanged), this, &DuvuvOptionenPrint::maxHeightChanged);
     connect(bannerGroup, &QButtonGroup::idClicked, this, &DuvuvOptionenPrint::bannerLayout);
-
-    const int width = JorvProps::getBannerLayout() ? 1 : 0;
-    bannerGroup->button(width)->setChecked(true);
-    JorvProps::setBannerLayout(bannerGroup->checkedId());
-    maxHeight->setEnabled(bannerGroup->checkedId() == 1);
-
     connect(contentGroup, qOverload<QAbstractButton*>(&QButtonGroup::buttonClicked), this,
             &DuvuvOptionenPrint::contentChanged);
     connect(layoutGroup, &QButtonGroup::idClicked, this, &DuvuvOptionenPrint::layoutSelected);
 
-    const int headerLayout = JorvProps::getHeaderLayout() ? 1 : 0;
+    if (JorvDB* file = JorvProps::database()) {
+        connect(file, &JorvDB::freeAgain, this, [this] {
+            if (unread)
+                showStored();
+        });
+    }
+    showStored();
+}
+
+bool DuvuvOptionenPrint::showStored()
+{
+    // The stored choices as one state of the file: one the file would not
+    // give is neither shown as its default nor written back as one.
+    JorvProps::ReadScope settings;
+    bool banner = false;
+    int content = 0;
+    bool limited = false;
+    int height = 0;
+    FileRead read;
+    if (JorvDB* file = JorvProps::database()) {
+        read = file->read([&] {
+            settings.preload("HEADER_");
+            settings.preload("BANNER_");
+            banner = JorvProps::getHeaderLayout();
+            content = JorvProps::getHeaderContent();
+            limited = JorvProps::getBannerLayout();
+            height = JorvProps::getHeaderMaxHeight();
+            return true;
+        });
+    }
+    unread = !read.read();
+    fileState->setVisible(unread);
+    for (QAbstractButton* button : layoutGroup->buttons())
+        button->setEnabled(!unread);
+    if (unread) {
+        fileState->setText(tr("<b>Die Einstellungen der Kopfzeile können nicht gelesen werden:</b> %1")
+                               .arg(read.reason.toHtmlEscaped()));
+        logosWidget->setEnabled(false);
+        bannerWidget->setEnabled(false);
+        return false;
+    }
+
+    // The logos last: one not stored yet is stored as it is read. Showing
+    // what is stored stores nothing.
+    const QList<LogoInput*> inputs{logoLeft, logoRight, logoBanner};
+    for (int which = LogoLeft; which <= LogoBanner; ++which) {
+        const QSignalBlocker quiet(inputs.at(which));
+        inputs.at(which)->setLogo(QPixmap::fromImage(JorvProps::getHeaderLogo(which)));
+    }
+    {
+        // The box holds the stored height within its range.
+        const QSignalBlocker quiet(maxHeight);
+        maxHeight->setValue(roundEven(height * 10 / dotsPerCm));
+    }
+    for (QAbstractButton* box : contentGroup->buttons())
+        box->setChecked(content & box->property("HeaderContent").toInt());
+
+    // Building writes the choices it shows.
+    bannerGroup->button(limited ? 1 : 0)->setChecked(true);
+    JorvProps::setBannerLayout(bannerGroup->checkedId());
+    maxHeight->setEnabled(bannerGroup->checkedId() == 1);
+    const int headerLayout = banner ? 1 : 0;
     layoutGroup->button(headerLayout)->setChecked(true);
     layoutSelected(headerLayout);
     contentChanged();
+    return true;
 }
 
 DuvuvOptionenPrint::~DuvuvOptionenPrint() = default;
@@ -139,7 +195,7 @@ QWidget* DuvuvOptionenPrint::buildLogosWidget()
     QHBoxLayout* row = new QHBoxLayout;
     column->addLayout(row);
 
-    logoLeft = logoInput(widget, "logoLeft", QSize(150, 64), QSize(1050, 640), LogoLeft);
+    logoLeft = logoInput(widget, "logoLeft", QSize(150, 64), QSize(1050, 640));
     row->addWidget(logoLeft);
     QLabel* preview = new QLabel(QStringLiteral("<html><font size=+2>") + tr("Starterliste") +
                                      QStringLiteral("</font><br><b>") + baseText(12) + QStringLiteral("<br>") +
@@ -149,7 +205,7 @@ QWidget* DuvuvOptionenPrint::buildLogosWidget()
     preview->setFixedSize(300, 64);
     preview->setAlignment(Qt::AlignCenter);
     row->addWidget(preview);
-    logoRight = logoInput(widget, "logoRight", QSize(150, 64), QSize(1050, 640), LogoRight);
+    logoRight = logoInput(widget, "logoRight", QSize(150, 64), QSize(1050, 640));
     row->addWidget(logoRight);
     return widget;
 }
@@ -162,7 +218,7 @@ QWidget* DuvuvOptionenPrint::buildBannerWidget()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    logoBanner = logoInput(widget, "logoBanner", QSize(600, 64), QSize(4200, 420), LogoBanner);
+    logoBanner = logoInput(widget, "logoBanner", QSize(600, 64), QSize(4200, 420));
     column->addWidget(logoBanner);
 
     QHBoxLayout* widthRow = new QHBoxLayout;
@@ -198,7 +254,6 @@ QWidget* DuvuvOptionenPrint::buildBannerWidget()
 void DuvuvOptionenPrint::buildContentForm()
 {
     contentForm = new QFormLayout;
-    const int content = JorvProps::getHeaderContent();
     const struct
     {
         int bit;
@@ -214,7 +269,6 @@ void DuvuvOptionenPrint::buildContentForm()
         QCheckBox* box = new QCheckBox;
         box->setObjectName(QLatin1String(row.name));
         box->setProperty("HeaderContent", row.bit);
-        box->setChecked(content & row.bit);
         contentGroup->addButton(box);
         contentForm->addRow(box, new QLabel(row.text));
     }

@@ -12,6 +12,10 @@
 // the stored height stores nothing. The height is kept in pixels at
 // dotsPerCm. A logo that cannot be stored is reported in the information
 // box "Logo Auswahl" (through askUser); nothing else asks the user.
+//
+// The stored choices are read as one state of the file. While the file
+// would not give them (another program holds it) the page says so, offers
+// nothing to change and writes nothing; it shows them once the file is free.
 #pragma once
 
 #include <QWidget>
@@ -19,6 +23,7 @@
 class LogoInput;
 class QButtonGroup;
 class QFormLayout;
+class QLabel;
 class QSpinBox;
 class RorezarivIvezeDB;
 
@@ -50,6 +55,10 @@ public slots:
     void contentChanged();
 
 private:
+    // Shows the stored choices and writes those that building writes;
+    // false, with the file's state shown and nothing to change, when the
+    // file would not give them.
+    bool showStored();
     QWidget* buildLogosWidget();
     QWidget* buildBannerWidget();
     void buildContentForm();
@@ -65,4 +74,7 @@ private:
     QFormLayout* contentForm = nullptr;
     QWidget* logosWidget = nullptr;
     QWidget* bannerWidget = nullptr;
+    QLabel* fileState = nullptr;
+    // The stored choices wait for the file to be free.
+    bool unread = false;
 };

@@ -157,37 +157,42 @@ double DuvuvUciRecords::minimumValue(int diszi, int ak, int gender)
 
 void DuvuvUciRecords::setupBuiltin()
 {
-    bool changed = false;
-    for (int diszi = 1; diszi <= 7; ++diszi) {
-        for (int ak = 5; ak <= 7; ++ak) {
-            for (int gender = 1; gender <= 2; ++gender) {
-                const double builtin = minimumValue(diszi, ak, gender);
-                if (builtin >= 100.0) {
-                    if (getValue(diszi, ak, gender) < builtin) {
-                        setValue(diszi, ak, gender, builtin);
-                        changed = true;
+    // Decided from the stored values as one change of the file: a value the
+    // file would not give is never taken for one below the built-in one.
+    inOneChange("uci_records", [this] {
+        bool changed = false;
+        for (int diszi = 1; diszi <= 7; ++diszi) {
+            for (int ak = 5; ak <= 7; ++ak) {
+                for (int gender = 1; gender <= 2; ++gender) {
+                    const double builtin = minimumValue(diszi, ak, gender);
+                    if (builtin >= 100.0) {
+                        if (getValue(diszi, ak, gender) < builtin) {
+                            setValue(diszi, ak, gender, builtin);
+                            changed = true;
+                        }
+                    } else {
+                        setValue(diszi, ak, gender, 0);
                     }
-                } else {
-                    setValue(diszi, ak, gender, 0);
                 }
             }
         }
-    }
-    addToRecordList(name);
-    setHomepage(siteAddress(Site::UciHomepage));
-    if (changed) {
-        const QDate date = builtinDate();
-        setDate(true, &date);
-    }
-    setCondition(
-        tr("Weltrekorde können nur erzielt werden:<ul><li>in den Altersgruppen <b>Elite und Junioren</li><li></b>bei "
-           "<b>Weltmeisterschaften</li><li></b>bei <b>Kontinentalmeisterschaften</li><li></b>bei <b>Wettbewerben</b> "
-           "die im <b>UCI Kalender</b> eingetragen sind</li></ul><p>Zusätzliche Anforderungen zur Jury:</p><ul><li>1 "
-           "Chief Kommissär</li><li><b>mindestens</b> <b>2 internationale UCI Kommissäre aus 2 verschiedenen "
-           "Nationen als Ansager</li><li></b>mindestens 2 Kommissäre als Schreiber</li></ul>"));
-    setTitle(tr("Weltrekord"));
-    setApproval(QStringLiteral("UCI/Form_World_Record.pdf"));
-    setType(RecordWorld);
+        addToRecordList(name);
+        setHomepage(siteAddress(Site::UciHomepage));
+        if (changed) {
+            const QDate date = builtinDate();
+            setDate(true, &date);
+        }
+        setCondition(tr("Weltrekorde können nur erzielt werden:<ul><li>in den Altersgruppen <b>Elite und "
+                        "Junioren</li><li></b>bei <b>Weltmeisterschaften</li><li></b>bei "
+                        "<b>Kontinentalmeisterschaften</li><li></b>bei <b>Wettbewerben</b> die im <b>UCI "
+                        "Kalender</b> eingetragen sind</li></ul><p>Zusätzliche Anforderungen zur Jury:</p><ul><li>1 "
+                        "Chief Kommissär</li><li><b>mindestens</b> <b>2 internationale UCI Kommissäre aus 2 "
+                        "verschiedenen Nationen als Ansager</li><li></b>mindestens 2 Kommissäre als "
+                        "Schreiber</li></ul>"));
+        setTitle(tr("Weltrekord"));
+        setApproval(QStringLiteral("UCI/Form_World_Record.pdf"));
+        setType(RecordWorld);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -285,34 +290,38 @@ DuvuvBuildinCustomerRecords::DuvuvBuildinCustomerRecords(RorezarivIvezeDB* db)
 
 void DuvuvBuildinCustomerRecords::installBuiltinSets()
 {
+    // Each set decided from what is stored as one change of the file: a set
+    // the file would not give is neither taken for a new one nor written.
     for (const BuiltinSet& set : builtinSets) {
-        name = QString::fromLatin1(set.name);
-        const QDate date = QDate::fromString(QString::fromLatin1(set.date), Qt::ISODate);
-        const bool isNew = getTitle().isEmpty();
-        if (isNew) {
-            addToRecordList(name);
-            setTitle(textOf(set.title));
-            setIconFile(textOf(set.iconFile));
-        } else if (!getRecordList().contains(name) || getDate(true) > date) {
-            continue;
-        }
-        setType(set.type);
-        setApproval(QString());
-        setHomepage(siteAddress(set.homepage));
-        setCondition(textOf(set.condition));
-        setUpdateURL(set.hasUpdate ? siteAddress(set.update) : QString());
-        setWhitelist(textOf(set.whitelist));
-        setBlacklist(textOf(set.blacklist));
-        bool written = false;
-        for (const BuiltinValue& value : set.values) {
-            if (value.ak == 0)
-                break;
-            if (isNew || getValue(value.diszi, value.ak, value.gender) < value.value) {
-                setValue(value.diszi, value.ak, value.gender, value.value);
-                written = true;
+        inOneChange("builtin_records", [this, &set] {
+            name = QString::fromLatin1(set.name);
+            const QDate date = QDate::fromString(QString::fromLatin1(set.date), Qt::ISODate);
+            const bool isNew = getTitle().isEmpty();
+            if (isNew) {
+                addToRecordList(name);
+                setTitle(textOf(set.title));
+                setIconFile(textOf(set.iconFile));
+            } else if (!getRecordList().contains(name) || getDate(true) > date) {
+                return;
             }
-        }
-        if (isNew || written)
-            setDate(true, &date);
+            setType(set.type);
+            setApproval(QString());
+            setHomepage(siteAddress(set.homepage));
+            setCondition(textOf(set.condition));
+            setUpdateURL(set.hasUpdate ? siteAddress(set.update) : QString());
+            setWhitelist(textOf(set.whitelist));
+            setBlacklist(textOf(set.blacklist));
+            bool written = false;
+            for (const BuiltinValue& value : set.values) {
+                if (value.ak == 0)
+                    break;
+                if (isNew || getValue(value.diszi, value.ak, value.gender) < value.value) {
+                    setValue(value.diszi, value.ak, value.gender, value.value);
+                    written = true;
+                }
+            }
+            if (isNew || written)
+                setDate(true, &date);
+        });
     }
 }

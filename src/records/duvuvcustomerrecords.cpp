@@ -403,7 +403,26 @@ bool DuvuvCustomerConfig::save()
         if (answer != QMessageBox::Yes)
             return false;
     }
-    if (isNew && getRecordList().contains(setName)) {
+    // What is stored already, as one state of the file: a set the file would
+    // not give is neither taken for a new one nor stored over.
+    bool exists = false;
+    QString storedCondition;
+    JorvDB* database = JorvProps::database();
+    FileRead read;
+    if (database) {
+        read = database->read([&] {
+            exists = getRecordList().contains(setName);
+            storedCondition = getCondition();
+            return true;
+        });
+    }
+    if (!read.read()) {
+        critical(tr("Der Rekord wurde <b>nicht gespeichert</b>.") + QStringLiteral("<br><br>")
+                     + read.reason.toHtmlEscaped(),
+                 this);
+        return false;
+    }
+    if (isNew && exists) {
         critical(tr("Ein <b>Rekord</b> dieses Namens bzw. für die Nation <b>existiert bereits</b>!"), this);
         return false;
     }
@@ -412,7 +431,7 @@ bool DuvuvCustomerConfig::save()
     // richly formatted text may be too long for the store.
     QString condition;
     if (!noCondition)
-        condition = conditionEdit->toHtml() == loadedCondition ? getCondition() : conditionEdit->toHtml();
+        condition = conditionEdit->toHtml() == loadedCondition ? storedCondition : conditionEdit->toHtml();
     const QStringList texts{withoutApostrophes(iconEdit->text()),
                             white,
                             black,
@@ -452,7 +471,6 @@ bool DuvuvCustomerConfig::save()
         }
         return addToRecordList(setName);
     };
-    JorvDB* database = JorvProps::database();
     if (!database || !database->inSavepoint("record_set", store)) {
         setSetName(previousName);
         critical(tr("Der Rekord wurde <b>nicht gespeichert</b>.") + QStringLiteral("<br><br>")

@@ -20,6 +20,24 @@ struct Candidate
     QString name;
     int type = 0;
     int gender = 0;
+    QString title;
+    QString condition;
+    QString approval;
+};
+
+// What the check needs of one listed set, read with the sheet.
+struct SetFacts
+{
+    QString name;
+    bool outdated = false;
+    double record = 0;      // of the starter's class and gender
+    double openRecord = 0;  // of the class's open (gender 1) record
+    int type = RecordOther;
+    QString white;
+    QString black;
+    QString title;
+    QString condition;
+    QString approval;
 };
 
 UserPrompt recordPrompt(const QString& text, int icon, int buttons, int defaultButton)
@@ -65,107 +83,142 @@ DuvuvRecordChecker::DuvuvRecordChecker(RorezarivIvezeDB* db, ReglementDB* reglem
 {
 }
 
-void DuvuvRecordChecker::checkRecord(int WbID)
+bool DuvuvRecordChecker::checkRecord(int WbID)
 {
+    // The sheet, its judgements and every listed set as one state of the
+    // file, before anything is asked or stored: a check the file would not
+    // give is not made (the caller tries again), never one of no record.
     ACCompetitorSheet sheet(db, reglement, Competition());
-    if (!sheet.loadCompetitor(WbID)) {
-        qWarning("DuvuvRecordChecker::checkRecord WB: %d not found", WbID);
-        return;
-    }
-    ACJudgementList judgements;
+    bool loaded = false;
+    bool judged = false;
+    bool ran = false;
     int state = 0;
-    if (!ACJudgementList::getLatest(db, judgements, WbID, getCurrentWettkampf(), &state) || judgements.isEmpty()) {
-        qWarning("DuvuvRecordChecker::checkRecord WB: %d not found in result list", WbID);
-        return;
+    double score = 0;
+    int category = 0;
+    QStringList nations;
+    QList<SetFacts> sets;
+    const QDate today = QDate::currentDate();
+    const ACCompetitorData& entry = sheet.competitor;
+    const FileRead read = db->read([&] {
+        int current = 0;
+        if (!readCurrentWettkampf(current))
+            return false;
+        loaded = sheet.loadCompetitor(WbID);
+        ACJudgementList judgements;
+        judged = loaded && ACJudgementList::getLatest(db, judgements, WbID, current, &state) && !judgements.isEmpty();
+        ran = judged && judgements.hasRun();
+        if (!ran || state != JudgementFinal)
+            return true;
+        score = (sheet.getAufgestellt() - judgements.average().totalDeduction) / 100.0 + 0.001;
+        category = entry.getAgeClass();
+        if (category < 6) {
+            category = 5;
+        } else if (category == 7) {
+            QList<Altersklasse> possible;
+            sheet.getAgeClasses(possible);
+            for (const Altersklasse& ageClass : qAsConst(possible)) {
+                if (ageClass.ak == 6)
+                    category = 6;
+            }
+        }
+        // An athlete without nation gives no nation.
+        nations = sheet.team.nations(2);
+        nations.removeAll(QString());
+        for (const QString& setName : getRecordList()) {
+            name = setName;
+            SetFacts set;
+            set.name = setName;
+            set.outdated = isOutdated(today);
+            set.record = getValue(entry.getDisci(), category, entry.getGender());
+            set.openRecord = getValue(entry.getDisci(), category, 1);
+            set.type = getType();
+            set.white = getWhitelist();
+            set.black = getBlacklist();
+            set.title = getTitle();
+            set.condition = getCondition();
+            set.approval = getApproval();
+            sets << set;
+        }
+        return true;
+    });
+    if (!read.read()) {
+        qWarning("DuvuvRecordChecker::checkRecord WB: %d not read: %s", WbID, qPrintable(read.reason));
+        return false;
     }
-    if (!judgements.hasRun()) {
+    if (!loaded) {
+        qWarning("DuvuvRecordChecker::checkRecord WB: %d not found", WbID);
+        return true;
+    }
+    if (!judged) {
+        qWarning("DuvuvRecordChecker::checkRecord WB: %d not found in result list", WbID);
+        return true;
+    }
+    if (!ran) {
         qDebug("DuvuvRecordChecker::checkRecord WB: %d has Attest/Fehlt", WbID);
-        return;
+        return true;
     }
     // Only a finished ride can set a record, never an aborted or unfinished
     // one.
     if (state != JudgementFinal) {
         qDebug("DuvuvRecordChecker::checkRecord WB: %d not final (state %d)", WbID, state);
-        return;
+        return true;
     }
 
-    const ACCompetitorData& entry = sheet.competitor;
     const int startNr = entry.StartNr;
     const QString sheetName = entry.WbName;
     const int diszi = entry.getDisci();
     const int gender = entry.getGender();
-    const double score = (sheet.getAufgestellt() - judgements.average().totalDeduction) / 100.0 + 0.001;
-    int category = entry.getAgeClass();
-    if (category < 6) {
-        category = 5;
-    } else if (category == 7) {
-        QList<Altersklasse> possible;
-        sheet.getAgeClasses(possible);
-        for (const Altersklasse& ageClass : qAsConst(possible)) {
-            if (ageClass.ak == 6)
-                category = 6;
-        }
-    }
-    qDebug() << "DuvuvRecordChecker: WB:" << WbID << sheetName << category
-             << formatPoints(int(score * 100.0));
+    qDebug() << "DuvuvRecordChecker: WB:" << WbID << sheetName << category << score;
 
-    // An athlete without nation gives no nation.
-    QStringList nations = sheet.team.nations(2);
-    nations.removeAll(QString());
-
-    const QDate today = QDate::currentDate();
     QList<Candidate> candidates;
-    for (const QString& setName : getRecordList()) {
-        name = setName;
-        if (isOutdated(today)) {
-            qDebug() << setName << "  isOutdated!";
+    for (const SetFacts& set : qAsConst(sets)) {
+        if (set.outdated) {
+            qDebug() << set.name << "  isOutdated!";
             continue;
         }
         int comparedGender = gender;
-        double record = getValue(diszi, category, gender);
+        double record = set.record;
         if (record < 1.0 && gender == 2) {
             comparedGender = 1;
-            record = getValue(diszi, category, 1);
+            record = set.openRecord;
         }
         qDebug() << "found record:" << record << "result:" << score;
         if (record < 1.0 || record > score)
             continue;
-        const int type = getType();
-        if (type == RecordContinental || type == RecordNational) {
+        if (set.type == RecordContinental || set.type == RecordNational) {
             if (nations.size() != 1)
                 continue;
             const QString nation = nations.first();
-            QStringList white = getWhitelist().split(QLatin1Char(';'));
+            QStringList white = set.white.split(QLatin1Char(';'));
             if (!listHolds(white, nation)) {
-                if (type == RecordNational)
+                if (set.type == RecordNational)
                     continue;
-                QStringList black = getBlacklist().split(QLatin1Char(';'));
+                QStringList black = set.black.split(QLatin1Char(';'));
                 if (listHolds(black, nation))
                     continue;
-                const QString title = getTitle();
                 const bool possible = QMessageBox::Yes == askRecordQuestion(
                     tr("Der Starter <b>%1 %2</b> könnte einen neuen <b>%3</b> erzielt haben.<br><br>Ist es mit der "
                        "Nationalität <b>%4</b> möglich, einen <b>%3</b> zu erzielen?")
-                        .arg(QString::number(startNr), isolatedNameHtml(sheetName), isolatedNameHtml(title),
+                        .arg(QString::number(startNr), isolatedNameHtml(sheetName), isolatedNameHtml(set.title),
                              nation.toHtmlEscaped()));
-                name = setName;
+                name = set.name;
                 // An answer the store cannot keep is asked again next time.
                 if (!possible) {
                     black.append(nation);
                     if (!setBlacklist(black.join(QLatin1Char(';'))))
-                        tellNotStored(tr("%1, black list").arg(title));
+                        tellNotStored(tr("%1, black list").arg(set.title));
                     continue;
                 }
                 white.append(nation);
                 if (!setWhitelist(white.join(QLatin1Char(';'))))
-                    tellNotStored(tr("%1, white list").arg(title));
+                    tellNotStored(tr("%1, white list").arg(set.title));
             }
         }
-        candidates.append(Candidate{setName, type, comparedGender});
+        candidates.append(Candidate{set.name, set.type, comparedGender, set.title, set.condition, set.approval});
     }
     if (candidates.isEmpty()) {
         qDebug("no possible new record found ...");
-        return;
+        return true;
     }
 
     bool found = false;
@@ -173,9 +226,8 @@ void DuvuvRecordChecker::checkRecord(int WbID)
         for (const Candidate& candidate : qAsConst(candidates)) {
             if (candidate.type != type)
                 continue;
-            name = candidate.name;
-            const QString condition = getCondition();
-            const QString title = getTitle();
+            const QString& condition = candidate.condition;
+            const QString& title = candidate.title;
             if (!condition.isEmpty() && !(found && type != RecordOther)) {
                 const bool met = QMessageBox::No != askRecordQuestion(
                     tr("Der Starter <b>%1 %2</b> könnte einen neuen <b>%3</b> erzielt haben.<br><br>Sind die "
@@ -191,12 +243,12 @@ void DuvuvRecordChecker::checkRecord(int WbID)
             }
             name = candidate.name;
             setValue(diszi, category, candidate.gender, score);
-            const QString approval = getApproval();
-            if (!approval.isEmpty())
-                openDocument(nullptr, urlFromText(approval));
+            if (!candidate.approval.isEmpty())
+                openDocument(nullptr, urlFromText(candidate.approval));
             found = true;
         }
     }
+    return true;
 }
 
 void DuvuvRecordChecker::showRecordMessage(const QString& name, const QString& score, const QString& title)
@@ -208,22 +260,42 @@ void DuvuvRecordChecker::showRecordMessage(const QString& name, const QString& s
 
 bool DuvuvRecordChecker::checkOutdated(QWidget* parent)
 {
-    Competition competition;
-    if (db)
-        db->getWettkampf(competition, getCurrentWettkampf());
-    const QDate reference = competition.date.addDays(3);
-
+    // The competition's date and the sets' dates as one state of the file;
+    // sets the file would not give are not called current.
     QString list;
     bool anyOutdated = false;
-    for (const QString& setName : getRecordList()) {
-        name = setName;
-        const bool outdated = isOutdated(reference);
-        anyOutdated = anyOutdated || outdated;
-        list += QStringLiteral("<br>") + isolatedNameHtml(setName) + QStringLiteral("  ...  ");
-        if (outdated)
-            list += QStringLiteral("<b><font color=\"red\">") + tr("veraltet") + QStringLiteral("</font></b>");
-        else
-            list += QStringLiteral("<b><font color=\"green\">") + tr("OK") + QStringLiteral("</font></b>");
+    QDate reference;
+    const FileRead read = db->read([&] {
+        int current = 0;
+        if (!readCurrentWettkampf(current))
+            return false;
+        Competition competition;
+        db->getWettkampf(competition, current);
+        reference = competition.date.addDays(3);
+        for (const QString& setName : getRecordList()) {
+            name = setName;
+            const bool outdated = isOutdated(reference);
+            anyOutdated = anyOutdated || outdated;
+            list += QStringLiteral("<br>") + isolatedNameHtml(setName) + QStringLiteral("  ...  ");
+            if (outdated)
+                list += QStringLiteral("<b><font color=\"red\">") + tr("veraltet") + QStringLiteral("</font></b>");
+            else
+                list += QStringLiteral("<b><font color=\"green\">") + tr("OK") + QStringLiteral("</font></b>");
+        }
+        return true;
+    });
+    if (!read.read()) {
+        UserPrompt prompt;
+        prompt.kind = UserPrompt::Message;
+        prompt.icon = QMessageBox::Warning;
+        prompt.text = tr("Ob die hinterlegten <b>Rekorde</b> aktuell sind, kann nicht geprüft werden: Die "
+                         "Wettkampfdatei kann nicht gelesen werden.<br><br>%1")
+                          .arg(read.reason.toHtmlEscaped());
+        prompt.buttons = QMessageBox::Ok;
+        prompt.defaultButton = QMessageBox::Ok;
+        prompt.parent = parent;
+        askUser(prompt);
+        return false;
     }
     if (!anyOutdated)
         return true;

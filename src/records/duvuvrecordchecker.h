@@ -1,5 +1,6 @@
 // The record check after every received score sheet: the starter's final
-// score is compared with every listed record set; nation and condition
+// score is compared with every listed record set, all of them read with the
+// sheet as one state of the file before anything is asked; nation and condition
 // questions are asked where a set needs them, the first record is announced
 // (big message and recordAchieved) and every accepted set gets the new value
 // and opens its approval form.
@@ -20,11 +21,15 @@ public:
 
     // True when no listed set is outdated three days after the current
     // competition's date; otherwise the list of sets is shown and false.
+    // Sets the file would not give are told as such, and false.
     bool checkOutdated(QWidget* parent);
     void showRecordMessage(const QString& name, const QString& score, const QString& title);
 
 public slots:
-    void checkRecord(int WbID);
+    // False when the file would not give the sheet or the sets (another
+    // program holds it): nothing was asked, announced or stored, and the
+    // check is to be made again once the file is free.
+    bool checkRecord(int WbID);
 
 signals:
     void recordAchieved(int StartNr, QString name);

@@ -47,13 +47,21 @@ bool storeList(const QStringList& names)
     return JorvProps::setString(recordListKey, names.join(QLatin1Char(';')));
 }
 
-// The stored list of set names with the name added (once).
-QStringList listWith(const QString& setName)
+// The stored list of set names, read on its own; false, with the reason,
+// when the file would not give it: a list changed from none would lose the
+// sets it holds.
+bool readList(QStringList& names, QString& reason)
 {
-    QStringList names = DuvuvRecordsBase::getRecordList();
-    names.append(setName);
-    names.removeDuplicates();
-    return names;
+    names.clear();
+    JorvDB* file = JorvProps::database();
+    if (!file)
+        return true;
+    const FileRead read = file->read([&names] {
+        names = DuvuvRecordsBase::getRecordList();
+        return true;
+    });
+    reason = read.reason;
+    return read.read();
 }
 
 bool refuseLongName()
@@ -186,10 +194,20 @@ QStringList DuvuvRecordsBase::getRecordList()
 
 QString DuvuvRecordsBase::recordListRefusal(const QString& setName)
 {
-    const QString reason = JorvProps::refusal(setName);
+    QStringList names;
+    return listRefusal(setName, names);
+}
+
+QString DuvuvRecordsBase::listRefusal(const QString& setName, QStringList& names)
+{
+    QString reason = JorvProps::refusal(setName);
     if (!reason.isEmpty())
         return reason;
-    const int bytes = listWith(setName).join(QLatin1Char(';')).toUtf8().size();
+    if (!readList(names, reason))
+        return reason;
+    names.append(setName);
+    names.removeDuplicates();
+    const int bytes = names.join(QLatin1Char(';')).toUtf8().size();
     if (bytes <= JorvProps::maxValueBytes)
         return QString();
     return tr("In der Liste der Rekorde ist für '%1' kein Platz mehr: die Namen aller Rekorde hätten zusammen %2 "
@@ -201,15 +219,19 @@ QString DuvuvRecordsBase::recordListRefusal(const QString& setName)
 
 bool DuvuvRecordsBase::addToRecordList(const QString& setName)
 {
-    const QString reason = recordListRefusal(setName);
-    return reason.isEmpty() ? storeList(listWith(setName)) : JorvProps::refuse(reason);
+    QStringList names;
+    const QString reason = listRefusal(setName, names);
+    return reason.isEmpty() ? storeList(names) : JorvProps::refuse(reason);
 }
 
-void DuvuvRecordsBase::removeFromRecordList(const QString& setName)
+bool DuvuvRecordsBase::removeFromRecordList(const QString& setName)
 {
-    QStringList names = getRecordList();
+    QStringList names;
+    QString reason;
+    if (!readList(names, reason))
+        return JorvProps::refuse(reason);
     names.removeAll(setName);
-    storeList(names);
+    return storeList(names);
 }
 
 bool DuvuvRecordsBase::isConfigurable() const

@@ -23,6 +23,8 @@
 // holds only as many sets as their names fit into it.
 #pragma once
 
+#include "core/jorvdb.h"
+#include "core/jorvprops.h"
 #include "frame/duvuvoptionendiszitable.h"
 
 #include <QByteArray>
@@ -103,15 +105,19 @@ public:
     // Both dates more than 14 days before date.
     bool isOutdated(const QDate& date) const;
 
+    // The stored list; ask it inside a read of the file, which tells a list
+    // the file would not give from an empty one.
     static QStringList getRecordList();
     // Why the name cannot be added to the list of set names (the names
-    // would not fit into one stored text together); empty when it can.
+    // would not fit into one stored text together, or the file would not
+    // give the list); empty when it can.
     static QString recordListRefusal(const QString& setName);
     // False, with the reason in JorvProps::lastError(), when the name was
     // not added.
     static bool addToRecordList(const QString& setName);
-    // The set's own keys stay in the store.
-    static void removeFromRecordList(const QString& setName);
+    // The set's own keys stay in the store. False, with the reason in
+    // JorvProps::lastError(), when the list was not changed.
+    static bool removeFromRecordList(const QString& setName);
 
     bool isConfigurable() const;
 
@@ -148,6 +154,21 @@ protected:
     QString text(const char* suffix) const;
     bool storeText(const char* suffix, const QString& value);
     bool storeNumber(const char* suffix, int value);
+    // Runs steps as one change of the file (a savepoint), so that what they
+    // read is what they change: a file that refuses it gets none of it.
+    template <class Steps>
+    static void inOneChange(const char* savepoint, Steps steps)
+    {
+        if (JorvDB* file = JorvProps::database()) {
+            if (!file->inSavepoint(savepoint, [&steps] {
+                    steps();
+                    return true;
+                }))
+                qWarning("DuvuvRecordsBase: %s not written: %s", savepoint, qPrintable(file->lastError));
+        } else {
+            steps();
+        }
+    }
     // Takes the reply lines with at least minFields fields, the value in
     // field valueField (from 0); only lines naming a cell that exists and
     // holding a value of 10.00 to 300.00 are stored and counted.
@@ -160,4 +181,8 @@ protected:
     QLabel* checkedLabel = nullptr;
     QTextBrowser* conditionView = nullptr;
     QString name;
+
+private:
+    // recordListRefusal(), with names the list the name would be added to.
+    static QString listRefusal(const QString& setName, QStringList& names);
 };

@@ -1,6 +1,8 @@
 #include "duvuvrekorde.h"
 
 #include "core/helpers.h"
+#include "core/jorvdb.h"
+#include "core/jorvprops.h"
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvdecimalbox.h"
@@ -10,10 +12,13 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -29,6 +34,11 @@ QToolButton* cornerButton(QWidget* parent, const QIcon& icon, const QString& tex
 }
 
 } // namespace
+
+QString DuvuvRekorde::unreadText(const QString& reason)
+{
+    return tr("<b>Die Rekorde können nicht gelesen werden:</b> %1").arg(reason.toHtmlEscaped());
+}
 
 DuvuvRekorde::DuvuvRekorde(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
     : JorvDialog(parent, db, reglement, QPixmap()), database(db), tabs(new QTabWidget)
@@ -56,28 +66,59 @@ DuvuvRekorde::DuvuvRekorde(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* r
     row->addWidget(add);
     tabs->setCornerWidget(corner, Qt::TopRightCorner);
 
-    QList<DuvuvRecordsBase*> fixed{new DuvuvUciRecords(tabs, db, reglement), new DuvuvWBRecords(tabs, db, reglement),
-                                   new DuvuvWjbRecords(tabs, db, reglement, "WJB")};
+    fileState = new QLabel(this);
+    fileState->setObjectName(QStringLiteral("fileState"));
+    fileState->setWordWrap(true);
+    fileState->hide();
+    layout->insertWidget(0, fileState);
+    connect(db, &JorvDB::freeAgain, this, [this] {
+        if (unread)
+            buildSets();
+    });
+    buildSets();
+
+    createButtons(this, layout, HelpButton);
+    const int width = sizeHint().width();
+    setMinimumWidth(width + width / 3);
+}
+
+bool DuvuvRekorde::buildSets()
+{
+    // Nothing is shown or brought up to date from a file that would not
+    // give the sets: the dialog says so and builds them once it is free.
+    QStringList names;
+    const FileRead read = database->read([&names] {
+        names = DuvuvRecordsBase::getRecordList();
+        return true;
+    });
+    unread = !read.read();
+    fileState->setVisible(unread);
+    tabs->cornerWidget(Qt::TopRightCorner)->setEnabled(!unread);
+    if (unread) {
+        fileState->setText(unreadText(read.reason));
+        return false;
+    }
+
+    QList<DuvuvRecordsBase*> fixed{new DuvuvUciRecords(tabs, database, reglement),
+                                   new DuvuvWBRecords(tabs, database, reglement),
+                                   new DuvuvWjbRecords(tabs, database, reglement, "WJB")};
     QStringList fixedNames;
     for (int i = 0; i < fixed.size(); ++i) {
         tabs->insertTab(i, fixed.at(i), fixed.at(i)->icon(), fixed.at(i)->getTitle());
         fixedNames << fixed.at(i)->setName();
     }
 
-    DuvuvBuildinCustomerRecords(db).installBuiltinSets();
+    DuvuvBuildinCustomerRecords(database).installBuiltinSets();
 
-    QStringList names = DuvuvRecordsBase::getRecordList();
+    names = DuvuvRecordsBase::getRecordList();
     for (const QString& name : qAsConst(fixedNames))
         names.removeAll(name);
     for (int i = 0; i < names.size(); ++i) {
-        auto* set = new DuvuvCustomerRecords(names.at(i), tabs, db, reglement);
+        auto* set = new DuvuvCustomerRecords(names.at(i), tabs, database, reglement);
         set->buildTab();
         tabs->insertTab(3 + i, set, set->icon(), set->getTitle());
     }
-
-    createButtons(this, layout, HelpButton);
-    const int width = sizeHint().width();
-    setMinimumWidth(width + width / 3);
+    return true;
 }
 
 DuvuvRecordsBase* DuvuvRekorde::currentConfigurableSet()
@@ -117,8 +158,20 @@ void DuvuvRekorde::closeTab()
     prompt.parent = this;
     if (askUser(prompt).button != QMessageBox::Yes)
         return;
+    if (!DuvuvRecordsBase::removeFromRecordList(set->setName())) {
+        UserPrompt refusal;
+        refusal.kind = UserPrompt::Message;
+        refusal.icon = QMessageBox::Critical;
+        refusal.title = tr("Rekord löschen");
+        refusal.text = tr("<b>%1</b> wurde nicht gelöscht.<br><br>%2")
+                           .arg(isolatedNameHtml(set->getTitle()), JorvProps::lastError().toHtmlEscaped());
+        refusal.buttons = QMessageBox::Ok;
+        refusal.defaultButton = QMessageBox::Ok;
+        refusal.parent = this;
+        askUser(refusal);
+        return;
+    }
     tabs->removeTab(tabs->indexOf(set));
-    DuvuvRecordsBase::removeFromRecordList(set->setName());
     delete set;
 }
 
@@ -137,9 +190,31 @@ void DuvuvRekorde::addTab()
 void DuvuvRekorde::configure(const QString& setName)
 {
     {
-        DuvuvCustomerRecordsConfig config(this, database, reglement, setName);
-        config.setAttribute(Qt::WA_DeleteOnClose, false);
-        runDialog(config);
+        // The set is shown as the file holds it, from one read, or not at
+        // all: its page stores every item it shows.
+        std::unique_ptr<DuvuvCustomerRecordsConfig> config;
+        {
+            JorvProps::ReadScope settings;
+            const FileRead read = database->read([&settings] {
+                settings.preload("Record");
+                return true;
+            });
+            if (!read.read()) {
+                UserPrompt refusal;
+                refusal.kind = UserPrompt::Message;
+                refusal.icon = QMessageBox::Critical;
+                refusal.title = tr("Rekorde");
+                refusal.text = unreadText(read.reason);
+                refusal.buttons = QMessageBox::Ok;
+                refusal.defaultButton = QMessageBox::Ok;
+                refusal.parent = this;
+                askUser(refusal);
+                return;
+            }
+            config = std::make_unique<DuvuvCustomerRecordsConfig>(this, database, reglement, setName);
+        }
+        config->setAttribute(Qt::WA_DeleteOnClose, false);
+        runDialog(*config);
     }
     UserPrompt prompt;
     prompt.kind = UserPrompt::Message;

@@ -5,7 +5,9 @@
 //
 // The dialog reads the store only while it is built (and writes the
 // built-in sets' fixed data then); configured and new sets appear when it is
-// opened again. A value cell stores what is typed as soon as it is a number
+// opened again. Built while another program holds the file, it shows the
+// file's state instead of sets read as their defaults, and builds them once
+// the file is free. A value cell stores what is typed as soon as it is a number
 // of the cell; the dialog does not close while a cell holds a text that is
 // no number (its set comes to the front, a warning says why); a cell the
 // user cannot see gives up its text instead. Boxes go
@@ -16,6 +18,7 @@
 #include "frame/jorvdialog.h"
 
 class DuvuvRecordsBase;
+class QLabel;
 class QTabWidget;
 class RorezarivIvezeDB;
 
@@ -40,9 +43,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Builds the tabs of the sets; false, with the file's state shown, when
+    // the file would not give them.
+    bool buildSets();
+    // Why the sets are not shown: the file would not give them.
+    static QString unreadText(const QString& reason);
     // Runs the configuration dialog of the set (empty: a new set).
     void configure(const QString& setName);
 
     RorezarivIvezeDB* database;
     QTabWidget* tabs;
+    QLabel* fileState = nullptr;
+    // The sets wait for the file to be free.
+    bool unread = false;
 };

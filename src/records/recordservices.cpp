@@ -1,5 +1,6 @@
 #include "records/recordservices.h"
 
+#include "model/rorezarivivezedb.h"
 #include "records/duvuvrecordchecker.h"
 #include "records/duvuvrekorde.h"
 #include "running/officeservices.h"
@@ -11,12 +12,21 @@ void installRecordServices()
     };
     officeServices().checkRecord = [](RorezarivIvezeDB* db, ReglementDB* rules, int WbId,
                                       const std::function<void(int StartNr, const QString& name)>& recordAchieved) {
-        DuvuvRecordChecker checker(db, rules);
-        QObject::connect(&checker, &DuvuvRecordChecker::recordAchieved, [&recordAchieved](int StartNr, QString name) {
+        auto* checker = new DuvuvRecordChecker(db, rules);
+        QObject::connect(checker, &DuvuvRecordChecker::recordAchieved, [recordAchieved](int StartNr, QString name) {
             if (recordAchieved)
                 recordAchieved(StartNr, name);
         });
-        checker.checkRecord(WbId);
+        if (checker->checkRecord(WbId)) {
+            delete checker;
+            return;
+        }
+        // A sheet the file would not give is checked once it is free.
+        QObject::connect(db, &JorvDB::freeAgain, checker, [checker, WbId] {
+            if (checker->checkRecord(WbId))
+                checker->deleteLater();
+        });
+        QObject::connect(db, &QObject::destroyed, checker, &QObject::deleteLater);
     };
     officeServices().checkOutdated = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules) {
         DuvuvRecordChecker checker(db, rules);

@@ -49,7 +49,17 @@ int useFont(QPainter* painter, const PaperScale& paper, int points, bool bold = 
 StartgeldCreator::StartgeldCreator(MeldeListeDB* db, ReglementDB* reglement, int competitionId)
     : JorvDocCreator(db, reglement, competitionId)
 {
-    StartgeldCreator::setCompetition(getCurrentWettkampf());
+    // The current competition as the file names it; one it would not give
+    // leaves the competition given, which the owner hands on anew.
+    int current = competitionId;
+    if (db) {
+        const FileRead read = db->read([&current] { return readCurrentWettkampf(current); });
+        if (!read.read()) {
+            qDebug("StartgeldCreator: current competition not read: %s", qPrintable(read.reason));
+            current = competitionId;
+        }
+    }
+    StartgeldCreator::setCompetition(current);
     if (db) {
         connect(db, &JorvDB::freeAgain, this, [this] {
             if (clubsUnread)

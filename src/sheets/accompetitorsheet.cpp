@@ -283,7 +283,7 @@ bool ACCompetitorSheet::getHeader(ACSheetHeader& out)
     out.clubs = out.clubList.join(QStringLiteral(" / "));
     out.federations = out.federationList.join(QStringLiteral(" / "));
     const ACTeamData& record = competitor.team;
-    const char mark = JorvProps::getDezimalSeparation();
+    const char mark = decimalMark();
     out.bestPoints = record.Best == 0 ? QString() : QString::fromLatin1(formatPoints(int(record.Best), mark));
     out.bestPlace = record.BestOrt;
     out.bestDate = (!record.BestDatum.isValid() || record.BestDatum == QDate(1970, 1, 1))

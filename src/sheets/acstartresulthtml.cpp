@@ -2,6 +2,7 @@
 // office prints and exports.
 
 #include "core/basetext.h"
+#include "core/helpers.h"
 #include "core/jorvprops.h"
 #include "model/acjudgementdata.h"
 #include "sheets/acstartresultlist.h"
@@ -131,7 +132,7 @@ public:
         : list(list), out(out), listType(listType), flags(flags), widths(columnWidths(listType, flags)),
           disciplineColumn(flags & ACStartResultlist::DisciplineColumn),
           earlierTable(out.contains(QLatin1String("<table"))), dayReference(list.dayReference()),
-          mark(JorvProps::getDezimalSeparation())
+          mark(decimalMark())
     {
         if (flags & ACStartResultlist::AthleteNames)
             surnameFirst = JorvProps::getNameFormat();

@@ -6,7 +6,6 @@
 
 #include "core/basetext.h"
 #include "core/helpers.h"
-#include "core/jorvprops.h"
 #include "model/athlete.h"
 #include "model/starter_t.h"
 
@@ -613,7 +612,7 @@ void LegacyPage::exerciseTable(const QRect& area, int nominalWidth, const QVecto
     // Exercise rows.
     const QFont normal = font(10);
     const QFont boldNumber = font(10, true);
-    const char separator = JorvProps::getDezimalSeparation();
+    const char separator = decimalMark();
     for (int row = 0; row < markRows; ++row) {
         const int y = rowTop(row);
         // The exercise of the row (1 to 30), 0 for the start and end marks.

@@ -1,6 +1,7 @@
 #include "core/helpers.h"
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
+#include "lockholder.h"
 #include "testsupport.h"
 
 #include <QMessageBox>
@@ -19,6 +20,8 @@ private slots:
     void formatPoints_data();
     void formatPoints();
     void formatPointsFollowsStoredMark();
+    void markOfAHeldFile_data();
+    void markOfAHeldFile();
     void formatTime_data();
     void formatTime();
     void codes();
@@ -129,6 +132,46 @@ void TestHelpers::formatPointsFollowsStoredMark()
     JorvProps::setDB(nullptr);
     QCOMPARE(QString::fromLatin1(::formatPoints(1234)), QStringLiteral("12,34"));
     QCOMPARE(QString::fromLatin1(::formatPoints(1234, '.')), QStringLiteral("12.34"));
+}
+
+void TestHelpers::markOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("stored");  // the mark stored
+    QTest::addColumn<bool>("held");       // another program holds the file when the points are written
+
+    for (const char* mark : {".", ","}) {
+        QTest::addRow("%s, free", mark) << QString::fromLatin1(mark) << false;
+        QTest::addRow("%s, held", mark) << QString::fromLatin1(mark) << true;
+    }
+}
+
+// Points written while another program holds the file keep the mark the
+// file gave, never turn to the default, and nothing is taken from a read
+// the file refused outside a read.
+void TestHelpers::markOfAHeldFile()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, held);
+
+    JorvDB db;
+    QVERIFY(db.open(tempFilePath("held.ldb"), false));
+    JorvProps::setDB(&db);
+    QVERIFY(JorvProps::setDezimalSeparation(stored.at(0).toLatin1()));
+    const QString expected = QStringLiteral("12") + stored + QStringLiteral("34");
+    QCOMPARE(QString::fromLatin1(::formatPoints(1234)), expected);
+    DebugLog log;
+    {
+        std::unique_ptr<LockHolder> other;
+        if (held) {
+            other = std::make_unique<LockHolder>(db.fileName, LockHolder::Exclusive);
+            QVERIFY(other->took());
+        }
+        QCOMPARE(QString::fromLatin1(::formatPoints(1234)), expected);
+        QCOMPARE(decimalMark(), stored.at(0).toLatin1());
+    }
+    const QStringList unread = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
+    JorvProps::setDB(nullptr);
 }
 
 void TestHelpers::formatTime_data()

@@ -21,6 +21,7 @@
 #include "office/duvuvapplication.h"
 #include "office/duvuvstartfenster.h"
 #include "office/installofficeservices.h"
+#include "printdialogstandin.h"
 #include "office/optionenfenster.h"
 #include "office/vorbereitungfenster.h"
 #include "officefixture.h"
@@ -36,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -44,6 +46,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -145,6 +148,8 @@ private slots:
     void emptyDatabase();
     void creationVersion_data();
     void creationVersion();
+    void openingDuringHold_data();
+    void openingDuringHold();
     void minimumSize_data();
     void minimumSize();
     void menus();
@@ -164,6 +169,8 @@ private slots:
     void helpAnchor();
     void quitWhileDialogRuns();
     void printTwice();
+    void printDuringHold_data();
+    void printDuringHold();
     void exportSchedule_data();
     void exportSchedule();
     void compareWithNoDatabase();
@@ -356,6 +363,69 @@ void TestDuvuvApplication::creationVersion()
     }
     // The stored version is only compared, never replaced.
     QCOMPARE(getCreationVersion(), stored);
+}
+
+void TestDuvuvApplication::openingDuringHold_data()
+{
+    QTest::addColumn<QString>("reader");  // "status" (the status text) or "version" (Init's version check)
+    QTest::addColumn<QString>("stored");  // the stored creation version; empty: a file without entries
+    QTest::addColumn<bool>("held");       // another program takes the file as the starters are counted
+
+    for (bool held : {false, true}) {
+        const char* hold = held ? "held" : "free";
+        QTest::addRow("status text, %s", hold) << "status" << "4.3.5" << held;
+        QTest::addRow("version of another program, %s", hold) << "version" << "4.0.9" << held;
+        QTest::addRow("version of a file without entries, %s", hold) << "version" << "" << held;
+    }
+}
+
+// What the main window shows and checks as it opens comes from the file:
+// while another program holds it, the status text says so and the version
+// is neither told nor stamped; once the file is free both follow the file.
+// A stored version is never replaced because the starters could not be
+// counted.
+void TestDuvuvApplication::openingDuringHold()
+{
+    QFETCH(QString, reader);
+    QFETCH(QString, stored);
+    QFETCH(bool, held);
+
+    Content content;
+    content.entries = !stored.isEmpty();
+    content.creationVersion = stored;
+    prepare(content);
+    const QString status = QStringLiteral("  1   |   1   |   Cup am: %1 in Halle Veranstalter: RV Halle")
+                               .arg(today.toString(QStringLiteral("dd.MM.yyyy")));
+    const QString warning = versionWarning.arg(stored);
+    openWindow();
+    if (reader == QLatin1String("status"))
+        waitForInit();
+    std::unique_ptr<HoldAtLookUp> other =
+        held ? std::make_unique<HoldAtLookUp>(window->database(), "starter", QStringLiteral("exclusive")) : nullptr;
+    if (reader == QLatin1String("status")) {
+        window->displayWettkampf();
+        if (held) {
+            QVERIFY(other->took);
+            QVERIFY2(window->statusText().contains(JorvDB::busyText()), qPrintable(window->statusText()));
+        }
+        QTRY_COMPARE(window->statusText(), status);
+    } else {
+        if (held) {
+            QTRY_VERIFY(log->has(QStringLiteral("DuvuvApplication: version not checked: ") + JorvDB::heldText()));
+            QVERIFY(other->took);
+            QVERIFY2(prompts->prompts.isEmpty(), qPrintable(texts(prompts->prompts).join(QLatin1Char('\n'))));
+        }
+        waitForInit();
+        if (stored.isEmpty()) {
+            QCOMPARE(getCreationVersion(), QStringLiteral("4.3.5"));
+            QVERIFY(prompts->prompts.isEmpty());
+        } else {
+            QCOMPARE(texts(prompts->prompts), QStringList{warning});
+            QCOMPARE(getCreationVersion(), stored);
+        }
+    }
+    const QStringList unread = log->lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
 }
 
 void TestDuvuvApplication::minimumSize_data()
@@ -635,6 +705,7 @@ void TestDuvuvApplication::checksWhenJudgementsUnread_data()
     QTest::addColumn<bool>("held");   // another program holds the file; else its judgement table is gone
     QTest::newRow("preparation, the file held") << 1 << true;
     QTest::newRow("preparation, no judgement table") << 1 << false;
+    QTest::newRow("running, the file held") << 3 << true;
     QTest::newRow("running, no judgement table") << 3 << false;
 }
 
@@ -860,6 +931,120 @@ void TestDuvuvApplication::printTwice()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(0), shown.at(1));
     QCOMPARE(competitions, (QList<int>{ first, 0 }));
+}
+
+void TestDuvuvApplication::printDuringHold_data()
+{
+    QTest::addColumn<QString>("hold");  // "", "held", "freed while open", "long read"
+    QTest::addColumn<int>("document");  // its place in the print dialog
+    QTest::addColumn<QString>("output"); // "pdf" or "print"
+    QTest::addColumn<QString>("title");  // the document's title
+
+    const struct
+    {
+        int place;
+        const char* title;
+    } documents[] = {{0, "Starterliste"}, {1, "Wertungsbogen"}, {6, "Ergebnisliste"}};
+    for (const char* hold : {"", "held", "freed while open", "long read"}) {
+        for (const auto& document : documents) {
+            for (const char* output : {"pdf", "print"}) {
+                QTest::addRow("%s, %s, %s", *hold ? hold : "free", document.title, output)
+                    << QString::fromLatin1(hold) << document.place << QString::fromLatin1(output)
+                    << QString::fromUtf8(document.title);
+            }
+        }
+    }
+}
+
+// "Drucken" pressed while another program holds the file makes the
+// documents of the current competition once the file is free, never those
+// of a competition the file would not name; while it is held the dialog
+// says so, and an output makes nothing and tells why in one box. Another
+// program that reads the file is no hindrance.
+void TestDuvuvApplication::printDuringHold()
+{
+    QFETCH(QString, hold);
+    QFETCH(int, document);
+    QFETCH(QString, output);
+    QFETCH(QString, title);
+
+    Content content;
+    content.rows = {{0, 1, 4}, {0, 2, 4}, {1, 1, 4}, {1, 2, 4}};
+    prepare(content);
+    openWindow();
+    waitForInit();
+    prompts->prompts.clear();
+
+    std::unique_ptr<LockHolder> other;
+    if (!hold.isEmpty()) {
+        other = std::make_unique<LockHolder>(
+            dbPath(), hold == QLatin1String("long read") ? LockHolder::Shared : LockHolder::Exclusive);
+        QVERIFY(other->took());
+    }
+    const bool held = hold == QLatin1String("held");
+    PrintDialogStandIn printer;
+    const QString file = tempFilePath(QStringLiteral("made.pdf"));
+    QString stateShown;
+    QString stateLeft;
+    bool freedSeen = false;
+    prompts->queueDialog([&](QDialog& dialog) {
+        auto* state = dialog.findChild<QLabel*>(QStringLiteral("fileState"));
+        stateShown = state->isHidden() ? QString() : state->text();
+        if (hold == QLatin1String("freed while open")) {
+            other->release();
+            // The dialog reads the competition again by itself.
+            freedSeen = QTest::qWaitFor([state] { return state->isHidden(); }, 10000);
+        }
+        stateLeft = state->isHidden() ? QString() : state->text();
+        dialog.findChild<QRadioButton*>(QStringLiteral("creator%1").arg(document))->click();
+        dialog.findChild<QPushButton*>(output == QLatin1String("pdf") ? QStringLiteral("pdfButton")
+                                                                      : QStringLiteral("printButton"))
+            ->click();
+        return int(QDialog::Rejected);
+    });
+    QString proposed;
+    int fileDialogs = 0;
+    if (output == QLatin1String("pdf")) {
+        prompts->queueDialog([&](QDialog& dialog) {
+            auto& chooser = static_cast<QFileDialog&>(dialog);
+            ++fileDialogs;
+            proposed = QFileInfo(chooser.selectedFiles().value(0)).fileName();
+            chooser.selectFile(file);
+            return int(QDialog::Accepted);
+        });
+    }
+    window->Drucken();
+    const QString made = output == QLatin1String("pdf") ? file : printer.files.value(0);
+
+    const QStringList unread = log->lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
+    const bool shown = hold == QLatin1String("held") || hold == QLatin1String("freed while open");
+    QVERIFY2(stateShown.contains(JorvDB::busyText()) == shown, qPrintable(stateShown));
+    if (held) {
+        QVERIFY2(stateLeft.contains(JorvDB::busyText()), qPrintable(stateLeft));
+        QCOMPARE(prompts->prompts.size(), 1);
+        const UserPrompt& refusal = prompts->prompts.first();
+        QCOMPARE(refusal.icon, int(QMessageBox::Critical));
+        QVERIFY2(refusal.text.contains(title) && refusal.text.contains(JorvDB::busyText()),
+                 qPrintable(refusal.text));
+        QCOMPARE(fileDialogs, 0);
+        QCOMPARE(printer.calls, 0);
+        QVERIFY(!QFileInfo::exists(file));
+        return;
+    }
+    QVERIFY2(stateLeft.isEmpty(), qPrintable(stateLeft));
+    QCOMPARE(freedSeen, hold == QLatin1String("freed while open"));
+    // Only the export folder, which the settings cannot keep while another
+    // program reads the file, is told on its own.
+    QStringList told = texts(prompts->prompts);
+    told = told.filter(QRegularExpression(QStringLiteral("^(?!Die Einstellung <b>Exportverzeichnis</b>)")));
+    QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+    if (output == QLatin1String("pdf"))
+        QVERIFY2(proposed.startsWith(title + QStringLiteral("_Cup_2024")), qPrintable(proposed));
+    const QString text = pdfLayoutText(made);
+    for (const QString& named : {QStringLiteral("Cup"), QStringLiteral("Alt"), QStringLiteral("Bach")})
+        QVERIFY2(text.contains(named), qPrintable(named + QStringLiteral(" not in:\n") + text));
+    QVERIFY2(!text.contains(QStringLiteral("nicht gefunden")), qPrintable(text));
 }
 
 void TestDuvuvApplication::exportSchedule_data()

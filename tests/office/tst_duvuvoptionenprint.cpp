@@ -2,9 +2,11 @@
 // filled store, the banner width and the height box, the content mask with
 // its greyed labels, the height in pixels at the screen's resolution, the
 // logos stored as Base64 PNG (a large banner whole) and a logo that cannot
-// be stored. Runs at 96 dots per inch.
+// be stored; the page opened while another program holds the file. Runs at
+// 96 dots per inch.
 #include "core/jorvprops.h"
 #include "frame/logoinput.h"
+#include "lockholder.h"
 #include "office/duvuvoptionenprint.h"
 #include "optionsfixture.h"
 #include "testsupport.h"
@@ -74,6 +76,8 @@ private slots:
     void logoStored_data();
     void logoStored();
     void logoNotStored();
+    void heldAtOpening_data();
+    void heldAtOpening();
 
 private:
     std::unique_ptr<OptionsStore> store;
@@ -297,6 +301,60 @@ void TestDuvuvOptionenPrint::logoNotStored()
     QCOMPARE(recorder.prompts.at(0).icon, int(QMessageBox::Information));
     // The store keeps the old logo.
     QCOMPARE(JorvProps::getHeaderLogo(2).size(), QSize(30, 10));
+}
+
+void TestDuvuvOptionenPrint::heldAtOpening_data()
+{
+    QTest::addColumn<QString>("hold");  // "": free; "held"; "look-up": taken as the choices are read
+
+    QTest::newRow("free") << QString();
+    QTest::newRow("held") << QStringLiteral("held");
+    QTest::newRow("taken as the choices are read") << QStringLiteral("look-up");
+}
+
+// The page opened while another program holds the file neither shows nor
+// writes defaults for the stored choices: it says so and offers nothing to
+// change, and shows the stored choices once the file is free.
+void TestDuvuvOptionenPrint::heldAtOpening()
+{
+    QFETCH(QString, hold);
+
+    store->store({{"HEADER_LAYOUT", "1"}, {"HEADER_CONTENT", "5"}, {"BANNER_LAYOUT", "0"},
+                  {"HEADER_MAX_HEIGHT", "113"}, {"HEADER_LOGO_0", ""}, {"HEADER_LOGO_1", ""}, {"HEADER_LOGO_2", ""}});
+    const Settings before = store->stored();
+    DebugLog log;
+    std::unique_ptr<LockHolder> other;
+    std::unique_ptr<HoldAtLookUp> atLookUp;
+    if (hold == QLatin1String("held")) {
+        other = std::make_unique<LockHolder>(store->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other->took());
+    } else if (hold == QLatin1String("look-up")) {
+        atLookUp = std::make_unique<HoldAtLookUp>(&store->office.db, "JorvProps", QStringLiteral("exclusive"));
+    }
+    DuvuvOptionenPrint page(nullptr, &store->office.db);
+    QLabel* state = child<QLabel>(page, "fileState");
+    if (!hold.isEmpty()) {
+        QVERIFY(!state->isHidden());
+        QVERIFY2(state->text().contains(JorvDB::busyText()), qPrintable(state->text()));
+        for (const char* input : {"layoutLogos", "layoutBanner", "logosWidget", "bannerWidget"})
+            QVERIFY2(!child<QWidget>(page, input)->isEnabled(), input);
+        if (atLookUp)
+            QVERIFY(atLookUp->took);
+        other.reset();
+        atLookUp.reset();
+        QCOMPARE(store->stored(), before);
+    }
+    QTRY_VERIFY(state->isHidden());
+    QVERIFY(child<QRadioButton>(page, "layoutBanner")->isChecked());
+    QVERIFY(child<QRadioButton>(page, "layoutBanner")->isEnabled());
+    QVERIFY(child<QWidget>(page, "bannerWidget")->isEnabled());
+    QVERIFY(child<QRadioButton>(page, "fullWidth")->isChecked());
+    QCOMPARE(child<QSpinBox>(page, "maxHeight")->value(), 30);
+    QVERIFY(!child<QCheckBox>(page, "contentCompetition")->isChecked());
+    QVERIFY(child<QCheckBox>(page, "contentPlace")->isChecked());
+    QCOMPARE(store->stored(), before);
+    const QStringList unread = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
 }
 
 // The expected millimetres and pixels are those of 96 dots per inch.

@@ -80,9 +80,15 @@ private slots:
     void nothingToShowSaysWhy();
     void heldFileMakesNothing_data();
     void heldFileMakesNothing();
+    void settingsOfTheFile_data();
+    void settingsOfTheFile();
     void installedInTheTable();
 
 private:
+    // Anna Abel (101) and Anna Brandt (102) of one club, judged finally by
+    // two juries.
+    void judgedStarters();
+
     std::unique_ptr<OfficeFixture> office;
     ReglementDB rules;
 };
@@ -100,6 +106,21 @@ void TestDuvuvPrintDialog::cleanup()
 {
     JorvProps::setDB(nullptr);
     office.reset();
+}
+
+void TestDuvuvPrintDialog::judgedStarters()
+{
+    const int club = office->club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
+    int number = 101;
+    for (const QString& name : {QStringLiteral("Abel"), QStringLiteral("Brandt")}) {
+        const int sheet =
+            office->entry(name, club, 1, {office->athlete(QStringLiteral("Anna"), name, club)}, 10000, 7, 0,
+                          {QStringLiteral("1001a"), QStringLiteral("1002b")});
+        office->start(sheet, number);
+        for (int jury = 1; jury <= 2; ++jury)
+            QVERIFY(office->judge(sheet, jury, 4, 0, 100 * number % 7) > 0);
+        ++number;
+    }
 }
 
 void TestDuvuvPrintDialog::tenDocumentsInOrder()
@@ -406,17 +427,7 @@ void TestDuvuvPrintDialog::heldFileMakesNothing()
     QFETCH(bool, sinceOpening);
 
     const DefaultLocaleScope german(QStringLiteral("de_DE"));
-    const int club = office->club(QStringLiteral("RV Adler"), QStringLiteral("Hessen"));
-    int number = 101;
-    for (const QString& name : {QStringLiteral("Abel"), QStringLiteral("Brandt")}) {
-        const int sheet =
-            office->entry(name, club, 1, {office->athlete(QStringLiteral("Anna"), name, club)}, 10000, 7, 0,
-                          {QStringLiteral("1001a"), QStringLiteral("1002b")});
-        office->start(sheet, number);
-        for (int jury = 1; jury <= 2; ++jury)
-            QVERIFY(office->judge(sheet, jury, 4, 0, 100 * number % 7) > 0);
-        ++number;
-    }
+    judgedStarters();
     setCurrentWettkampf(office->competition);
     PromptRecorder prompts;
 
@@ -456,7 +467,11 @@ void TestDuvuvPrintDialog::heldFileMakesNothing()
         QVERIFY(take());
 
     // The output as its button makes it: the printer, or the export file.
+    // An export the file refuses runs no file dialog.
     int run = 0;
+    QString target;
+    int fileDialogs = 0;
+    bool choosing = false;
     const auto make = [&] {
         const QString file =
             tempFilePath(QStringLiteral("out%1.%2").arg(++run).arg(output == QLatin1String("spreadsheet")
@@ -467,10 +482,16 @@ void TestDuvuvPrintDialog::heldFileMakesNothing()
             creator->print();
             return printer.files.value(0);
         }
-        prompts.queueDialog([file](QDialog& chooser) {
-            static_cast<QFileDialog&>(chooser).selectFile(file);
-            return int(QDialog::Accepted);
-        });
+        target = file;
+        if (!choosing) {
+            choosing = true;
+            prompts.queueDialog([&](QDialog& chooser) {
+                choosing = false;
+                ++fileDialogs;
+                static_cast<QFileDialog&>(chooser).selectFile(target);
+                return int(QDialog::Accepted);
+            });
+        }
         if (output == QLatin1String("pdf"))
             creator->pdf();
         else
@@ -495,6 +516,7 @@ void TestDuvuvPrintDialog::heldFileMakesNothing()
         QVERIFY2(refusal.text.contains(JorvDB::busyText()), qPrintable(refusal.text));
         QVERIFY2(refusal.text.contains(creator->documentTitle().toHtmlEscaped()), qPrintable(refusal.text));
         QVERIFY2(!QFileInfo::exists(made), qPrintable(made));
+        QCOMPARE(fileDialogs, 0);
         other.reset();
         if (sinceOpening)
             QTRY_COMPARE(choicesOf(creator), choices);
@@ -509,6 +531,83 @@ void TestDuvuvPrintDialog::heldFileMakesNothing()
     QVERIFY2(QFileInfo::exists(made), qPrintable(made));
     if (output != QLatin1String("spreadsheet"))
         QVERIFY(pdfPageCount(made) >= 1);
+}
+
+void TestDuvuvPrintDialog::settingsOfTheFile_data()
+{
+    QTest::addColumn<int>("document");
+    QTest::addColumn<QString>("key");     // the setting stored
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shows");   // a pattern the printed document holds with it
+    QTest::addColumn<bool>("held");       // another program takes the file as the settings are read
+
+    // Points with a decimal point, not a date.
+    const QString point = QStringLiteral("(?<![\\d.])\\d+\\.\\d\\d(?![\\d.])");
+    const struct
+    {
+        int document;
+        const char* name;
+        const char* key;
+        const char* value;
+        QString shows;
+    } documents[] = {
+        {0, "start list", "NAMEFORMAT", "1", QStringLiteral("Abel, Anna")},
+        {1, "score sheets", "DEZIMALSEPARATION", ".", point},
+        {2, "fee receipts", "DuvuvStargeld_Valuta", "CHF", QStringLiteral("CHF")},
+        {6, "results list", "DEZIMALSEPARATION", ".", point},
+        {7, "judge statistics", "DEZIMALSEPARATION", ".", point},
+    };
+    for (const auto& document : documents) {
+        for (bool held : {false, true}) {
+            QTest::addRow("%s, %s, %s", document.name, document.key, held ? "held" : "free")
+                << document.document << QString::fromLatin1(document.key) << QString::fromLatin1(document.value)
+                << document.shows << held;
+        }
+    }
+}
+
+// A document shows the settings the file holds, read as it is made: one
+// the file would not give (another program takes it just then) makes
+// nothing and says why in one box, never a document with a default the
+// file did not give.
+void TestDuvuvPrintDialog::settingsOfTheFile()
+{
+    QFETCH(int, document);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, shows);
+    QFETCH(bool, held);
+
+    const DefaultLocaleScope german(QStringLiteral("de_DE"));
+    judgedStarters();
+    setCurrentWettkampf(office->competition);
+    QVERIFY(JorvProps::setString(key.toUtf8().constData(), value));
+    DebugLog log;
+    PromptRecorder prompts;
+    Dialog dialog(nullptr, &office->db, &rules, office->competition);
+    choice(dialog, document)->click();
+    DocCreator* creator = dialog.documents().at(document);
+
+    PrintDialogStandIn printer;
+    {
+        const HoldAtLookUp other(&office->db, "JorvProps", held ? QStringLiteral("exclusive") : QString());
+        dialog.findChild<QPushButton*>(QStringLiteral("printButton"))->click();
+        QCOMPARE(other.took, held);
+    }
+    const QStringList unread = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
+    if (held) {
+        QCOMPARE(prompts.prompts.size(), 1);
+        QVERIFY2(prompts.prompts.first().text.contains(JorvDB::busyText()), qPrintable(prompts.prompts.first().text));
+        QVERIFY2(prompts.prompts.first().text.contains(creator->documentTitle().toHtmlEscaped()),
+                 qPrintable(prompts.prompts.first().text));
+        QVERIFY(printer.files.isEmpty() || !QFileInfo::exists(printer.files.first()));
+        return;
+    }
+    QVERIFY2(prompts.prompts.isEmpty(), qPrintable(prompts.prompts.value(0).text));
+    QCOMPARE(printer.files.size(), 1);
+    const QString text = pdfLayoutText(printer.files.first());
+    QVERIFY2(text.contains(QRegularExpression(shows)), qPrintable(text));
 }
 
 void TestDuvuvPrintDialog::installedInTheTable()

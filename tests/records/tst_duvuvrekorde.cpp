@@ -1,10 +1,12 @@
 // The records dialog: its tabs in order, the set list with duplicates, the
 // refusal to delete or configure a built-in set, deleting a set for good,
 // the configuration dialog with its closing information, closing refused
-// while a value cell holds a text that is no value, and the dialog in the
-// office table.
+// while a value cell holds a text that is no value, the dialog in the
+// office table, and the dialog and the set list while another program holds
+// the file.
 #include "core/jorvprops.h"
 #include "frame/jorvdecimalbox.h"
+#include "lockholder.h"
 #include "records/duvuvcustomerrecords.h"
 #include "records/duvuvrekorde.h"
 #include "records/recordservices.h"
@@ -12,6 +14,7 @@
 #include "running/officeservices.h"
 #include "testsupport.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabWidget>
@@ -53,6 +56,10 @@ private slots:
     void newSet();
     void closeRefusedWhileAValueIsNoNumber();
     void installedInTheTable();
+    void openedDuringHold_data();
+    void openedDuringHold();
+    void setListDuringHold_data();
+    void setListDuringHold();
 
 private:
     std::unique_ptr<PromptRecorder> prompts;
@@ -240,6 +247,103 @@ void TestDuvuvRekorde::installedInTheTable()
     QVERIFY(qobject_cast<DuvuvRekorde*>(dialog));
     delete dialog;
     officeServices() = saved;
+}
+
+void TestDuvuvRekorde::openedDuringHold_data()
+{
+    QTest::addColumn<QString>("hold");  // "": free; "held"; "look-up": taken as the sets are read
+
+    QTest::newRow("free") << QString();
+    QTest::newRow("held") << QStringLiteral("held");
+    QTest::newRow("taken as the sets are read") << QStringLiteral("look-up");
+}
+
+// The dialog opened while another program holds the file shows the file's
+// state, not sets read as their defaults, and brings no built-in set up to
+// date from such defaults: a world record above the built-in one and a
+// built-in set updated since stay as stored. Once the file is free the sets
+// are shown.
+void TestDuvuvRekorde::openedDuringHold()
+{
+    QFETCH(QString, hold);
+
+    {
+        std::unique_ptr<DuvuvRekorde> first(open());
+    }
+    DuvuvRecordsBase world(QStringLiteral("UCI"), nullptr, &bed->office.db, nullptr);
+    QVERIFY(world.setValue(1, 7, 2, 199.5));
+    DuvuvRecordsBase swiss(QStringLiteral("SUI"), nullptr, &bed->office.db, nullptr);
+    QVERIFY(swiss.setTitle(QStringLiteral("Rekord der Schweiz")));
+    QVERIFY(DuvuvRecordsBase::addToRecordList(QStringLiteral("Club")));
+    const QStringList list = DuvuvRecordsBase::getRecordList();
+    DebugLog log;
+    std::unique_ptr<LockHolder> other;
+    std::unique_ptr<HoldAtLookUp> atLookUp;
+    if (hold == QLatin1String("held")) {
+        other = std::make_unique<LockHolder>(bed->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other->took());
+    } else if (hold == QLatin1String("look-up")) {
+        atLookUp = std::make_unique<HoldAtLookUp>(&bed->office.db, "JorvProps", QStringLiteral("exclusive"));
+    }
+    std::unique_ptr<DuvuvRekorde> dialog(open());
+    auto* state = dialog->findChild<QLabel*>(QStringLiteral("fileState"));
+    if (!hold.isEmpty()) {
+        QVERIFY(!state->isHidden());
+        QVERIFY2(state->text().contains(JorvDB::busyText()), qPrintable(state->text()));
+        QCOMPARE(dialog->tabWidget()->count(), 0);
+        QVERIFY(!dialog->tabWidget()->cornerWidget(Qt::TopRightCorner)->isEnabled());
+        if (atLookUp)
+            QVERIFY(atLookUp->took);
+        other.reset();
+        atLookUp.reset();
+        QCOMPARE(DuvuvRecordsBase::getRecordList(), list);
+    }
+    QTRY_VERIFY(state->isHidden());
+    QVERIFY(dialog->tabWidget()->cornerWidget(Qt::TopRightCorner)->isEnabled());
+    QCOMPARE(captions(*dialog), QStringList({"Weltrekord", "WB", "WJB", "Rekord der Schweiz",
+                                             "Österreichischer Rekord", "Asian Record", ""}));
+    QCOMPARE(int(world.getValue(1, 7, 2) * 100), 19950);
+    QCOMPARE(DuvuvRecordsBase::getRecordList(), list);
+    const QStringList unread = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
+}
+
+void TestDuvuvRekorde::setListDuringHold_data()
+{
+    QTest::addColumn<bool>("add");   // a set added; else one removed
+    QTest::addColumn<bool>("held");  // another program takes the file as the list is read
+
+    for (bool add : {true, false}) {
+        for (bool held : {false, true})
+            QTest::addRow("%s, %s", add ? "add" : "remove", held ? "held" : "free") << add << held;
+    }
+}
+
+// The list of sets is changed from the list the file holds: one the file
+// would not give changes nothing (false, with the file's state), never a
+// list that has lost the other sets.
+void TestDuvuvRekorde::setListDuringHold()
+{
+    QFETCH(bool, add);
+    QFETCH(bool, held);
+
+    QVERIFY(JorvProps::setString("Record_List", QStringLiteral("A;B;C")));
+    DebugLog log;
+    bool changed = false;
+    {
+        const HoldAtLookUp other(&bed->office.db, "JorvProps", held ? QStringLiteral("exclusive") : QString());
+        changed = add ? DuvuvRecordsBase::addToRecordList(QStringLiteral("D"))
+                      : DuvuvRecordsBase::removeFromRecordList(QStringLiteral("B"));
+        QCOMPARE(other.took, held);
+    }
+    QCOMPARE(changed, !held);
+    if (held)
+        QCOMPARE(JorvProps::lastError(), JorvDB::heldText());
+    const QStringList expected = held ? QStringList{"A", "B", "C"}
+                                      : add ? QStringList{"A", "B", "C", "D"} : QStringList{"A", "C"};
+    QCOMPARE(DuvuvRecordsBase::getRecordList(), expected);
+    const QStringList unread = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
 }
 
 JORV_TEST_MAIN(TestDuvuvRekorde)

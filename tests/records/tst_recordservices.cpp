@@ -2,11 +2,12 @@
 // finds nothing, the installed check announces a record, the installed age
 // check warns about an old set, and a final sheet
 // received by the run window that beats a set reaches the display of the
-// starter's area.
+// starter's area; both checks while another program holds the file.
 #include "core/jorvprops.h"
 #include "enginefixture.h"
 #include "fakestations.h"
 #include "lanfixture.h"
+#include "lockholder.h"
 #include "records/duvuvrecordsbase.h"
 #include "records/recordservices.h"
 #include "recordsbed.h"
@@ -34,8 +35,14 @@ private slots:
     void installedCheckReplacesStandIn();
     void installedAgeCheckWarns();
     void recordReachesTheDisplay();
+    void checksDuringHold_data();
+    void checksDuringHold();
 
 private:
+    // The set was updated a month ago, the current competition is in twenty
+    // days.
+    void ageTheSet();
+
     std::unique_ptr<RecordsBed> bed;
     OfficeServices saved;
     int sheet = 0;
@@ -64,6 +71,18 @@ void TestRecordServices::cleanup()
     bed.reset();
 }
 
+void TestRecordServices::ageTheSet()
+{
+    const QDate old = QDate::currentDate().addDays(-30);
+    DuvuvRecordsBase set(QStringLiteral("A"), nullptr, &bed->office.db, nullptr);
+    set.setDate(true, &old);
+    set.setDate(false, &old);
+    Competition competition;
+    competition.Name = QStringLiteral("Cup");
+    competition.date = QDate::currentDate().addDays(20);
+    setCurrentWettkampf(bed->office.db.insertWettkampf(competition));
+}
+
 void TestRecordServices::installedCheckReplacesStandIn()
 {
     PromptRecorder prompts;
@@ -86,15 +105,7 @@ void TestRecordServices::installedCheckReplacesStandIn()
 
 void TestRecordServices::installedAgeCheckWarns()
 {
-    // The set was updated a month ago, the competition is in twenty days.
-    const QDate old = QDate::currentDate().addDays(-30);
-    DuvuvRecordsBase set(QStringLiteral("A"), nullptr, &bed->office.db, nullptr);
-    set.setDate(true, &old);
-    set.setDate(false, &old);
-    Competition competition;
-    competition.Name = QStringLiteral("Cup");
-    competition.date = QDate::currentDate().addDays(20);
-    setCurrentWettkampf(bed->office.db.insertWettkampf(competition));
+    ageTheSet();
     QWidget parent;
     PromptRecorder prompts;
 
@@ -123,6 +134,78 @@ void TestRecordServices::recordReachesTheDisplay()
     window.wertungReceived(sheet);
 
     QTRY_VERIFY(display.lines().contains(QStringLiteral("Rekord 101 Vereinsrekord")));
+}
+
+void TestRecordServices::checksDuringHold_data()
+{
+    QTest::addColumn<QString>("check");  // "record" (a received sheet) or "age" (the sets' age)
+    QTest::addColumn<QString>("hold");   // "": free; "held"; "sets": taken as the sets are read
+
+    for (const char* check : {"record", "age"}) {
+        for (const char* hold : {"", "held", "sets"})
+            QTest::addRow("%s, %s", check, *hold ? hold : "free") << check << hold;
+    }
+}
+
+// A check the file would not give is not made from defaults: the record of
+// a received sheet is announced, once, when the file is free again, never
+// missed; sets whose age cannot be read are told as such, never as current.
+void TestRecordServices::checksDuringHold()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, hold);
+
+    installRecordServices();
+    if (check == QLatin1String("age"))
+        ageTheSet();
+    DebugLog log;
+    PromptRecorder prompts;
+    QList<QPair<int, QString>> records;
+    std::unique_ptr<LockHolder> other;
+    std::unique_ptr<HoldAtLookUp> atSets;
+    if (hold == QLatin1String("held")) {
+        other = std::make_unique<LockHolder>(bed->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other->took());
+    } else if (hold == QLatin1String("sets")) {
+        atSets = std::make_unique<HoldAtLookUp>(&bed->office.db, "JorvProps", QStringLiteral("exclusive"));
+    }
+
+    bool current = false;
+    if (check == QLatin1String("record")) {
+        officeServices().checkRecord(&bed->office.db, &bed->reglement, sheet,
+                                     [&records](int StartNr, const QString& name) { records.append({StartNr, name}); });
+    } else {
+        QWidget parent;
+        current = officeServices().checkOutdated(&parent, &bed->office.db, &bed->reglement);
+    }
+    if (atSets)
+        QVERIFY(atSets->took);
+    const QStringList unread = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
+    if (check == QLatin1String("age")) {
+        QVERIFY(!current);
+        QCOMPARE(prompts.prompts.size(), 1);
+        const QString& told = prompts.prompts.first().text;
+        QVERIFY2(told.contains(JorvDB::busyText()) == !hold.isEmpty(), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("veraltet")) == hold.isEmpty(), qPrintable(told));
+        return;
+    }
+    const QList<QPair<int, QString>> announced{{101, QStringLiteral("Vereinsrekord")}};
+    if (!hold.isEmpty()) {
+        QVERIFY(records.isEmpty());
+        QVERIFY(prompts.prompts.isEmpty());
+        QVERIFY(log.has(QStringLiteral("DuvuvRecordChecker::checkRecord WB: %1 not read: ").arg(sheet)
+                        + JorvDB::heldText()));
+        other.reset();
+    }
+    QTRY_COMPARE(records, announced);
+    QCOMPARE(prompts.prompts.size(), 1);
+    QCOMPARE(int(DuvuvRecordsBase(QStringLiteral("A"), nullptr, &bed->office.db, nullptr).getValue(1, 7, 2) * 100),
+             12000);
+    // Once, however often the file is free again.
+    bed->office.db.freeAgain();
+    QTest::qWait(50);
+    QCOMPARE(records, announced);
 }
 
 JORV_TEST_MAIN(TestRecordServices)
