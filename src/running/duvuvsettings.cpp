@@ -122,7 +122,8 @@ void setCreationVersion(const QString& version)
 int getCurrentWettkampf()
 {
     int id = 0;
-    readCurrentWettkampf(id);
+    if (!readCurrentWettkampf(id))
+        JorvProps::database()->unreadOutsideRead(QStringLiteral("setting %1").arg(QLatin1String(currentWettkampfKey)));
     return id;
 }
 
