@@ -3195,13 +3195,18 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
 
     // The summary's words: a new team for the line-up taken for the stored
     // team, or for a new team of substitutes; never an identical one.
-    QVERIFY2(dialog.report.contains(QStringLiteral("<br><b>%1 neue</b> Teams übernommen<br><b>0</b> Teams <b>"
-                                                   "aktualisiert</b><br><b>0 identische</b> Teams ignoriert<br>")
-                                        .arg(ownTeam ? 1 : 0)),
-             qPrintable(dialog.report));
-    QVERIFY2(dialog.report.contains(QStringLiteral("<br><b>1 neue</b> Wertungsbögen übernommen<br><b>0 "
-                                                   "identische</b> Wertungsbögen ignoriert<br>")),
-             qPrintable(dialog.report));
+    const auto counted = [](const QString& report, int newTeams, int identicalTeams, int newSheets,
+                            int identicalSheets) {
+        return report.contains(QStringLiteral("<br><b>%1 neue</b> Teams übernommen<br><b>0</b> Teams <b>aktualisiert"
+                                              "</b><br><b>%2 identische</b> Teams ignoriert<br>")
+                                   .arg(newTeams)
+                                   .arg(identicalTeams))
+               && report.contains(QStringLiteral("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 "
+                                                 "identische</b> Wertungsbögen ignoriert<br>")
+                                      .arg(newSheets)
+                                      .arg(identicalSheets));
+    };
+    QVERIFY2(counted(dialog.report, ownTeam ? 1 : 0, 0, 1, 0), qPrintable(dialog.report));
 
     // The same file once more: its line-up is the team stored now (found
     // without the question), its sheet the one stored; nothing is stored
@@ -3217,13 +3222,7 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     QCOMPARE(rowsElsewhere(files->db->fileName, "Teams"), teamsOnce);
     QCOMPARE(rowsElsewhere(files->db->fileName, "starter"), entriesOnce);
     QCOMPARE(promptTitles(recorder).count(QStringLiteral("findSimilar")) - askedOnce, ownTeam ? 0 : 1);
-    QVERIFY2(again.report.contains(QStringLiteral("<br><b>0 neue</b> Teams übernommen<br><b>0</b> Teams <b>"
-                                                  "aktualisiert</b><br><b>%1 identische</b> Teams ignoriert<br>")
-                                       .arg(ownTeam ? 1 : 0)),
-             qPrintable(again.report));
-    QVERIFY2(again.report.contains(QStringLiteral("<br><b>0 neue</b> Wertungsbögen übernommen<br><b>1 "
-                                                  "identische</b> Wertungsbögen ignoriert<br>")),
-             qPrintable(again.report));
+    QVERIFY2(counted(again.report, 0, ownTeam ? 1 : 0, 0, 1), qPrintable(again.report));
 }
 
 void TestMeldeImportDialog::teamNumberTakenDuringTheImport_data()
