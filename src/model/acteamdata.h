@@ -1,6 +1,8 @@
 // A stored team: one row of table "Teams" of the entries database, with the
 // team's best result and contact e-mail. Every score-sheet entry embeds one
-// for its athletes.
+// for its athletes. Which stored team an entry belongs to, and which
+// athletes it reads back with it, is decided here for every read and store
+// of an entry.
 #pragma once
 
 #include "core/jorvdblist.h"
