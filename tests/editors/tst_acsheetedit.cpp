@@ -7,6 +7,7 @@
 // system language and kept through the window hidden or minimized; choosing
 // the form and printing.
 #include "core/basetext.h"
+#include "core/jorvprops.h"
 #include "editors/acfigureselectiontable.h"
 #include "editors/acsheetedit.h"
 #include "editors/acteamselector.h"
@@ -274,6 +275,8 @@ private slots:
     void athletesSetClubsAndName_data();
     void athletesSetClubsAndName();
     void newSheetGetsDisciplineOne();
+    void startCommunityBoxOfAHeldFile_data();
+    void startCommunityBoxOfAHeldFile();
     void teamNameQuestion_data();
     void teamNameQuestion();
     void womenKeepAChosenGenderOnlyUnderTheFreeRule_data();
@@ -291,6 +294,8 @@ private slots:
 
     void testReportSections();
     void testReportManualScoring();
+    void testOfAHeldFile_data();
+    void testOfAHeldFile();
 
     void saveQuestions_data();
     void saveQuestions();
@@ -786,6 +791,49 @@ void TestACSheetEdit::newSheetGetsDisciplineOne()
     QCOMPARE(editor.team()->comboBox()->count(), 2);
 }
 
+void TestACSheetEdit::startCommunityBoxOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("allowed"); // start communities of pairs, as stored when the athletes change
+    QTest::addColumn<bool>("held");    // another program holds the file as they change
+    QTest::newRow("file free, allowed") << true << false;
+    QTest::newRow("file free, not allowed") << false << false;
+    QTest::newRow("held, allowed") << true << true;
+    QTest::newRow("held, not allowed") << false << true;
+}
+
+// A pair's editor shows the box "SG" clickable while the file allows start
+// communities of pairs. Other athletes chosen while another program holds
+// the file leave the box unclickable, not as the rule stood before; once
+// the file is free it follows the rule the file holds.
+void TestACSheetEdit::startCommunityBoxOfAHeldFile()
+{
+    QFETCH(bool, allowed);
+    QFETCH(bool, held);
+    Bed bed;
+    QVERIFY(bed.ok);
+    JorvProps::setDB(bed.db());
+    const auto unbind = qScopeGuard([] { JorvProps::setDB(nullptr); });
+    QVERIFY(JorvProps::setStartgemeinschaft(2, true));
+    PromptRecorder recorder;
+    DebugLog log;
+    Editor editor(bed.edit(0));
+    editor.diszi()->setDiszi(2);
+    editor.athletes()->setIds({ bed.anna, bed.berta });
+    QVERIFY(editor.sg()->isEnabled());
+
+    QVERIFY(JorvProps::setStartgemeinschaft(2, allowed));
+    auto other = otherProgram(bed.db()->fileName, held ? QStringLiteral("exclusive") : QString());
+    if (other)
+        QVERIFY(other->took());
+    editor.athletes()->setIds({ bed.anna, bed.dora });
+    QCOMPARE(editor.sg()->isEnabled(), allowed && !held);
+    other.reset();
+    QTRY_COMPARE(editor.sg()->isEnabled(), allowed);
+    QVERIFY(!editor.sg()->isChecked());
+    QCOMPARE(recorder.prompts.size(), 0);
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
+}
+
 void TestACSheetEdit::teamNameQuestion_data()
 {
     QTest::addColumn<QString>("typed");
@@ -1121,6 +1169,55 @@ void TestACSheetEdit::testReportManualScoring()
     QVERIFY(html.contains("<b>Sportler</b>  .....  <font color=\"#00FF00\"><b>OK</b></font><br>"));
     for (const char* title : { "Übungen", "Übergänge", "Standdrehungen", "Einzeln" })
         QVERIFY2(html.contains(QStringLiteral("<b>%1</b>  .....  <b>nicht getestet</b><br>").arg(QString::fromUtf8(title))), title);
+}
+
+void TestACSheetEdit::testOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's, as "Prüfen" is pressed
+    QTest::addColumn<bool>("allowed");   // start communities of pairs, as stored
+    QTest::addColumn<bool>("report");    // the test report is shown (else one box with the file's state)
+    QTest::addColumn<bool>("refused");   // the report says start communities are not allowed
+    QTest::newRow("file free, allowed") << QString() << true << true << false;
+    QTest::newRow("file free, not allowed") << QString() << false << true << true;
+    QTest::newRow("held, not allowed") << QStringLiteral("exclusive") << false << false << false;
+    QTest::newRow("held, allowed") << QStringLiteral("exclusive") << true << false << false;
+    QTest::newRow("read by another program, not allowed") << QStringLiteral("read") << false << true << true;
+}
+
+// "Prüfen" on a pair of two clubs: the report says whether the file allows
+// the start community. While another program holds the file no report of
+// athletes or rules it would not give is shown, but one box in the
+// program's words; a reader is no hindrance.
+void TestACSheetEdit::testOfAHeldFile()
+{
+    QFETCH(QString, hold);
+    QFETCH(bool, allowed);
+    QFETCH(bool, report);
+    QFETCH(bool, refused);
+    Bed bed;
+    QVERIFY(bed.ok);
+    JorvProps::setDB(bed.db());
+    const auto unbind = qScopeGuard([] { JorvProps::setDB(nullptr); });
+    QVERIFY(JorvProps::setStartgemeinschaft(2, allowed));
+    PromptRecorder recorder;
+    DebugLog log;
+    Editor editor(bed.edit(0));
+    editor.diszi()->setDiszi(2);
+    editor.athletes()->setIds({ bed.anna, bed.cora });
+    QVERIFY(editor.sg()->isChecked());
+    {
+        const auto other = otherProgram(bed.db()->fileName, hold);
+        if (other)
+            QVERIFY(other->took());
+        editor->test();
+    }
+    QCOMPARE(recorder.prompts.size(), 1);
+    const UserPrompt& shown = recorder.prompts.first();
+    QCOMPARE(shown.title == QLatin1String("Testergebnis"), report);
+    QCOMPARE(shown.text.contains(QStringLiteral("Startgemeinschaften sind nicht erlaubt")), refused);
+    if (!report)
+        QVERIFY2(shown.text.contains(JorvDB::heldText().toHtmlEscaped()), qPrintable(shown.text));
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
 }
 
 // ---------------------------------------------------------------------------
