@@ -159,6 +159,32 @@ struct Editor
     QPointer<ACSheetEdit> editor;
 };
 
+// Bed's file bound to the property store while it lives, allowing start
+// communities of pairs as given, and a new pair's sheet of Anna and the
+// partner in its editor, with the boxes and the log recorded.
+struct PairOfABoundFile
+{
+    PairOfABoundFile(bool allowed, int Bed::*partner)
+        : allowedStored((JorvProps::setDB(bed.db()), JorvProps::setStartgemeinschaft(2, allowed))),
+          editor(bed.edit(0))
+    {
+        editor.diszi()->setDiszi(2);
+        editor.athletes()->setIds({ bed.anna, bed.*partner });
+    }
+    ~PairOfABoundFile()
+    {
+        delete editor.editor.data();
+        JorvProps::setDB(nullptr);
+    }
+    bool ok() const { return bed.ok && allowedStored && editor.editor; }
+
+    Bed bed;
+    PromptRecorder recorder;
+    DebugLog log;
+    const bool allowedStored;
+    Editor editor;
+};
+
 // The regular athletes without the empty places at the end.
 QList<int> regulars(const ACCompetitorData& record)
 {
@@ -809,16 +835,10 @@ void TestACSheetEdit::startCommunityBoxOfAHeldFile()
 {
     QFETCH(bool, allowed);
     QFETCH(bool, held);
-    Bed bed;
-    QVERIFY(bed.ok);
-    JorvProps::setDB(bed.db());
-    const auto unbind = qScopeGuard([] { JorvProps::setDB(nullptr); });
-    QVERIFY(JorvProps::setStartgemeinschaft(2, true));
-    PromptRecorder recorder;
-    DebugLog log;
-    Editor editor(bed.edit(0));
-    editor.diszi()->setDiszi(2);
-    editor.athletes()->setIds({ bed.anna, bed.berta });
+    PairOfABoundFile pair(true, &Bed::berta);
+    QVERIFY(pair.ok());
+    Bed& bed = pair.bed;
+    const Editor& editor = pair.editor;
     QVERIFY(editor.sg()->isEnabled());
 
     QVERIFY(JorvProps::setStartgemeinschaft(2, allowed));
@@ -830,8 +850,8 @@ void TestACSheetEdit::startCommunityBoxOfAHeldFile()
     other.reset();
     QTRY_COMPARE(editor.sg()->isEnabled(), allowed);
     QVERIFY(!editor.sg()->isChecked());
-    QCOMPARE(recorder.prompts.size(), 0);
-    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
+    QCOMPARE(pair.recorder.prompts.size(), 0);
+    QCOMPARE(pair.log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
 }
 
 void TestACSheetEdit::teamNameQuestion_data()
@@ -1194,30 +1214,23 @@ void TestACSheetEdit::testOfAHeldFile()
     QFETCH(bool, allowed);
     QFETCH(bool, report);
     QFETCH(bool, refused);
-    Bed bed;
-    QVERIFY(bed.ok);
-    JorvProps::setDB(bed.db());
-    const auto unbind = qScopeGuard([] { JorvProps::setDB(nullptr); });
-    QVERIFY(JorvProps::setStartgemeinschaft(2, allowed));
-    PromptRecorder recorder;
-    DebugLog log;
-    Editor editor(bed.edit(0));
-    editor.diszi()->setDiszi(2);
-    editor.athletes()->setIds({ bed.anna, bed.cora });
+    PairOfABoundFile pair(allowed, &Bed::cora);
+    QVERIFY(pair.ok());
+    const Editor& editor = pair.editor;
     QVERIFY(editor.sg()->isChecked());
     {
-        const auto other = otherProgram(bed.db()->fileName, hold);
+        const auto other = otherProgram(pair.bed.db()->fileName, hold);
         if (other)
             QVERIFY(other->took());
         editor->test();
     }
-    QCOMPARE(recorder.prompts.size(), 1);
-    const UserPrompt& shown = recorder.prompts.first();
+    QCOMPARE(pair.recorder.prompts.size(), 1);
+    const UserPrompt& shown = pair.recorder.prompts.first();
     QCOMPARE(shown.title == QLatin1String("Testergebnis"), report);
     QCOMPARE(shown.text.contains(QStringLiteral("Startgemeinschaften sind nicht erlaubt")), refused);
     if (!report)
         QVERIFY2(shown.text.contains(JorvDB::heldText().toHtmlEscaped()), qPrintable(shown.text));
-    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
+    QCOMPARE(pair.log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
 }
 
 // ---------------------------------------------------------------------------
