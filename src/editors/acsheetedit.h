@@ -208,6 +208,9 @@ private:
     QLineEdit* m_bestPlace = nullptr;
     QLineEdit* m_name = nullptr;
     QCheckBox* m_sg = nullptr;
+    // The box waits for the file to tell whether start communities are
+    // allowed.
+    bool m_sgWaiting = false;
     QLabel* m_clubs = nullptr;
     DisziplinArtSelector* m_diszi = nullptr;
     JorvDBSelector* m_ageClasses = nullptr;

@@ -80,7 +80,8 @@ void ACSheetEdit::updateAgeClassesAndGender()
             m_sg->setChecked(community);
         } else {
             // Whether the discipline allows start communities, as the file
-            // tells it; one it would not tell leaves the box as it stands.
+            // tells it; while it would not tell, nobody ticks the box, and
+            // the inputs are taken again once the file is free.
             bool allowed = false;
             const int discipline = m_edited.getDisci();
             const FileRead read = readWith(m_db, [&allowed, discipline] {
@@ -91,6 +92,16 @@ void ACSheetEdit::updateAgeClassesAndGender()
                 m_sg->setEnabled(allowed);
                 if (!allowed)
                     m_sg->setChecked(false);
+            } else {
+                m_sg->setEnabled(false);
+                if (read.held() && !m_sgWaiting) {
+                    m_sgWaiting = true;
+                    whenFreeAgain(m_db, this, [this] {
+                        m_sgWaiting = false;
+                        if (!m_idle)
+                            updateAgeClassesAndGender();
+                    });
+                }
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "editors/acteamselector.h"
 #include "editors/athleteselectiontable.h"
 #include "frame/jorvdecimalbox.h"
+#include "frame/settingsread.h"
 #include "model/meldelistedb.h"
 
 #include <QLineEdit>
@@ -71,8 +72,19 @@ QString ACSheetEdit::testReport() const
 
 void ACSheetEdit::test()
 {
-    loadSheet();
-    m_sheet.testAll(m_handwertung);
+    // The checks read the athletes and whether start communities are
+    // allowed as one state of the file: what it would not give (another
+    // program holds it) is told, never a report of the defaults.
+    const FileRead read = readWith(m_db, [this] {
+        loadSheet();
+        m_sheet.testAll(m_handwertung);
+        return true;
+    });
+    if (!read.read()) {
+        message(QMessageBox::Critical,
+                tr("Der Wertungsbogen wurde nicht geprüft: %1").arg(read.reason.toHtmlEscaped()));
+        return;
+    }
     ask(QMessageBox::NoIcon, testReport(), QMessageBox::Ok, QMessageBox::Ok, tr("Testergebnis"));
 }
 

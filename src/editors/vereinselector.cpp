@@ -33,19 +33,43 @@ VereinSelector::VereinSelector(QWidget* parent, AddressDB* db, bool withEmptyEnt
 
 void VereinSelector::initSelection()
 {
+    // The logos play no part in the choice.
+    JorvDBList<Club> fresh;
+    const bool read = !db || db->read([this, &fresh] { return db->getVereineWithoutLogo(fresh, nullptr, 1); }).read();
+    if (!read && filled) {
+        // The clubs shown and the one chosen stay until the file is free.
+        unread = true;
+        return;
+    }
+    const bool opening = !filled;
+    // Nothing was chosen from a list that was never read.
+    const bool noneChosen = unread && comboBox()->currentIndex() < 0;
+    const int chosen = wanted > 0 ? wanted : currentId();
+    filled = true;
+    unread = !read;
+    if (read)
+        wanted = 0;
+    clubs = read ? fresh : JorvDBList<Club>();
     entries.clear();
     if (withEmptyEntry)
         entries.append(new JorvDBString(QString(), 0));
-    clubs.clear();
-    // The logos play no part in the choice.
-    unread = db && !db->read([this] { return db->getVereineWithoutLogo(clubs, nullptr, 1); }).read();
-    if (unread)
-        clubs.clear();
     for (const Club& club : qAsConst(clubs))
         entries.append(new JorvDBString(club.Name, club.ID));
-    setEntryList(&entries);
+    {
+        // The refill announces once, the club it ends with.
+        const QSignalBlocker quiet(this);
+        setEntryList(&entries);
+    }
+    if (!opening && comboBox()->findData(chosen) >= 0) {
+        setCurrentId(chosen);
+        return;
+    }
+    if (!opening && noneChosen) {
+        const QSignalBlocker quiet(comboBox());
+        comboBox()->setCurrentIndex(-1);
+    }
+    selected(comboBox()->currentIndex());
 }
-
 void VereinSelector::selectionChanged(const JorvDBString* entry)
 {
     emit vereinSelected(entry ? entry->id : 0);
@@ -53,6 +77,8 @@ void VereinSelector::selectionChanged(const JorvDBString* entry)
 
 void VereinSelector::setCurrentClub(int id)
 {
+    // A club the unread list does not hold yet is chosen once it is read.
+    wanted = unread && comboBox()->findData(id) < 0 ? id : 0;
     setCurrentId(id);
     emit vereinSelected(currentId());
 }

@@ -3,7 +3,9 @@
 // whenever a club of the database changes or goes, and announces the
 // chosen club's id. Its box is as wide as its place allows (at least 20
 // characters), not as wide as the longest name. Clubs the file would not
-// give (another program holds it) are read again once it is free.
+// give (another program holds it) are read again once it is free; until
+// then the clubs shown stay. A refill keeps the club chosen (by its id),
+// and one after clubs the file never gave chooses none by itself.
 #pragma once
 
 #include "core/jorvdblist.h"
@@ -40,4 +42,8 @@ private:
     bool withEmptyEntry;
     // The file refused the last read of the clubs.
     bool unread = false;
+    // The list was filled once (read or not).
+    bool filled = false;
+    // A club set while the clubs were unread, chosen once they are read.
+    int wanted = 0;
 };

@@ -222,6 +222,17 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         QVector<QString> names(starter.size());
         inFile = QVector<EntryInFile>(starter.size());
         int reached = 0;
+        // What the file would not give (another program holds it) decides
+        // no entry: neither the entry nor the ones after it are stored.
+        const auto stopUnread = [&](int from, const QString& unread) {
+            qDebug().noquote() << unread;
+            errorText += unread;
+            accepted = false;
+            for (int k = from; k < starter.size(); ++k) {
+                if (reasons.at(k).isEmpty())
+                    reasons[k] = unread;
+            }
+        };
         for (int i = 0; i < starter.size(); ++i, reached = i) {
             ACCompetitorData& entry = starter[i];
             TeamPlan& plan = teamPlans[i];
@@ -244,7 +255,19 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                 reasons[i] = tr("keine Startnummer eingegeben").toHtmlEscaped();
                 continue;
             }
-            if (!sheet.testAll(false)) {
+            // The checks read the athletes and whether start communities
+            // are allowed as one state of the file.
+            bool passed = false;
+            const FileRead checked = db->read([&sheet, &passed] {
+                passed = sheet.testAll(false);
+                return true;
+            });
+            if (!checked.read()) {
+                stopUnread(i, tr("Die Wertungsbögen können nicht geprüft werden:<br>%1")
+                                  .arg(checked.reason.toHtmlEscaped()));
+                break;
+            }
+            if (!passed) {
                 // The checks' lines, before an editor checks again.
                 const QString failed = checkLines(sheet.errorText);
                 // Its editor carries out its team's plan as every store.
@@ -274,15 +297,8 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                 const int duplicate = findDuplicate(sheet, teamId, unread);
                 if (duplicate < 0) {
                     // Stored entries the file would not give are no entry
-                    // without duplicate: neither this entry nor the ones
-                    // after it are stored.
-                    qDebug().noquote() << unread;
-                    errorText += unread;
-                    accepted = false;
-                    for (int k = i; k < starter.size(); ++k) {
-                        if (reasons.at(k).isEmpty())
-                            reasons[k] = unread;
-                    }
+                    // without duplicate.
+                    stopUnread(i, unread);
                     break;
                 }
                 if (duplicate != 0) {

@@ -67,15 +67,11 @@ int DuvuvDisziAdapter::adaptSheet(ACCompetitorSheet& sheet, const Offer& offer)
     return -1;
 }
 
-void DuvuvDisziAdapter::storeCurrent()
+FileRead DuvuvDisziAdapter::adaptAll()
 {
-    meldeDB->updateACCompetitor(current->competitor);
-}
-
-bool DuvuvDisziAdapter::adaptAll()
-{
-    // The entries and the settings as one state of the file; each entry is
-    // then fitted and, when moved, stored.
+    // The entries and the settings as one state of the file; the entries
+    // are then fitted and the moved ones stored as one change of it, whole
+    // or not at all.
     JorvDBList<ACCompetitorData> entries;
     Offer offer;
     const FileRead read = meldeDB->read([this, &entries, &offer] {
@@ -85,12 +81,23 @@ bool DuvuvDisziAdapter::adaptAll()
     if (!read.read()) {
         qWarning("DuvuvDisziAdapter::adaptAll(): no entry adapted, the file was not read: %s",
                  qPrintable(read.reason));
-        return false;
+        return read;
     }
-    for (const ACCompetitorData& entry : qAsConst(entries)) {
-        current->setCompetitor(entry);
-        if (adaptSheet(*current, offer) == 1)
-            storeCurrent();
+    const bool stored = meldeDB->inSavepoint("adapt_entries", [this, &entries, &offer] {
+        for (const ACCompetitorData& entry : qAsConst(entries)) {
+            current->setCompetitor(entry);
+            if (adaptSheet(*current, offer) == 1 && !meldeDB->updateACCompetitor(current->competitor))
+                return false;
+        }
+        return true;
+    });
+    FileRead made;
+    if (!stored) {
+        const WriteAccess access = meldeDB->writeAccess(JorvDB::Look::Known);
+        made.state = access.state == WriteAccess::Held ? FileRead::Held : FileRead::Failed;
+        made.reason = made.held() ? JorvDB::heldText() : meldeDB->lastError;
+        qWarning("DuvuvDisziAdapter::adaptAll(): no entry adapted, the file refused the change: %s",
+                 qPrintable(made.reason));
     }
-    return true;
+    return made;
 }

@@ -12,6 +12,8 @@
 // holds it) moves no entry.
 #pragma once
 
+#include "core/jorvdb.h"
+
 #include <QList>
 #include <QSet>
 
@@ -46,11 +48,11 @@ public:
     // 0: the sheet already stands in the class it would be given; -1: no
     // offered class fits, the sheet is unchanged.
     static int adaptSheet(ACCompetitorSheet& sheet, const Offer& offer);
-    // Writes the current sheet's entry without the veto hooks.
-    void storeCurrent();
     // Every stored entry in turn; entries that fit no class stay as they are.
-    // Entries or settings the file would not give change nothing (false).
-    bool adaptAll();
+    // Entries or settings the file would not give, or a move it refused,
+    // change nothing: the outcome says why (Held while another program
+    // holds the file).
+    FileRead adaptAll();
 
 private:
     MeldeListeDB* meldeDB;

@@ -33,7 +33,7 @@ void installOfficeServices()
     };
     services.adaptAll = [](MeldeListeDB* db, ReglementDB* rules) {
         DuvuvDisziAdapter adapter(db, rules);
-        adapter.adaptAll();
+        return adapter.adaptAll();
     };
     services.printDialog = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules,
                               int competitionId) -> PrintDialog* {

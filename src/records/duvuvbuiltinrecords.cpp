@@ -129,11 +129,12 @@ QString textOf(const char* text)
 // ---------------------------------------------------------------------------
 // World records
 
-DuvuvUciRecords::DuvuvUciRecords(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
+DuvuvUciRecords::DuvuvUciRecords(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement, bool build)
     : DuvuvRecordsBase(QStringLiteral("UCI"), parent, db, reglement)
 {
     setupBuiltin();
-    buildTab();
+    if (build)
+        buildTab();
 }
 
 QDate DuvuvUciRecords::builtinDate()
@@ -199,12 +200,18 @@ void DuvuvUciRecords::setupBuiltin()
 // Best list service
 
 DuvuvWjbRecords::DuvuvWjbRecords(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement,
-                                 const char* setName)
+                                 const char* setName, bool build)
     : DuvuvRecordsBase(QString::fromUtf8(setName), parent, db, reglement)
 {
     DuvuvWjbRecords::setupBuiltin();
     updateUrl = QUrl(siteAddress(Site::BestListUpdate));
-    buildTab();
+    if (build)
+        DuvuvWjbRecords::buildTab();
+}
+
+void DuvuvWjbRecords::buildTab()
+{
+    DuvuvRecordsBase::buildTab();
     checkedLabel->hide();
     delete checkedLabel;
     checkedLabel = nullptr;
@@ -256,10 +263,22 @@ int DuvuvWjbRecords::processResponse(const QString& reply)
     return takeReplyLines(reply, 3, 2);
 }
 
-DuvuvWBRecords::DuvuvWBRecords(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
-    : DuvuvWjbRecords(parent, db, reglement, "WB")
+DuvuvWBRecords::DuvuvWBRecords(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement, bool build)
+    : DuvuvWjbRecords(parent, db, reglement, "WB", build)
 {
     DuvuvWBRecords::setupBuiltin();
+    if (build)
+        explain();
+}
+
+void DuvuvWBRecords::buildTab()
+{
+    DuvuvWjbRecords::buildTab();
+    explain();
+}
+
+void DuvuvWBRecords::explain()
+{
     conditionView->setHtml(explanation(tr("Was ist die WB?</b><p>Die <b>WB</b> ist das <b>höchste jemals erzielte "
                                           "Ergebnis seit 2008</b> in der entsprechenden Disziplin.<br>")));
 }

@@ -9,12 +9,16 @@
 
 // The world records: spin boxes that cannot go below the built-in record.
 // Title, type, homepage, condition and approval form are rewritten, and the
-// built-in records raised, every time the tab is built.
+// built-in records raised, every time the set is made.
+//
+// Each built-in set writes its fixed data as it is made; with build it
+// builds its tab then, else its owner calls buildTab() later (from a read of
+// the file it makes after every set wrote its data).
 class DuvuvUciRecords : public DuvuvRecordsBase
 {
     Q_OBJECT
 public:
-    DuvuvUciRecords(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement);
+    DuvuvUciRecords(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement, bool build = true);
 
     QIcon icon() override;
     // The built-in world record of the class; 10.0 where there is none.
@@ -31,9 +35,12 @@ class DuvuvWjbRecords : public DuvuvRecordsBase
 {
     Q_OBJECT
 public:
-    DuvuvWjbRecords(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement, const char* setName);
+    DuvuvWjbRecords(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement, const char* setName,
+                    bool build = true);
 
     QIcon icon() override;
+    // The tab without a check date, the best list service explained.
+    void buildTab() override;
     int processResponse(const QString& reply) override;
     virtual void setupBuiltin();
 
@@ -48,11 +55,16 @@ class DuvuvWBRecords : public DuvuvWjbRecords
 {
     Q_OBJECT
 public:
-    DuvuvWBRecords(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement);
+    DuvuvWBRecords(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement, bool build = true);
 
     QIcon icon() override;
     int processResponse(const QString& reply) override;
     void setupBuiltin() override;
+    void buildTab() override;
+
+private:
+    // What the best results ever are, in place of conditions.
+    void explain();
 };
 
 // Writes the built-in national and continental sets: a new set completely,

@@ -211,8 +211,10 @@ DuvuvCustomerConfig::DuvuvCustomerConfig(const QString& setName, QWidget* parent
     grid->setRowMinimumHeight(R + 5, 20);
 
     const int type = getType();
+    storedWhitelist = getWhitelist();
+    storedBlacklist = getBlacklist();
     if (type == RecordNational) {
-        const QStringList white = codes(getWhitelist());
+        const QStringList white = codes(storedWhitelist);
         if (!white.isEmpty())
             nationSelector->setNation(white.first().toUtf8().constData());
     }
@@ -254,8 +256,8 @@ void DuvuvCustomerConfig::enableBlackWhiteList(int index)
 {
     const bool continental = typeCombo->itemData(index).toInt() == RecordContinental;
     listBox->setEnabled(continental);
-    whitelistEdit->setText(continental ? getWhitelist() : QString());
-    blacklistEdit->setText(continental ? getBlacklist() : QString());
+    whitelistEdit->setText(continental ? storedWhitelist : QString());
+    blacklistEdit->setText(continental ? storedBlacklist : QString());
 }
 
 void DuvuvCustomerConfig::setIconByNation()

@@ -89,6 +89,10 @@ private:
     MRichTextEdit* conditionEdit = nullptr;
     // The editor's HTML of the stored condition.
     QString loadedCondition;
+    // The nation lists as stored when the page was made: a continental
+    // type chosen again shows them without reading the file.
+    QString storedWhitelist;
+    QString storedBlacklist;
     bool changed = false;
 };
 

@@ -6,6 +6,7 @@
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvdecimalbox.h"
+#include "frame/settingsread.h"
 
 #include <QDebug>
 #include <QFile>
@@ -303,14 +304,32 @@ bool DuvuvRecordsBase::openDocument(QWidget* parent, const QUrl& address)
     return false;
 }
 
+bool DuvuvRecordsBase::readText(QString (DuvuvRecordsBase::*get)() const, QString& text)
+{
+    const FileRead read = readWith(JorvProps::database(), [this, get, &text] {
+        text = (this->*get)();
+        return true;
+    });
+    if (!read.read())
+        showInformation(this, tr("Die Rekorde können nicht gelesen werden:") + QStringLiteral("<br>")
+                                  + read.reason.toHtmlEscaped());
+    return read.read();
+}
+
 void DuvuvRecordsBase::showApprovalSheet()
 {
-    openDocument(this, urlFromText(getApproval()));
+    QString approval;
+    if (readText(&DuvuvRecordsBase::getApproval, approval))
+        openDocument(this, urlFromText(approval));
 }
 
 void DuvuvRecordsBase::showHomepage()
 {
-    const QString homepage = getHomepage();
+    // The address as the file holds it: one it would not give is neither
+    // opened nor told missing.
+    QString homepage;
+    if (!readText(&DuvuvRecordsBase::getHomepage, homepage))
+        return;
     if (homepage.isEmpty()) {
         showInformation(this, tr("Für diese Rekorde ist keine Homepage definiert"));
         return;
@@ -433,7 +452,14 @@ void DuvuvRecordsBase::refreshDateLabel(bool updated)
     QLabel* label = updated ? updatedLabel : checkedLabel;
     if (!label)
         return;
-    const QDate date = getDate(updated);
+    // A date the file would not give leaves the label as it stands.
+    QDate date;
+    const FileRead read = readWith(JorvProps::database(), [this, updated, &date] {
+        date = getDate(updated);
+        return true;
+    });
+    if (!read.read())
+        return;
     QString text = (updated ? tr("aktualisiert") : tr("geprüft")) + QStringLiteral(": ") + longDateText(date);
     // The update date turns red only in a tab without a check date.
     const bool marks = !updated || !checkedLabel;

@@ -147,7 +147,12 @@ public slots:
 
 protected:
     QWidget* createCell(int diszi, int ak, int gender) override;
+    // The label of a date as the file holds it; unchanged while the file
+    // would not give it.
     void refreshDateLabel(bool updated);
+    // A text of the set (get) as one read of the file; false, after a box
+    // with the file's state, when it would not give it.
+    bool readText(QString (DuvuvRecordsBase::*get)() const, QString& text);
     // The full key of a suffix; empty (and a warning) when it would be
     // longer than 63 bytes.
     QByteArray key(const char* suffix) const;

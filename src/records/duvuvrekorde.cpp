@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -82,43 +83,59 @@ DuvuvRekorde::DuvuvRekorde(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* r
     setMinimumWidth(width + width / 3);
 }
 
+bool DuvuvRekorde::showRead(const FileRead& read)
+{
+    unread = !read.read();
+    fileState->setVisible(unread);
+    tabs->cornerWidget(Qt::TopRightCorner)->setEnabled(!unread);
+    if (unread)
+        fileState->setText(unreadText(read.reason));
+    return !unread;
+}
+
 bool DuvuvRekorde::buildSets()
 {
     // Nothing is shown or brought up to date from a file that would not
     // give the sets: the dialog says so and builds them once it is free.
     QStringList names;
-    const FileRead read = database->read([&names] {
-        names = DuvuvRecordsBase::getRecordList();
-        return true;
-    });
-    unread = !read.read();
-    fileState->setVisible(unread);
-    tabs->cornerWidget(Qt::TopRightCorner)->setEnabled(!unread);
-    if (unread) {
-        fileState->setText(unreadText(read.reason));
+    if (!showRead(database->read([&names] {
+            names = DuvuvRecordsBase::getRecordList();
+            return true;
+        })))
         return false;
-    }
 
-    QList<DuvuvRecordsBase*> fixed{new DuvuvUciRecords(tabs, database, reglement),
-                                   new DuvuvWBRecords(tabs, database, reglement),
-                                   new DuvuvWjbRecords(tabs, database, reglement, "WJB")};
-    QStringList fixedNames;
-    for (int i = 0; i < fixed.size(); ++i) {
-        tabs->insertTab(i, fixed.at(i), fixed.at(i)->icon(), fixed.at(i)->getTitle());
-        fixedNames << fixed.at(i)->setName();
-    }
-
+    // The built-in sets' fixed data first, each as one change of the file;
+    // then every tab from one read of it, never from defaults.
+    std::vector<std::unique_ptr<DuvuvRecordsBase>> fixed;
+    fixed.emplace_back(new DuvuvUciRecords(nullptr, database, reglement, false));
+    fixed.emplace_back(new DuvuvWBRecords(nullptr, database, reglement, false));
+    fixed.emplace_back(new DuvuvWjbRecords(nullptr, database, reglement, "WJB", false));
     DuvuvBuildinCustomerRecords(database).installBuiltinSets();
 
-    names = DuvuvRecordsBase::getRecordList();
-    for (const QString& name : qAsConst(fixedNames))
-        names.removeAll(name);
-    for (int i = 0; i < names.size(); ++i) {
-        auto* set = new DuvuvCustomerRecords(names.at(i), tabs, database, reglement);
+    JorvProps::ReadScope settings;
+    if (!showRead(database->read([&names, &settings] {
+            settings.preload("Record");
+            names = DuvuvRecordsBase::getRecordList();
+            return true;
+        })))
+        return false;
+    for (std::unique_ptr<DuvuvRecordsBase>& set : fixed) {
         set->buildTab();
-        tabs->insertTab(3 + i, set, set->icon(), set->getTitle());
+        names.removeAll(set->setName());
+        DuvuvRecordsBase* shown = set.release();
+        tabs->addTab(shown, shown->icon(), shown->getTitle());
+    }
+    for (const QString& name : qAsConst(names)) {
+        auto* set = new DuvuvCustomerRecords(name, tabs, database, reglement);
+        set->buildTab();
+        tabs->addTab(set, set->icon(), set->getTitle());
     }
     return true;
+}
+
+QString DuvuvRekorde::caption(DuvuvRecordsBase* set) const
+{
+    return tabs->tabText(tabs->indexOf(set));
 }
 
 DuvuvRecordsBase* DuvuvRekorde::currentConfigurableSet()
@@ -128,7 +145,7 @@ DuvuvRecordsBase* DuvuvRekorde::currentConfigurableSet()
     if (!set)
         message = tr("kein gültiger Rekord ausgewählt");
     else if (!set->isConfigurable())
-        message = tr("<b>%1</b> kann weder konfiguriert noch entfernt werden.").arg(isolatedNameHtml(set->getTitle()));
+        message = tr("<b>%1</b> kann weder konfiguriert noch entfernt werden.").arg(isolatedNameHtml(caption(set)));
     if (message.isEmpty())
         return set;
     UserPrompt prompt;
@@ -152,7 +169,7 @@ void DuvuvRekorde::closeTab()
     prompt.kind = UserPrompt::Question;
     prompt.icon = QMessageBox::Question;
     prompt.title = tr("Rekord löschen");
-    prompt.text = tr("Wolle Sie den <b>%1</b> wirklich löschen?").arg(isolatedNameHtml(set->getTitle()));
+    prompt.text = tr("Wolle Sie den <b>%1</b> wirklich löschen?").arg(isolatedNameHtml(caption(set)));
     prompt.buttons = QMessageBox::Yes | QMessageBox::No;
     prompt.defaultButton = QMessageBox::No;
     prompt.parent = this;
@@ -164,7 +181,7 @@ void DuvuvRekorde::closeTab()
         refusal.icon = QMessageBox::Critical;
         refusal.title = tr("Rekord löschen");
         refusal.text = tr("<b>%1</b> wurde nicht gelöscht.<br><br>%2")
-                           .arg(isolatedNameHtml(set->getTitle()), JorvProps::lastError().toHtmlEscaped());
+                           .arg(isolatedNameHtml(caption(set)), JorvProps::lastError().toHtmlEscaped());
         refusal.buttons = QMessageBox::Ok;
         refusal.defaultButton = QMessageBox::Ok;
         refusal.parent = this;

@@ -4,8 +4,10 @@
 // corner row of buttons deletes, configures and adds the user's sets.
 //
 // The dialog reads the store only while it is built (and writes the
-// built-in sets' fixed data then); configured and new sets appear when it is
-// opened again. Built while another program holds the file, it shows the
+// built-in sets' fixed data then, before it reads the tabs' contents in one
+// read of the file); configured and new sets appear when it is opened again.
+// A homepage, an approval form or a date the file would not give later is
+// told, never taken as none. Built while another program holds the file, it shows the
 // file's state instead of sets read as their defaults, and builds them once
 // the file is free. A value cell stores what is typed as soon as it is a number
 // of the cell; the dialog does not close while a cell holds a text that is
@@ -15,6 +17,7 @@
 // runDialog().
 #pragma once
 
+#include "core/jorvdb.h"
 #include "frame/jorvdialog.h"
 
 class DuvuvRecordsBase;
@@ -46,6 +49,11 @@ private:
     // Builds the tabs of the sets; false, with the file's state shown, when
     // the file would not give them.
     bool buildSets();
+    // Notes what came of a read of the sets: the file's state shown and the
+    // corner buttons disabled while it was refused; true when read.
+    bool showRead(const FileRead& read);
+    // The set's title as its tab shows it (read with the tab).
+    QString caption(DuvuvRecordsBase* set) const;
     // Why the sets are not shown: the file would not give them.
     static QString unreadText(const QString& reason);
     // Runs the configuration dialog of the set (empty: a new set).

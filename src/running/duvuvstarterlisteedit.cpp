@@ -109,6 +109,8 @@ DuvuvStarterlisteEdit::DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* 
     connect(m_db, &JorvDB::freeAgain, this, [this] {
         if (!m_opened)
             readOpening();
+        else if (m_adapting)
+            readLists();
         else if (m_unread)
             readStartlist();
     });
@@ -162,8 +164,7 @@ bool DuvuvStarterlisteEdit::readOpening()
              tr("Es werden jetzt die Altersklassen aller Starter an die ausgewählten Disziplinen angepaßt.<br><b<>Je "
                 "nach Anzahl der Starter kann dies etwas dauern..."),
              QMessageBox::Information);
-        officeServices().adaptAll(m_db, m_rules);
-        setForceDisziAdapt(false);
+        m_adapting = true;
     }
 
     // The sorting as stored; with its box switchSorting() reads the lists.
@@ -172,9 +173,37 @@ bool DuvuvStarterlisteEdit::readOpening()
         m_clubBox->setChecked(byClub);
     }
     m_sortedByClub = byClub;
-    if (!switchSorting(byClub))
-        readStartlist();
+    readLists();
     return true;
+}
+
+void DuvuvStarterlisteEdit::readLists()
+{
+    if (m_adapting) {
+        // The request stays stored until the entries were moved: while
+        // another program holds the file, no list shows entries in classes
+        // the adaptation would still change, and it is made once the file
+        // is free. One the file refuses for good is told, and asked for
+        // again at the next opening.
+        const FileRead adapted = officeServices().adaptAll(m_db, m_rules);
+        if (adapted.held()) {
+            m_unread = true;
+            showUnreadNotice(m_readNotice, adapted,
+                             tr("Die Altersklassen der Starter können gerade nicht angepaßt werden: %1"),
+                             tr("Sie werden angepaßt und die Starterliste gelesen, sobald die Datei frei ist."),
+                             QString());
+            return;
+        }
+        m_adapting = false;
+        if (adapted.read())
+            setForceDisziAdapt(false);
+        else
+            tell(tr("Update Disziplinen"),
+                 tr("Die Altersklassen der Starter wurden nicht angepaßt: %1").arg(adapted.reason.toHtmlEscaped()),
+                 QMessageBox::Warning);
+    }
+    if (!switchSorting(m_sortedByClub))
+        readStartlist();
 }
 
 bool DuvuvStarterlisteEdit::showRead(const FileRead& read)

@@ -115,6 +115,10 @@ private:
     // disciplines when asked and reads the lists; false when the file would
     // not give the settings.
     bool readOpening();
+    // Makes the adaptation of the entries asked for at the opening, then
+    // reads the lists in the sorting shown; while another program holds the
+    // file, neither (m_adapting stays).
+    void readLists();
     // Notes what came of a read of the lists: read, or the lists emptied
     // and the notice saying why; true when read.
     bool showRead(const FileRead& read);
@@ -130,6 +134,9 @@ private:
     bool m_unread = false;
     // The settings of the opening were read (the areas are laid out).
     bool m_opened = false;
+    // The entries are to be fitted to the offered classes before the lists
+    // are read.
+    bool m_adapting = false;
     // The sorting the lists show.
     bool m_sortedByClub = false;
     // Read with the lists: the decimal mark of their points and the titles

@@ -140,6 +140,7 @@ OfficeServices standardOfficeServices()
     };
     services.adaptAll = [](MeldeListeDB*, ReglementDB*) {
         qDebug("adaptAll: no discipline adapter installed, no entry changed");
+        return FileRead();
     };
     services.urkundenExport = [](QWidget* parent, RorezarivIvezeDB*, ReglementDB*) {
         return placeholderDialog(parent, QStringLiteral("Velto UrkundenExport - Qt"));

@@ -18,6 +18,8 @@
 // them (phase windows through DuvuvMainWindow::execDialog). GUI thread only.
 #pragma once
 
+#include "core/jorvdb.h"
+
 #include <QString>
 
 #include <functional>
@@ -47,8 +49,10 @@ struct OfficeServices
     // training times), which writes the settings directly.
     std::function<QWidget*(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules)> optionenZeiten;
     // DuvuvDisziAdapter::adaptAll: fits gender and age class of every entry
-    // to the disciplines the competition offers and stores the changes.
-    std::function<void(MeldeListeDB* db, ReglementDB* rules)> adaptAll;
+    // to the disciplines the competition offers and stores the changes; not
+    // read (nothing changed) when the file would not give the entries or
+    // take the changes.
+    std::function<FileRead(MeldeListeDB* db, ReglementDB* rules)> adaptAll;
     // The certificate export dialog DuvuvUrkundenExport.
     std::function<QDialog*(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules)> urkundenExport;
     // DuvuvUrkundenExport::exportFiles: one certificate file per discipline

@@ -7,6 +7,7 @@
 // system language and kept through the window hidden or minimized; choosing
 // the form and printing.
 #include "core/basetext.h"
+#include "core/jorvprops.h"
 #include "editors/acfigureselectiontable.h"
 #include "editors/acsheetedit.h"
 #include "editors/acteamselector.h"
@@ -158,6 +159,32 @@ struct Editor
     QPointer<ACSheetEdit> editor;
 };
 
+// Bed's file bound to the property store while it lives, allowing start
+// communities of pairs as given, and a new pair's sheet of Anna and the
+// partner in its editor, with the boxes and the log recorded.
+struct PairOfABoundFile
+{
+    PairOfABoundFile(bool allowed, int Bed::*partner)
+        : allowedStored((JorvProps::setDB(bed.db()), JorvProps::setStartgemeinschaft(2, allowed))),
+          editor(bed.edit(0))
+    {
+        editor.diszi()->setDiszi(2);
+        editor.athletes()->setIds({ bed.anna, bed.*partner });
+    }
+    ~PairOfABoundFile()
+    {
+        delete editor.editor.data();
+        JorvProps::setDB(nullptr);
+    }
+    bool ok() const { return bed.ok && allowedStored && editor.editor; }
+
+    Bed bed;
+    PromptRecorder recorder;
+    DebugLog log;
+    const bool allowedStored;
+    Editor editor;
+};
+
 // The regular athletes without the empty places at the end.
 QList<int> regulars(const ACCompetitorData& record)
 {
@@ -274,6 +301,8 @@ private slots:
     void athletesSetClubsAndName_data();
     void athletesSetClubsAndName();
     void newSheetGetsDisciplineOne();
+    void startCommunityBoxOfAHeldFile_data();
+    void startCommunityBoxOfAHeldFile();
     void teamNameQuestion_data();
     void teamNameQuestion();
     void womenKeepAChosenGenderOnlyUnderTheFreeRule_data();
@@ -291,6 +320,8 @@ private slots:
 
     void testReportSections();
     void testReportManualScoring();
+    void testOfAHeldFile_data();
+    void testOfAHeldFile();
 
     void saveQuestions_data();
     void saveQuestions();
@@ -786,6 +817,43 @@ void TestACSheetEdit::newSheetGetsDisciplineOne()
     QCOMPARE(editor.team()->comboBox()->count(), 2);
 }
 
+void TestACSheetEdit::startCommunityBoxOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("allowed"); // start communities of pairs, as stored when the athletes change
+    QTest::addColumn<bool>("held");    // another program holds the file as they change
+    QTest::newRow("file free, allowed") << true << false;
+    QTest::newRow("file free, not allowed") << false << false;
+    QTest::newRow("held, allowed") << true << true;
+    QTest::newRow("held, not allowed") << false << true;
+}
+
+// A pair's editor shows the box "SG" clickable while the file allows start
+// communities of pairs. Other athletes chosen while another program holds
+// the file leave the box unclickable, not as the rule stood before; once
+// the file is free it follows the rule the file holds.
+void TestACSheetEdit::startCommunityBoxOfAHeldFile()
+{
+    QFETCH(bool, allowed);
+    QFETCH(bool, held);
+    PairOfABoundFile pair(true, &Bed::berta);
+    QVERIFY(pair.ok());
+    Bed& bed = pair.bed;
+    const Editor& editor = pair.editor;
+    QVERIFY(editor.sg()->isEnabled());
+
+    QVERIFY(JorvProps::setStartgemeinschaft(2, allowed));
+    auto other = otherProgram(bed.db()->fileName, held ? QStringLiteral("exclusive") : QString());
+    if (other)
+        QVERIFY(other->took());
+    editor.athletes()->setIds({ bed.anna, bed.dora });
+    QCOMPARE(editor.sg()->isEnabled(), allowed && !held);
+    other.reset();
+    QTRY_COMPARE(editor.sg()->isEnabled(), allowed);
+    QVERIFY(!editor.sg()->isChecked());
+    QCOMPARE(pair.recorder.prompts.size(), 0);
+    QCOMPARE(pair.log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
+}
+
 void TestACSheetEdit::teamNameQuestion_data()
 {
     QTest::addColumn<QString>("typed");
@@ -1121,6 +1189,48 @@ void TestACSheetEdit::testReportManualScoring()
     QVERIFY(html.contains("<b>Sportler</b>  .....  <font color=\"#00FF00\"><b>OK</b></font><br>"));
     for (const char* title : { "Übungen", "Übergänge", "Standdrehungen", "Einzeln" })
         QVERIFY2(html.contains(QStringLiteral("<b>%1</b>  .....  <b>nicht getestet</b><br>").arg(QString::fromUtf8(title))), title);
+}
+
+void TestACSheetEdit::testOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("hold");   // "", "exclusive", "read": another program's, as "Prüfen" is pressed
+    QTest::addColumn<bool>("allowed");   // start communities of pairs, as stored
+    QTest::addColumn<bool>("report");    // the test report is shown (else one box with the file's state)
+    QTest::addColumn<bool>("refused");   // the report says start communities are not allowed
+    QTest::newRow("file free, allowed") << QString() << true << true << false;
+    QTest::newRow("file free, not allowed") << QString() << false << true << true;
+    QTest::newRow("held, not allowed") << QStringLiteral("exclusive") << false << false << false;
+    QTest::newRow("held, allowed") << QStringLiteral("exclusive") << true << false << false;
+    QTest::newRow("read by another program, not allowed") << QStringLiteral("read") << false << true << true;
+}
+
+// "Prüfen" on a pair of two clubs: the report says whether the file allows
+// the start community. While another program holds the file no report of
+// athletes or rules it would not give is shown, but one box in the
+// program's words; a reader is no hindrance.
+void TestACSheetEdit::testOfAHeldFile()
+{
+    QFETCH(QString, hold);
+    QFETCH(bool, allowed);
+    QFETCH(bool, report);
+    QFETCH(bool, refused);
+    PairOfABoundFile pair(allowed, &Bed::cora);
+    QVERIFY(pair.ok());
+    const Editor& editor = pair.editor;
+    QVERIFY(editor.sg()->isChecked());
+    {
+        const auto other = otherProgram(pair.bed.db()->fileName, hold);
+        if (other)
+            QVERIFY(other->took());
+        editor->test();
+    }
+    QCOMPARE(pair.recorder.prompts.size(), 1);
+    const UserPrompt& shown = pair.recorder.prompts.first();
+    QCOMPARE(shown.title == QLatin1String("Testergebnis"), report);
+    QCOMPARE(shown.text.contains(QStringLiteral("Startgemeinschaften sind nicht erlaubt")), refused);
+    if (!report)
+        QVERIFY2(shown.text.contains(JorvDB::heldText().toHtmlEscaped()), qPrintable(shown.text));
+    QCOMPARE(pair.log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
 }
 
 // ---------------------------------------------------------------------------

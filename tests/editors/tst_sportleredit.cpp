@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
 #include "testmain.h"
 
@@ -191,6 +192,8 @@ private slots:
     void keptPersonEditorFollowsNothing();
     void defaultClubOfAHeldFile_data();
     void defaultClubOfAHeldFile();
+    void clubListOfAHeldFile_data();
+    void clubListOfAHeldFile();
 
 private:
     std::unique_ptr<EntriesBed> bed;
@@ -1231,6 +1234,63 @@ void TestSportlerEdit::defaultClubOfAHeldFile()
     }
     QVERIFY(prompts.prompts.isEmpty());
     QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("setting DEFAULT_CLUB")), QStringList());
+}
+
+void TestSportlerEdit::clubListOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("stored");   // a stored person of the second club, else a new one
+    QTest::addColumn<bool>("held");     // another program holds the file as the club list is read
+    QTest::addColumn<QString>("shown"); // the club the list shows once the file is free ("" none)
+    QTest::newRow("new person, file free") << false << false << "RV Halle";
+    QTest::newRow("new person opened while held") << false << true << "";
+    QTest::newRow("stored person, list read again") << true << false << "Zeitzer RSV";
+    QTest::newRow("stored person, list read again while held") << true << true << "Zeitzer RSV";
+}
+
+// Without a default club, a new person's form shows the first club of the
+// list, when the file gave it as the form opened; opened while another
+// program held the file, the list read once it is free chooses none by
+// itself. A stored person's club stays chosen when the list is read again
+// (a club changed elsewhere), also when another program held the file then.
+// Nothing of the person changes by the list's reading.
+void TestSportlerEdit::clubListOfAHeldFile()
+{
+    QFETCH(bool, stored);
+    QFETCH(bool, held);
+    QFETCH(QString, shown);
+    Club second = newClub(QStringLiteral("Zeitzer RSV"));
+    second.Nation = QStringLiteral("SUI");
+    const int secondId = bed->db.insertVerein(second);
+    QVERIFY(secondId > 0);
+    Athlete person = validPerson(secondId);
+    const int id = stored ? bed->db.insertSportler(person) : 0;
+    PromptRecorder prompts;
+    DebugLog log;
+    std::unique_ptr<LockHolder> other;
+    if (held && !stored)
+        other = std::make_unique<LockHolder>(bed->db.fileName, LockHolder::Exclusive);
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, id, false, 0);
+    QVERIFY(editor);
+    const Athlete opened = editor->editedPerson();
+    auto* list = editor->findChild<VereinSelector*>();
+    if (stored) {
+        if (held)
+            other = std::make_unique<LockHolder>(bed->db.fileName, LockHolder::Exclusive);
+        emit bed->db.signalVereinChanged(club);
+    }
+    if (other) {
+        QVERIFY(other->took());
+        const QSignalSpy free(&bed->db, &JorvDB::freeAgain);
+        other->release();
+        QTRY_VERIFY(free.count() > 0);
+        QCOMPARE(list->comboBox()->count(), 2);
+    }
+    QCOMPARE(list->comboBox()->currentText(), shown);
+    QCOMPARE(editor->editedPerson().Verein, shown.isEmpty() ? 0 : stored ? secondId : club);
+    if (held)
+        QVERIFY(!editor->editedPerson().isDifferent(opened));
+    QVERIFY(!editor->modified());
+    QVERIFY(prompts.prompts.isEmpty());
 }
 
 JORV_TEST_MAIN(TestSportlerEdit)

@@ -6,6 +6,7 @@
 // of the same file costs; a name of thousands of characters is refused
 // whole, naming the record, by every reader.
 #include "core/jorvdb.h"
+#include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "documents/excelwriter.h"
 #include "entriesfixture.h"
@@ -15,6 +16,7 @@
 #include "import/meldeimportengine.h"
 #include "import/xmlimport.h"
 #include "importfixture.h"
+#include "lockholder.h"
 #include "model/meldelistedb.h"
 #include "sheets/accompetitorsheet.h"
 #include "sqltrace.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QtTest>
 #include "testmain.h"
 
@@ -277,6 +280,8 @@ private slots:
     void teamsOfEntriesSavedInTheirEditor();
     void storeRefusedByHook();
     void failingChecks();
+    void checksOfAHeldFile_data();
+    void checksOfAHeldFile();
     void notStoredBeyondTheBoxInItsDetails_data();
     void notStoredBeyondTheBoxInItsDetails();
     void clubWithoutName();
@@ -745,6 +750,8 @@ void TestMeldeImportEngine::teamNames()
     pair.figures = FigureCodeList();
     pair.team.discipline = 2;
     pair.team.regulars = {-1, -2};
+    pair.setFigure(0, QStringLiteral("2001a"));
+    pair.setFigure(1, QString());
     reader.entries = {four, pair};
     reader.rulesYear = 2022;
 
@@ -1062,6 +1069,75 @@ void TestMeldeImportEngine::failingChecks()
 
 // Entries that fail their checks, as many as the summary names or more: it
 // names the first 20 with their reasons; its details list each of them.
+void TestMeldeImportEngine::checksOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("hold");  // "", "exclusive": another program's, as the checks read the settings
+    QTest::addColumn<bool>("allowed");  // start communities of pairs, as stored
+    QTest::newRow("file free, allowed") << QString() << true;
+    QTest::newRow("file free, not allowed") << QString() << false;
+    QTest::newRow("held, not allowed") << QStringLiteral("exclusive") << false;
+}
+
+// A pair of two clubs' athletes, who are stored already: its checks say
+// whether the file allows the start community. Another program that holds
+// the file as they read that (and lets it go at once) checks no entry by a
+// default: the import stops at the entry with the file's state and stores
+// nothing of it.
+void TestMeldeImportEngine::checksOfAHeldFile()
+{
+    QFETCH(QString, hold);
+    QFETCH(bool, allowed);
+    JorvProps::setDB(files->db);
+    const auto unbind = qScopeGuard([] { JorvProps::setDB(nullptr); });
+    QVERIFY(JorvProps::setStartgemeinschaft(2, allowed));
+    const auto source = [](SourceReader& reader) {
+        reader.clubs = {sourceClub(QStringLiteral("RV Adler")), sourceClub(QStringLiteral("RV Falke"))};
+        reader.persons = {checkedAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1, 1990,
+                                         QStringLiteral("10012345678")),
+                          checkedAthlete(QStringLiteral("Cora"), QStringLiteral("Cremer"), -2, 1991,
+                                         QStringLiteral("10087654321"))};
+        reader.rulesYear = 2022;
+    };
+    SourceReader reader;
+    source(reader);
+    ACCompetitorData pair = sourceSingle(QStringLiteral("Berger / Cremer"), -1, -1);
+    pair.team.discipline = 2;
+    pair.team.regulars = {-1, -2};
+    pair.setFigure(0, QStringLiteral("2001a"));
+    pair.setFigure(1, QString());
+    reader.entries = {pair};
+    {
+        // The clubs and persons stored by an import before.
+        SourceReader addresses;
+        source(addresses);
+        PromptRecorder quiet;
+        MeldeImportEngine first;
+        first.importMeldung(&addresses, files->db, files->rules, true, false, true);
+        QCOMPARE(files->rows("sportler").size(), 2);
+    }
+    PromptRecorder recorder;
+    DebugLog log;
+    MeldeImportEngine engine;
+    {
+        const HoldAtLookUp other(files->db, "JorvProps", hold);
+        engine.importMeldung(&reader, files->db, files->rules, true, false, true);
+        QCOMPARE(other.took, !hold.isEmpty());
+    }
+    QString told = engine.errorText;
+    for (const UserPrompt& prompt : recorder.prompts)
+        told += QLatin1Char('\n') + prompt.text;
+    if (!hold.isEmpty()) {
+        QVERIFY2(told.contains(QStringLiteral("Die Wertungsbögen können nicht geprüft werden:<br>")
+                               + JorvDB::heldText().toHtmlEscaped()),
+                 qPrintable(told));
+        QVERIFY(!told.contains(QStringLiteral("Import Error")));
+        QCOMPARE(files->rows("starter"), QStringList());
+    } else {
+        QCOMPARE(told.contains(QStringLiteral("Startgemeinschaften sind nicht erlaubt")), !allowed);
+    }
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
+}
+
 void TestMeldeImportEngine::notStoredBeyondTheBoxInItsDetails_data()
 {
     QTest::addColumn<int>("failing");

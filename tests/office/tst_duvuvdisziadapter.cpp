@@ -131,6 +131,8 @@ private slots:
     void adaptSheet();
     void agesAtCompetitionDate();
     void adaptAllStoresWithoutHook();
+    void adaptAllWholeOrNothing_data();
+    void adaptAllWholeOrNothing();
     void hooks_data();
     void hooks();
     void settingsOfAHeldFile_data();
@@ -274,6 +276,51 @@ void TestDuvuvDisziAdapter::adaptAllStoresWithoutHook()
     QVERIFY(db.getACCompetitorById(stored, unfitId));
     QCOMPARE(stored.getAgeClass(), 7);
     QVERIFY(db.getACCompetitorById(stored, fittingId));
+    QCOMPARE(stored.getAgeClass(), 4);
+}
+
+void TestDuvuvDisziAdapter::adaptAllWholeOrNothing_data()
+{
+    QTest::addColumn<int>("lock");   // -1: none, else another program's LockHolder::Kind during the run
+    QTest::newRow("file free") << -1;
+    QTest::newRow("another program writes") << int(LockHolder::Reserved);
+}
+
+// The entries are moved as one change of the file: while another program
+// writes it, none is moved and the outcome says the file is held, so that
+// the request for the adaptation stays; with the file free both are moved.
+void TestDuvuvDisziAdapter::adaptAllWholeOrNothing()
+{
+    QFETCH(int, lock);
+    offer({ "1/2/4" });
+    MeldeListeDB& db = bed->office.db;
+    ACCompetitorData first = bed->entry(1, 2, 3, bed->athletes({ 12 }, 2));
+    ACCompetitorData second = bed->entry(1, 2, 3, bed->athletes({ 13 }, 2));
+    const int firstId = db.insertStarter(first);
+    const int secondId = db.insertStarter(second);
+    QVERIFY(firstId > 0 && secondId > 0);
+    const QStringList before = freshView(db.fileName);
+    QSignalSpy changed(&db, &MeldeListeDB::signalStarterChanged);
+    FileRead made;
+    {
+        const auto other = otherProgram(db.fileName, lock);
+        if (other)
+            QVERIFY(other->took());
+        DuvuvDisziAdapter adapter(&db, &bed->rules);
+        made = adapter.adaptAll();
+    }
+    const bool free = lock < 0;
+    QCOMPARE(made.read(), free);
+    QCOMPARE(made.held(), !free);
+    if (!free) {
+        QCOMPARE(made.reason, JorvDB::heldText());
+        QCOMPARE(freshView(db.fileName), before);
+        QCOMPARE(changed.count(), 0);
+        return;
+    }
+    QCOMPARE(spyIds(changed), (QList<int>{ firstId, secondId }));
+    ACCompetitorData stored;
+    QVERIFY(db.getACCompetitorById(stored, secondId));
     QCOMPARE(stored.getAgeClass(), 4);
 }
 
@@ -433,7 +480,7 @@ void TestDuvuvDisziAdapter::settingsOfAHeldFile()
             id = db.insertStarter(entry);
         } else {
             DuvuvDisziAdapter adapter(&db, &bed->rules);
-            QCOMPARE(adapter.adaptAll(), !held);
+            QCOMPARE(adapter.adaptAll().read(), !held);
         }
         QCOMPARE(hold.took, held);
     }

@@ -113,6 +113,8 @@ private slots:
     void savedWholeOrNotAtAll();
     void cells();
     void typeSwitchesNationAndLists();
+    void typeSwitchedWhileHeld_data();
+    void typeSwitchedWhileHeld();
     void iconFromNationPictures();
     void closingAsksToSave();
 
@@ -409,6 +411,33 @@ void TestDuvuvCustomerConfig::typeSwitchesNationAndLists()
     Page sui(*bed, QStringLiteral("SUI"));
     QCOMPARE(sui.child<NationSelector>("nationSelector")->currentText(), QStringLiteral("SUI"));
     QVERIFY(sui.child<QWidget>("nationRow")->isEnabled());
+}
+
+void TestDuvuvCustomerConfig::typeSwitchedWhileHeld_data()
+{
+    QTest::addColumn<bool>("held");   // another program holds the file while the type is switched
+    QTest::newRow("file free") << false;
+    QTest::newRow("held") << true;
+}
+
+// The continental type chosen again shows the nation lists stored when the
+// page was made, also while another program holds the file: no empty lists
+// a save would store over them.
+void TestDuvuvCustomerConfig::typeSwitchedWhileHeld()
+{
+    QFETCH(bool, held);
+    Page p(*bed, QStringLiteral("ASIA"));
+    DebugLog log;
+    {
+        const auto other = otherProgram(bed->office.db.fileName, held ? QStringLiteral("exclusive") : QString());
+        if (other)
+            QVERIFY(other->took());
+        p.setType(2);
+        p.setType(1);
+    }
+    QCOMPARE(p.edit("whitelistEdit")->text(), QStringLiteral("MAC;JPN;HKG;"));
+    QCOMPARE(p.edit("blacklistEdit")->text(), QStringLiteral("GER;SUI;AUT;CZE;SVK;HUN;"));
+    QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read")), QStringList());
 }
 
 void TestDuvuvCustomerConfig::iconFromNationPictures()

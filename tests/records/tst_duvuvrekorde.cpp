@@ -60,6 +60,8 @@ private slots:
     void openedDuringHold();
     void setListDuringHold_data();
     void setListDuringHold();
+    void linksOfAHeldFile_data();
+    void linksOfAHeldFile();
 
 private:
     std::unique_ptr<PromptRecorder> prompts;
@@ -256,6 +258,7 @@ void TestDuvuvRekorde::openedDuringHold_data()
     QTest::newRow("free") << QString();
     QTest::newRow("held") << QStringLiteral("held");
     QTest::newRow("taken as the sets are read") << QStringLiteral("look-up");
+    QTest::newRow("taken as the tabs are read") << QStringLiteral("tabs");
 }
 
 // The dialog opened while another program holds the file shows the file's
@@ -284,6 +287,11 @@ void TestDuvuvRekorde::openedDuringHold()
         QVERIFY(other->took());
     } else if (hold == QLatin1String("look-up")) {
         atLookUp = std::make_unique<HoldAtLookUp>(&bed->office.db, "JorvProps", QStringLiteral("exclusive"));
+    } else if (hold == QLatin1String("tabs")) {
+        // The read of every set's settings, after the built-in sets were
+        // brought up to date.
+        atLookUp = std::make_unique<HoldAtLookUp>(&bed->office.db, "JorvProps WHERE substr(key, 1, 6) = 'Record'",
+                                                  QStringLiteral("exclusive"));
     }
     std::unique_ptr<DuvuvRekorde> dialog(open());
     auto* state = dialog->findChild<QLabel*>(QStringLiteral("fileState"));
@@ -342,6 +350,48 @@ void TestDuvuvRekorde::setListDuringHold()
     const QStringList expected = held ? QStringList{"A", "B", "C"}
                                       : add ? QStringList{"A", "B", "C", "D"} : QStringList{"A", "C"};
     QCOMPARE(DuvuvRecordsBase::getRecordList(), expected);
+    const QStringList unread = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
+    QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
+}
+
+void TestDuvuvRekorde::linksOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("link");   // the button: "homepage" or "approval"
+    QTest::addColumn<bool>("held");      // another program holds the file as it is pressed
+    for (const char* link : {"homepage", "approval"}) {
+        QTest::addRow("%s, file free", link) << link << false;
+        QTest::addRow("%s, held", link) << link << true;
+    }
+}
+
+// A set's homepage and approval form open as the file names them. While
+// another program holds the file nothing is opened and one box says why,
+// never that the set has no homepage or that a file named "" is missing.
+void TestDuvuvRekorde::linksOfAHeldFile()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, held);
+    const bool homepage = link == QLatin1String("homepage");
+    const QString address = homepage ? QStringLiteral("https://club.example.org/rekorde")
+                                     : QStringLiteral("https://club.example.org/antrag.pdf");
+    DuvuvRecordsBase set(QStringLiteral("Club"), nullptr, &bed->office.db, nullptr);
+    QVERIFY(homepage ? set.setHomepage(address) : set.setApproval(address));
+    DesktopRecorder desktop;
+    DebugLog log;
+    {
+        const auto other = otherProgram(bed->office.db.fileName, held ? QStringLiteral("exclusive") : QString());
+        if (other)
+            QVERIFY(other->took());
+        if (homepage)
+            set.showHomepage();
+        else
+            set.showApprovalSheet();
+    }
+    QCOMPARE(desktop.urls, held ? QList<QUrl>() : QList<QUrl>{QUrl(address)});
+    QCOMPARE(prompts->prompts.size(), held ? 1 : 0);
+    if (held)
+        QVERIFY2(prompts->prompts.first().text.contains(JorvDB::heldText().toHtmlEscaped()),
+                 qPrintable(prompts->prompts.first().text));
     const QStringList unread = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
     QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
 }

@@ -114,6 +114,8 @@ private slots:
     void switchSortingByClub();
     void openedByClub();
     void forcedAdaptationOnOpening();
+    void forcedAdaptationOfAHeldFile_data();
+    void forcedAdaptationOfAHeldFile();
     void zeitenRecomputesTimes();
     void listsOfAHeldFile_data();
     void listsOfAHeldFile();
@@ -721,7 +723,10 @@ void TestDuvuvStarterlisteEdit::openedByClub()
 void TestDuvuvStarterlisteEdit::forcedAdaptationOnOpening()
 {
     QList<MeldeListeDB*> adapted;
-    officeServices().adaptAll = [&adapted](MeldeListeDB* db, ReglementDB*) { adapted << db; };
+    officeServices().adaptAll = [&adapted](MeldeListeDB* db, ReglementDB*) {
+        adapted << db;
+        return FileRead();
+    };
     setForceDisziAdapt(true);
     setAutoDisziAdapt(true);
     open();
@@ -732,6 +737,56 @@ void TestDuvuvStarterlisteEdit::forcedAdaptationOnOpening()
     open();
     QCOMPARE(adapted.size(), 1);
     QCOMPARE(prompts->prompts.size(), 1);
+}
+
+void TestDuvuvStarterlisteEdit::forcedAdaptationOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("outcome");    // of the first adaptation: "made", "held" (made once free), "refused"
+    QTest::addColumn<QStringList>("titles"); // the boxes, in order
+    QTest::newRow("made") << "made" << QStringList{"Update Disziplinen"};
+    QTest::newRow("held, made once the file is free") << "held" << QStringList{"Update Disziplinen"};
+    QTest::newRow("refused") << "refused" << QStringList{"Update Disziplinen", "Update Disziplinen"};
+}
+
+// The adaptation asked for by the options is asked for until it was made.
+// While another program holds the file, no list shows the entries it would
+// still move, the notice says why, and it is made once the file is free; one
+// the file refuses otherwise is told, the lists are shown, and the next
+// opening asks again.
+void TestDuvuvStarterlisteEdit::forcedAdaptationOfAHeldFile()
+{
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, titles);
+    entry(QStringLiteral("Anna"), 1, 7, 100);
+    int calls = 0;
+    officeServices().adaptAll = [&calls, outcome](MeldeListeDB*, ReglementDB*) {
+        FileRead made;
+        if (calls++ == 0 && outcome != QLatin1String("made")) {
+            const bool held = outcome == QLatin1String("held");
+            made.state = held ? FileRead::Held : FileRead::Failed;
+            made.reason = held ? JorvDB::heldText() : QStringLiteral("disk I/O error");
+        }
+        return made;
+    };
+    setForceDisziAdapt(true);
+    setAutoDisziAdapt(true);
+    open();
+    const bool waits = outcome == QLatin1String("held");
+    QCOMPARE(calls, 1);
+    QCOMPARE(shape(tree(0)).isEmpty(), waits);
+    QCOMPARE(window->m_readNotice->isVisibleTo(window), waits);
+    QCOMPARE(isForceDisziAdapt(), outcome != QLatin1String("made"));
+    if (waits) {
+        QVERIFY2(window->m_readNotice->text().contains(JorvDB::busyText()), qPrintable(window->m_readNotice->text()));
+        emit office->db.freeAgain();
+        QCOMPARE(calls, 2);
+        QVERIFY(!window->m_readNotice->isVisibleTo(window));
+        QVERIFY(!isForceDisziAdapt());
+    }
+    QCOMPARE(shape(tree(0)), QStringList{elite1 + "[Anna]"});
+    QCOMPARE(promptTitles(), titles);
+    if (outcome == QLatin1String("refused"))
+        QVERIFY(prompts->prompts.last().text.contains(QStringLiteral("disk I/O error")));
 }
 
 void TestDuvuvStarterlisteEdit::zeitenRecomputesTimes()
