@@ -133,10 +133,10 @@ bool ACSheetEdit::save()
     // The club as the athlete check set it: the first club, -1 for a start
     // community, 0 without clubs.
     m_edited.Verein = m_sheet.competitor.Verein;
-    if (teamStored && !ACTeamData::isTeamOf(storedTeam, m_edited.team)) {
-        // Another team holds the number now (the sheet's was deleted
-        // elsewhere): the sheet is saved without it, as it reads back, and
-        // that team's best result stays its own.
+    if (teamId > 0 && m_db && !ACTeamData::isTeamOf(storedTeam, m_edited.team)) {
+        // The sheet's team was deleted elsewhere, its number free or given
+        // to another team: the sheet is saved without it, as it reads back,
+        // and that other team's best result stays its own.
         m_edited.team.leaveStored(m_edited.WbName);
         const QSignalBlocker blocker(m_team);
         m_team->setCurrentId(0);

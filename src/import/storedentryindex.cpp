@@ -41,9 +41,10 @@ bool StoredEntryIndex::readRows(JorvDB* db, const QString& condition, QList<Row>
         row.teamID = column.integer(13);
         // The substitutes as the entry read gives them: the other riders
         // of its stored team, when that is its team.
-        if (row.teamID > 0 && column.integer(14) > 0) {
+        if (row.teamID > 0) {
             ACTeamData stored;
             stored.ID = row.teamID;
+            stored.discipline = column.integer(14);
             stored.Name = column.text(15);
             for (int i = 16; i <= 21; ++i)
                 stored.addRegular(column.integer(i));

@@ -593,10 +593,9 @@ bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>
             entry.setFigure(i, row.value(17 + i));
         entry.team.ID = intFromText(row.value(47));
         if (entry.team.ID > 0) {
-            // A row of "Teams" has a discipline; without one the team row is
-            // missing. Without it, or when it is another team's (it holds
-            // none of the entry's athletes), the entry keeps its own best
-            // result and name.
+            // Without its team row, or when that is another team's
+            // (ACTeamData::isTeamOf()), the entry keeps its own best result
+            // and name. (A missing row reads as discipline 0.)
             ACTeamData stored;
             stored.ID = entry.team.ID;
             stored.discipline = intFromText(row.value(52));
@@ -605,7 +604,7 @@ bool ACCompetitorData::getACCompetitors(JorvDB* db, JorvDBList<ACCompetitorData>
                 stored.addRegular(intFromText(row.value(i)));
             for (int i = 60; i <= 61; ++i)
                 stored.addSubstitute(intFromText(row.value(i)));
-            if (stored.discipline > 0 && entry.team.takeStored(stored)) {
+            if (entry.team.takeStored(stored)) {
                 entry.team.BestDatum = storedDate(row.value(48));
                 entry.setBestOrt(row.value(49));
                 entry.team.Best = quint16(intFromText(row.value(50)));

@@ -86,11 +86,20 @@ QSet<int> namedAthletes(const TeamDataBase& team)
 
 bool ACTeamData::isTeamOf(const TeamDataBase& stored, const TeamDataBase& entryTeam)
 {
-    const QSet<int> named = namedAthletes(entryTeam);
+    if (stored.discipline <= 0)
+        return false;
     const QSet<int> held = namedAthletes(stored);
-    if (named.isEmpty() || held.isEmpty() || named.intersects(held))
+    bool named = false;
+    for (int id : entryTeam.regulars) {
+        if (id <= 0)
+            continue;
+        if (held.contains(id))
+            return true;
+        named = true;
+    }
+    if (!named || held.isEmpty())
         return true;
-    qDebug("ACTeamData: team=%d holds none of the entry's athletes: another team's number", stored.ID);
+    qDebug("ACTeamData: team=%d holds none of the entry's riders: another team's number", stored.ID);
     return false;
 }
 

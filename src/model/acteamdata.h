@@ -1,6 +1,8 @@
 // A stored team: one row of table "Teams" of the entries database, with the
 // team's best result and contact e-mail. Every score-sheet entry embeds one
-// for its athletes.
+// for its athletes. Which stored team an entry belongs to, and which
+// athletes it reads back with it, is decided here for every read and store
+// of an entry.
 #pragma once
 
 #include "core/jorvdblist.h"
@@ -34,11 +36,16 @@ public:
     // Which stored team an entry belongs to, and which athletes it reads
     // back with it; every read and store of an entry asks these.
     //
-    // The stored team under an entry's number is the entry's team while it
-    // holds one of the athletes the entry names (regulars or substitutes),
-    // or one of the two names none. One that holds athletes, none of them
-    // the entry's, is another team that was given the number (the entry's
-    // was deleted): the entry reads back, and is saved, without it.
+    // The stored team under an entry's number, as read (cleared when no row
+    // holds the number), is the entry's team while its row is there (a row
+    // without discipline is none: the entries' read takes it for missing)
+    // and it holds one of the riders the entry's own row names (its
+    // regulars), or one of the two names none. One that holds athletes,
+    // none of them the entry's riders, is another team that was given the
+    // number (the entry's was deleted). Without its team the entry reads
+    // back, and is saved, without a team. Substitutes an entry carries in
+    // memory (those of the team it was read with, or a file's) do not
+    // count: its row keeps none, and its read decides by the row.
     static bool isTeamOf(const TeamDataBase& stored, const TeamDataBase& entryTeam);
     // The entry's team (this, as the entry's own row gives it) as it reads
     // back with the stored team of its number: false, and nothing taken,

@@ -11,6 +11,9 @@ constexpr qint64 idWrap = 2147483647;
 // A running sender's datagrams between two heard: more than any silence
 // short of its loss leaves unheard.
 constexpr int runningCounterGap = 1024;
+// The datagram counters there are: a run that counted this many has used
+// every one.
+constexpr int countersInAll = 65536;
 
 } // namespace
 
@@ -175,7 +178,7 @@ bool RecentPackets::inRunCount(quint16 counter) const
     if (!runCounted)
         return true;
     const int sinceStart = quint16(counter - runFirstCounter);
-    return sinceStart <= int(quint16(runLastCounter - runFirstCounter)) + runningCounterGap;
+    return sinceStart <= runSpan + runningCounterGap;
 }
 
 bool RecentPackets::firstSentAgain(const Packet& packet) const
@@ -248,8 +251,11 @@ void RecentPackets::heardCounter(quint16 counter)
     counterHeard = true;
     lastCounter = counter;
     const int ahead = quint16(counter - runLastCounter);
-    if (runCounted && ahead <= runningCounterGap)
+    if (runCounted && ahead <= runningCounterGap) {
         runLastCounter = counter;
+        // Past every counter once, the run may have sent any.
+        runSpan = qMin(runSpan + ahead, countersInAll);
+    }
 }
 
 bool RecentPackets::pinged(quint64 sentMs, quint16 counter)
@@ -278,6 +284,7 @@ void RecentPackets::startRun(quint16 counter)
     runCounted = true;
     runFirstCounter = counter;
     runLastCounter = counter;
+    runSpan = 0;
     for (Entry& entry : entries)
         entry.earlierRun = true;
     last = -1;

@@ -59,8 +59,9 @@
 // An earlier run. A run counts its datagrams from its start: from its start
 // ping's counter, or, its start ping unheard, from the counter of the packet
 // that started it; the counter of each later datagram of it lies at most
-// 1,024 ahead of the last one heard from it. The earlier runs' entries stay
-// in the table. A packet that repeats one of them (the same message under
+// 1,024 ahead of the last one heard from it; once it has counted past every
+// counter (65,536 datagrams) it may have sent any. The earlier runs' entries
+// stay in the table. A packet that repeats one of them (the same message under
 // the same id) with a counter outside the current run's count was sent
 // before the restart: a copy of the earlier run's packet held back on the
 // way, old, wherever its id lies. With a counter within the count it is the
@@ -251,8 +252,11 @@ private:
     quint16 lastCounter = 0;
     quint16 pingCounter = 0;   // the counter of the start ping that announced a run
     // The current run's count of datagrams: from its first counter to the
-    // last one heard of it (unknown until a run starts here).
+    // last one heard of it (unknown until a run starts here), and how far
+    // it has counted, around the counter's wrap as often as it came there
+    // (no further than all counters).
     bool runCounted = false;
     quint16 runFirstCounter = 0;
     quint16 runLastCounter = 0;
+    int runSpan = 0;
 };

@@ -463,16 +463,16 @@ private:
                 team.discipline = codesDiscipline;
             team.ID = row.integer(13);
             if (team.ID > 0) {
-                // Without a discipline the team row is missing; one that
-                // holds none of the entry's athletes is another team's.
-                const int teamDiscipline = row.integer(15);
+                // The team row, missing (no discipline) or another team's,
+                // is not the entry's.
                 ACTeamData stored;
                 stored.ID = team.ID;
+                stored.discipline = row.integer(15);
                 for (int i = 16 + FigureCodeList::Places; i < 16 + FigureCodeList::Places + 8; ++i)
                     stored.addSubstitute(row.integer(i));
-                if (teamDiscipline > 0 && ACTeamData::isTeamOf(stored, team)) {
+                if (ACTeamData::isTeamOf(stored, team)) {
                     team.Best = quint16(row.integer(14));
-                    team.discipline = teamDiscipline;
+                    team.discipline = stored.discipline;
                 } else {
                     team.ID = 0;
                 }

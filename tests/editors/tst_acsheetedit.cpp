@@ -1506,17 +1506,20 @@ void TestACSheetEdit::removedElsewhere()
 
 // A pair's sheet of the stored team "Team Alpha" (Anna, Berta, substitute
 // Dora) is saved in its editor: under its own team; after another program
-// deleted that team and stored "Fremd" (Cora alone) under its number; or
-// under a team stored since the editor opened ("Team Neu": Anna, Cora),
-// chosen in the team selector. It reads back, through the program's read
+// deleted that team and stored "Fremd" (Cora alone, or Cora and Dora, the
+// substitute the sheet was opened with, none of its riders) under its
+// number; or under a team stored since the editor opened ("Team Neu": Anna,
+// Cora), chosen in the team selector. It reads back, through the program's read
 // and as another connection reads its row, with the team whose athletes it
 // names, or without a team: another team's number is not saved with it,
 // and that team's best result stays its own.
 void TestACSheetEdit::savedUnderATeamNumber_data()
 {
-    QTest::addColumn<QString>("team");  // "own", "another's number" or "new"
+    QTest::addColumn<QString>("team");  // "own", "another's number", "another's with its substitute" or "new"
     QTest::newRow("its own team") << "own";
     QTest::newRow("another team's number") << "another's number";
+    QTest::newRow("another team's number, holding the sheet's substitute") << "another's with its substitute";
+    QTest::newRow("its team deleted elsewhere") << "gone";
     QTest::newRow("a team stored since") << "new";
 }
 
@@ -1545,11 +1548,19 @@ void TestACSheetEdit::savedUnderATeamNumber()
     Editor editor(bed.edit(id));
     QCOMPARE(editor->editedRecord().team.substitutes, QList<int>{bed.dora});
     int newTeam = 0;
-    if (team == QLatin1String("another's number")) {
+    if (team.startsWith(QLatin1String("another's"))) {
+        const int second = team == QLatin1String("another's number") ? 0 : bed.dora;
         QVERIFY(otherConnectionRuns(path, QStringLiteral("DELETE FROM Teams WHERE ID = %1; INSERT INTO Teams (ID, s0, "
-                                                         "Diszi, Name, Best) VALUES (%1, %2, 2, 'Fremd', 9999);")
+                                                         "s1, Diszi, Name, Best) VALUES (%1, %2, %3, 2, 'Fremd', "
+                                                         "9999);")
                                               .arg(bed.team)
                                               .arg(bed.cora)
+                                              .arg(second)
+                                              .toUtf8()
+                                              .constData()));
+    } else if (team == QLatin1String("gone")) {
+        QVERIFY(otherConnectionRuns(path, QStringLiteral("DELETE FROM Teams WHERE ID = %1;")
+                                              .arg(bed.team)
                                               .toUtf8()
                                               .constData()));
     } else if (team == QLatin1String("new")) {

@@ -2983,8 +2983,10 @@ void TestMeldeImportDialog::addressSummaryOfWhatReachedTheFile()
 // entry kept read back as before. Taken for the stored team, the file's
 // line-up is a new team under the stored team's name, never an identical
 // one; a kept entry of that team of the same exercises is asked about as
-// the team's sheet of another line-up. Clubs: RV Alpha (Anna, Fina), RV
-// Beta (Berta, Olga), RV Delta (Gina alone), RV Gamma (Ida, Mia).
+// the team's sheet of another line-up. The same file imported again stores
+// nothing: its team and sheet are those stored, counted identical. Clubs:
+// RV Alpha (Anna, Fina), RV Beta (Berta, Olga), RV Delta (Gina alone), RV
+// Gamma (Ida, Mia).
 void TestMeldeImportDialog::changedLineUpOfAStoredTeam_data()
 {
     QTest::addColumn<bool>("editors");        // the dialog with the editors, or the quiet import
@@ -3193,13 +3195,34 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
 
     // The summary's words: a new team for the line-up taken for the stored
     // team, or for a new team of substitutes; never an identical one.
-    QVERIFY2(dialog.report.contains(QStringLiteral("<br><b>%1 neue</b> Teams übernommen<br><b>0</b> Teams <b>"
-                                                   "aktualisiert</b><br><b>0 identische</b> Teams ignoriert<br>")
-                                        .arg(ownTeam ? 1 : 0)),
-             qPrintable(dialog.report));
-    QVERIFY2(dialog.report.contains(QStringLiteral("<br><b>1 neue</b> Wertungsbögen übernommen<br><b>0 "
-                                                   "identische</b> Wertungsbögen ignoriert<br>")),
-             qPrintable(dialog.report));
+    const auto counted = [](const QString& report, int newTeams, int identicalTeams, int newSheets,
+                            int identicalSheets) {
+        return report.contains(QStringLiteral("<br><b>%1 neue</b> Teams übernommen<br><b>0</b> Teams <b>aktualisiert"
+                                              "</b><br><b>%2 identische</b> Teams ignoriert<br>")
+                                   .arg(newTeams)
+                                   .arg(identicalTeams))
+               && report.contains(QStringLiteral("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 "
+                                                 "identische</b> Wertungsbögen ignoriert<br>")
+                                      .arg(newSheets)
+                                      .arg(identicalSheets));
+    };
+    QVERIFY2(counted(dialog.report, ownTeam ? 1 : 0, 0, 1, 0), qPrintable(dialog.report));
+
+    // The same file once more: its line-up is the team stored now (found
+    // without the question), its sheet the one stored; nothing is stored
+    // again, and the summary counts both identical.
+    const QStringList teamsOnce = rowsElsewhere(files->db->fileName, "Teams");
+    const QStringList entriesOnce = rowsElsewhere(files->db->fileName, "starter");
+    const int askedOnce = promptTitles(recorder).count(QStringLiteral("findSimilar"));
+    MeldeImportDialog again(editors);
+    QVERIFY2(again.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
+             qPrintable(again.errorText));
+    QVERIFY2(again.notStored.isEmpty(), qPrintable(again.notStored.join(QLatin1Char('\n'))));
+    QVERIFY(again.importedIds.isEmpty());
+    QCOMPARE(rowsElsewhere(files->db->fileName, "Teams"), teamsOnce);
+    QCOMPARE(rowsElsewhere(files->db->fileName, "starter"), entriesOnce);
+    QCOMPARE(promptTitles(recorder).count(QStringLiteral("findSimilar")) - askedOnce, ownTeam ? 0 : 1);
+    QVERIFY2(counted(again.report, 0, ownTeam ? 1 : 0, 0, 1), qPrintable(again.report));
 }
 
 void TestMeldeImportDialog::teamNumberTakenDuringTheImport_data()

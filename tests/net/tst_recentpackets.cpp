@@ -25,13 +25,18 @@ quint64 digestOf(const QByteArray& message)
 // message @lastId" (for this station) and "=id message @lastId" (for
 // another) are judged against the last id heard and taken as judged. A
 // packet's "#counter" is its datagram counter, heard as the transport hears
-// it.
+// it; "heard #counter" another datagram of the sender (an acknowledgement,
+// a ping of the running sender).
 void play(RecentPackets& table, const QStringList& history)
 {
     for (const QString& step : history) {
         const quint16 counter = quint16(step.section(QLatin1Char('#'), 1).toUInt());
         if (step.startsWith(QLatin1String("run"))) {
             table.startRun(counter);
+            continue;
+        }
+        if (step.startsWith(QLatin1String("heard"))) {
+            table.heardCounter(counter);
             continue;
         }
         if (step.startsWith(QLatin1String("ping"))) {
@@ -424,6 +429,16 @@ void TestRecentPackets::whichRun_data()
         << earlierRun + QStringList{"ping #65534", "~1 n #65535 @5"} << 3 << QByteArray("c #2") << 1 << current;
     QTest::newRow("counters around their wrap: the earlier run's")
         << earlierRun + QStringList{"ping #65534", "~1 n #65535 @5"} << 3 << QByteArray("c #4003") << 1 << earlier;
+    // A run that has sent more datagrams than its counter counts (hours of
+    // acknowledgements and pings after its first packet) has sent every
+    // counter: its datagram is its own, whatever counter it carries.
+    QStringList wrapped = pinged;
+    for (int sent = 1000; sent <= 75000; sent += 1000)
+        wrapped << QStringLiteral("heard #%1").arg(sent % 65536);
+    QTest::newRow("the new run counted past its counters' wrap")
+        << wrapped << 3 << QByteArray("c #30000") << 1 << current;
+    QTest::newRow("the new run counted up to its counters' wrap: the earlier run's")
+        << pinged + wrapped.mid(pinged.size(), 60) << 3 << QByteArray("c #62000") << 1 << earlier;
     // Both runs counted from their start: the earlier run's datagram and
     // the new run's are alike, and the new run's is taken.
     QTest::newRow("both runs counted from 0: the same datagram")
