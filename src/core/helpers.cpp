@@ -8,10 +8,10 @@
 #include <QDebug>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMutex>
 #include <QTextCodec>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -165,8 +165,15 @@ int pointsFromText(const char* text)
 char decimalMark()
 {
     // Asked whenever a number is written, a repaint included: a refused
-    // read keeps the mark the file gave last.
-    static std::atomic<char> known{0};
+    // read keeps the mark the file gave last. The mark of another file (one
+    // opened since, or another connection) is no mark of this file's.
+    static QMutex lock;
+    static struct
+    {
+        const JorvDB* file = nullptr;
+        QString path;
+        char mark = 0;
+    } known;
     JorvDB* file = JorvProps::database();
     if (!file)
         return JorvProps::getDezimalSeparation();
@@ -175,10 +182,14 @@ char decimalMark()
         mark = JorvProps::getDezimalSeparation();
         return true;
     });
-    if (read.read())
-        known = mark;
-    else if (known != 0)
-        mark = known;
+    const QMutexLocker locker(&lock);
+    if (read.read()) {
+        known.file = file;
+        known.path = file->fileName;
+        known.mark = mark;
+    } else if (known.mark != 0 && known.file == file && known.path == file->fileName) {
+        mark = known.mark;
+    }
     return mark;
 }
 

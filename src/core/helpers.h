@@ -33,8 +33,9 @@ int pointsFromText(const char* text);
 // The decimal mark of points texts as the competition file holds it
 // (JorvProps::getDezimalSeparation(), asked inside a read of the file).
 // While the file would not give it (another program holds it), the mark it
-// gave last: a text written meanwhile keeps the file's mark, never turns to
-// the default. Inside a read of a document it is that read's.
+// gave last, or that this program stored last: a text written meanwhile
+// keeps the file's mark, never turns to the default, nor to the mark of a
+// file open before. Inside a read of a document it is that read's.
 char decimalMark();
 // The returned text lives in a static buffer that the next call overwrites;
 // written with decimalMark().

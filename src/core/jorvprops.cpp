@@ -480,7 +480,12 @@ bool JorvProps::setDezimalSeparation(char mark)
     if (!database())
         return false;
     const char text[2] = {mark, '\0'};
-    return setString("DEZIMALSEPARATION", text);
+    if (!setString("DEZIMALSEPARATION", text))
+        return false;
+    // Points are written with it from now on, also while another program
+    // holds the file next (decimalMark() keeps what it read last).
+    decimalMark();
+    return true;
 }
 
 QImage JorvProps::getHeaderLogo(int n)

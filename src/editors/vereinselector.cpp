@@ -70,6 +70,7 @@ void VereinSelector::initSelection()
     }
     selected(comboBox()->currentIndex());
 }
+
 void VereinSelector::selectionChanged(const JorvDBString* entry)
 {
     emit vereinSelected(entry ? entry->id : 0);

@@ -5,8 +5,9 @@
 // are numbers), trailing zeros of its decimals do not count, a sign only
 // where the range goes below zero. Numbers are written with the program's
 // decimal mark (decimalMark(): the file's, or while another program holds
-// the file the one it gave last), as every points text of the program is. Where the minimum stands for none, it may be written as
-// nothing, and nothing is then read as the minimum.
+// the file the one it gave last), as every points text of the program is.
+// Where the minimum stands for none, it may be written as nothing, and
+// nothing is then read as the minimum.
 //
 // The decimal box (JorvDecimalBox) reads and refuses by it; the rich-text
 // editor reads a font size typed with it.

@@ -3,6 +3,7 @@
 #include "iconprovider.h"
 
 #include "core/basetext.h"
+#include "core/jorvdb.h"
 #include "core/usermessages.h"
 #include "model/addressdb.h"
 
@@ -30,6 +31,19 @@ QLabel* newReadNotice(QWidget* parent)
     notice->setWordWrap(true);
     notice->hide();
     return notice;
+}
+
+QString unreadNoticeText(const FileRead& read, const QString& heldText, const QString& again,
+                         const QString& failedText)
+{
+    return read.held() ? heldText.arg(JorvDB::busyText()) + QLatin1Char('\n') + again : failedText.arg(read.reason);
+}
+
+void showUnreadNotice(QLabel* notice, const FileRead& read, const QString& heldText, const QString& again,
+                      const QString& failedText)
+{
+    notice->setText(unreadNoticeText(read, heldText, again, failedText));
+    notice->show();
 }
 
 namespace {
@@ -198,11 +212,9 @@ bool JorvDBListing::listRead(const FileRead& read)
     tree->clear();
     // Another program holding the file in the program's words; the list is
     // read again by itself.
-    readNotice->setText(read.held() ? tr("Die Liste kann gerade nicht gelesen werden: %1").arg(JorvDB::busyText())
-                                          + QLatin1Char('\n')
-                                          + tr("Sie wird wieder gelesen, sobald die Datei frei ist.")
-                                    : tr("Die Liste kann nicht gelesen werden: %1").arg(read.reason));
-    readNotice->show();
+    showUnreadNotice(readNotice, read, tr("Die Liste kann gerade nicht gelesen werden: %1"),
+                     tr("Sie wird wieder gelesen, sobald die Datei frei ist."),
+                     tr("Die Liste kann nicht gelesen werden: %1"));
     itemClicked();
     return false;
 }

@@ -36,6 +36,15 @@ class QWidget;
 // A hidden line of plain text, wrapped, that a window shows while the file
 // would not give what it lists: what could not be read, and why.
 QLabel* newReadNotice(QWidget* parent);
+// What such a line says of a read the file refused: for a file another
+// program holds, heldText with the program's words (JorvDB::busyText()) for
+// %1 and, on a line of its own, again (that it is read once the file is
+// free); for any other refusal, failedText with the reason for %1.
+QString unreadNoticeText(const FileRead& read, const QString& heldText, const QString& again,
+                         const QString& failedText);
+// Shows that text on the notice.
+void showUnreadNotice(QLabel* notice, const FileRead& read, const QString& heldText, const QString& again,
+                      const QString& failedText);
 
 // A row of a list. A column whose text does not sort as what it shows (a
 // date shown as "dd.MM.yyyy", which sorts by the day of the month as text)

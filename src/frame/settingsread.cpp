@@ -79,11 +79,9 @@ bool SettingsRead::taken(const FileRead& read)
 
 QString SettingsRead::unreadText(const FileRead& read)
 {
-    if (read.held()) {
-        return tr("Die Einstellungen können gerade nicht gelesen werden: %1").arg(JorvDB::busyText())
-               + QLatin1Char('\n') + tr("Sie werden wieder gelesen, sobald die Datei frei ist.");
-    }
-    return tr("Die Einstellungen können nicht gelesen werden: %1").arg(read.reason);
+    return unreadNoticeText(read, tr("Die Einstellungen können gerade nicht gelesen werden: %1"),
+                            tr("Sie werden wieder gelesen, sobald die Datei frei ist."),
+                            tr("Die Einstellungen können nicht gelesen werden: %1"));
 }
 
 void SettingsRead::readAgain()

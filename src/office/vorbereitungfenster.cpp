@@ -75,12 +75,9 @@ void VorbereitungFenster::updateEmailButton()
     if (m_unread) {
         // Neither a new office nor an empty start list: it is not known.
         m_emailButton->setEnabled(false);
-        m_readNotice->setText(read.held() ? tr("Der Wettkampf kann gerade nicht gelesen werden: %1")
-                                                    .arg(JorvDB::busyText())
-                                                + QLatin1Char('\n')
-                                                + tr("Er wird wieder gelesen, sobald die Datei frei ist.")
-                                          : tr("Der Wettkampf kann nicht gelesen werden: %1").arg(read.reason));
-        m_readNotice->show();
+        showUnreadNotice(m_readNotice, read, tr("Der Wettkampf kann gerade nicht gelesen werden: %1"),
+                         tr("Er wird wieder gelesen, sobald die Datei frei ist."),
+                         tr("Der Wettkampf kann nicht gelesen werden: %1"));
         return;
     }
     m_readNotice->hide();

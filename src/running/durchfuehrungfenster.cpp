@@ -13,6 +13,7 @@
 #include "duvuvtrainingsdialog.h"
 #include "duvuvtrainingszeiten.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvdblisting.h"
 #include "frame/jorvdialog.h"
 #include "frame/printerdialog.h"
 #include "model/accompetitordata.h"
@@ -454,16 +455,15 @@ bool DurchfuehrungFenster::readSwitch(QCheckBox* box, bool (*stored)(), bool& un
         on = stored();
         return true;
     };
-    const FileRead read = db ? db->read(ask) : readSettings(ask);
+    const FileRead read = readSettings(ask, db);
     // Held: it is read once the file is free. Until it is read the box
     // takes no click, which would store a switch over the file's.
     unread = read.held();
     box->setEnabled(read.read());
     if (!read.read()) {
-        box->setToolTip(read.held() ? tr("Die Einstellung kann gerade nicht gelesen werden: %1\nSie wird gelesen, "
-                                         "sobald die Datei frei ist.")
-                                          .arg(JorvDB::busyText())
-                                    : tr("Die Einstellung kann nicht gelesen werden: %1").arg(read.reason));
+        box->setToolTip(unreadNoticeText(read, tr("Die Einstellung kann gerade nicht gelesen werden: %1"),
+                                         tr("Sie wird gelesen, sobald die Datei frei ist."),
+                                         tr("Die Einstellung kann nicht gelesen werden: %1")));
         return false;
     }
     box->setToolTip(QString());

@@ -112,19 +112,13 @@ void DuvuvHandwertung::buildJuryPanel(QWidget* parent, QVBoxLayout* layout)
     layout->addWidget(juryPanel);
 }
 
-template <class Steps>
-FileRead DuvuvHandwertung::readFile(Steps steps)
-{
-    return database ? database->read(steps) : readSettings(steps);
-}
-
 void DuvuvHandwertung::updateSelector()
 {
     // The settings and the start list as one state of the file.
     int juries = 0;
     Competition current;
     ACStartResultlist list;
-    const FileRead read = readFile([&] {
+    const FileRead read = readSettings([&] {
         int id = 0;
         if (!readCurrentWettkampf(id))
             return false;
@@ -133,7 +127,7 @@ void DuvuvHandwertung::updateSelector()
             database->getWettkampf(current, id);
         list = ACStartResultlist(database, nullptr, id, -1);
         return list.readError.isEmpty();
-    });
+    }, database);
     // The entries shown stay until the start list can be read again.
     numbersUnread = !read.read();
     numbersError = read.reason;
@@ -189,14 +183,14 @@ void DuvuvHandwertung::changeWb(const JorvDBString* entry)
     ACJudgementList latest;
     int state = 7;
     char mark = ',';
-    const FileRead read = readFile([&] {
+    const FileRead read = readSettings([&] {
         found = sheet.loadCompetitor(newId);
         if (!found)
             return true;
         sheet.getHeader(header);
         mark = JorvProps::getDezimalSeparation();
         return !database || database->getLatestJudgements(latest, newId, competition.ID, &state);
-    });
+    }, database);
     if (!read.read()) {
         // A sheet or judgements the file did not give are no sheet that is
         // not there and not "none".
@@ -228,12 +222,12 @@ void DuvuvHandwertung::changeWb(const JorvDBString* entry)
     declaredLabel->setText(header.declaredPoints);
     // The editors' boxes show their values with the file's mark, read as
     // they are filled: a sheet is shown with it or not at all.
-    const FileRead shown = readFile([&] {
+    const FileRead shown = readSettings([&] {
         for (HandwertungEdit* edit : qAsConst(editors))
             edit->setDecimalMark(mark);
         loadEditors(latest);
         return true;
-    });
+    }, database);
     if (!shown.read()) {
         sheet.setCompetitor(ACCompetitorData());
         showUnread(newId, shown.reason);
@@ -284,10 +278,10 @@ void DuvuvHandwertung::showNoSheet()
     absenceMarked = false;
     // Emptied, whatever the file gives: the boxes read the mark they show
     // their (empty) values with as one read.
-    readFile([this] {
+    readSettings([this] {
         loadEditors(ACJudgementList());
         return true;
-    });
+    }, database);
     showReadNotice();
 }
 

@@ -95,9 +95,6 @@ private:
     // The sheet of the ID could not be read from the file, for the reason
     // given.
     void showUnread(int id, const QString& reason);
-    // Runs steps as one read of the file (JorvDB::read()).
-    template <class Steps>
-    FileRead readFile(Steps steps);
     void showReadNotice();
     // The file is free again: what could not be read is read.
     void readAgain();

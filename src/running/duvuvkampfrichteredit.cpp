@@ -9,7 +9,6 @@
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
 #include "model/rorezarivivezedb.h"
-#include "running/readnotice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -137,12 +136,6 @@ CommissairAssign::CommissairAssign(QWidget* parent, AddressDB* db, int area,
                                    const QList<StartlistScheduleItem>& schedule, int juryCount)
     : QWidget(parent), m_db(db), m_area(area)
 {
-    if (juryCount <= 0) {
-        readSettings([&juryCount] {
-            juryCount = getJuryCount();
-            return true;
-        });
-    }
     const int juries = qBound(1, juryCount, 3);
     const int w = fontMetrics().horizontalAdvance(QLatin1Char('W'));
     auto* grid = new QGridLayout(this);
@@ -270,12 +263,6 @@ DuvuvKampfrichterEdit::DuvuvKampfrichterEdit(QWidget* parent, RorezarivIvezeDB* 
 
 DuvuvKampfrichterEdit::~DuvuvKampfrichterEdit() = default;
 
-template <class Steps>
-FileRead DuvuvKampfrichterEdit::readFile(Steps steps)
-{
-    return m_db ? m_db->read(steps) : readSettings(steps);
-}
-
 bool DuvuvKampfrichterEdit::readAssignment()
 {
     // The area and jury counts, the stored start list and the assignment as
@@ -286,13 +273,13 @@ bool DuvuvKampfrichterEdit::readAssignment()
     JudgeAssignment stored;
     QString unreadable;
     bool found = false;
-    const FileRead read = readFile([&] {
+    const FileRead read = readSettings([&] {
         areas = qBound(1, getAreaCount(), maxAreas);
         juries = getJuryCount();
         schedule = storedStartlistSchedule(m_db, reglement, areas);
         found = getJudgeAssignment(stored, &unreadable);
         return true;
-    });
+    }, m_db);
     m_unread = !read.read();
     if (m_unread) {
         // Nothing to edit that a save could store over the file's.

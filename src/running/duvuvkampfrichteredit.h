@@ -89,10 +89,9 @@ public:
     // its end time and the entry fields (one, then two per jury); a pause
     // one row with its start time. An empty schedule gives one line that
     // no start list is stored for the area.
-    // The dialog gives the jury count it read with the schedule; a grid
-    // made alone (juryCount 0) reads the stored one.
+    // The jury count (1 to 3) is the one the dialog read with the schedule.
     CommissairAssign(QWidget* parent, AddressDB* db, int area, const QList<StartlistScheduleItem>& schedule,
-                     int juryCount = 0);
+                     int juryCount);
 
     int area() const { return m_area; }
 
@@ -145,9 +144,6 @@ private:
     // Builds the grids from the file; false, with the notice saying why and
     // nothing to edit, when the file would not give them.
     bool readAssignment();
-    // Runs steps as one read of the file (JorvDB::read()).
-    template <class Steps>
-    FileRead readFile(Steps steps);
 
     RorezarivIvezeDB* m_db;
     // What the dialog showed when loaded or last saved.

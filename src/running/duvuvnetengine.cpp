@@ -177,7 +177,7 @@ int DuvuvNetEngine::areaIndex(int area)
 
 FileRead DuvuvNetEngine::readFile(const std::function<bool()>& steps) const
 {
-    return db ? db->read(steps) : readSettings(steps);
+    return readSettings(steps, db);
 }
 
 bool DuvuvNetEngine::readAreaCount(int& count, const char* what) const

@@ -26,6 +26,7 @@
 
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
+#include "frame/settingsread.h"
 
 #include <QList>
 #include <QString>
@@ -33,19 +34,16 @@
 #include <QTime>
 #include <QVector>
 
+#include <functional>
+
 // Runs steps, which ask these settings (and may read more of the file), as
-// one read of the file the settings are bound to (JorvDB::read()): Held or
-// Failed when the file refused any of it, whatever the getters answered.
-// Without a bound file the steps run on the defaults.
-template <class Steps>
-FileRead readSettings(Steps steps)
+// one read of the file the settings are bound to (JorvProps::database()), or
+// of db where a window reads through its own connection to it (readWith()):
+// Held or Failed when the file refused any of it, whatever the getters
+// answered. Without a file the steps run on the defaults.
+inline FileRead readSettings(const std::function<bool()>& steps, JorvDB* db = nullptr)
 {
-    if (JorvDB* db = JorvProps::database())
-        return db->read(steps);
-    FileRead unbound;
-    if (!steps())
-        unbound.state = FileRead::Failed;
-    return unbound;
+    return readWith(db ? db : JorvProps::database(), steps);
 }
 
 QString getCreationVersion();

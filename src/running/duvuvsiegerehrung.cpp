@@ -172,7 +172,7 @@ void DuvuvSiegerehrung::readDisciplines()
         areas = getAreaCount();
         return readCurrentWettkampf(current);
     };
-    const FileRead settings = m_db ? m_db->read(ask) : readSettings(ask);
+    const FileRead settings = readSettings(ask, m_db);
     if (!settings.read()) {
         m_disciplinesUnread = unreadText(settings.held(), settings.reason, true);
         showReadNotice();
@@ -210,7 +210,7 @@ void DuvuvSiegerehrung::selectDiszi(int combinedDiszi)
         list.toHtml(html, ACStartResultlist::ResultList, resultsListOptions);
         return true;
     };
-    const FileRead read = m_db ? m_db->read(rank) : readSettings(rank);
+    const FileRead read = readSettings(rank, m_db);
     QAbstractButton* checked = m_disziGroup->checkedButton();
     const QString title = checked ? checked->text() : tr("Diszi");
     m_rankingUnread = read.read() ? QString() : unreadText(read.held(), read.reason, false);

@@ -11,7 +11,6 @@
 #include "running/duvuvsettings.h"
 #include "running/duvuvstartlisttree.h"
 #include "running/officeservices.h"
-#include "running/readnotice.h"
 #include "running/startlistschedule.h"
 #include "sheets/wertungsbogen.h"
 

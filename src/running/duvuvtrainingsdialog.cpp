@@ -2,7 +2,6 @@
 
 #include "core/usermessages.h"
 #include "running/duvuvsettings.h"
-#include "running/readnotice.h"
 #include "frame/jorvdblisting.h"
 #include "running/duvuvtrainingszeiten.h"
 

@@ -4,7 +4,6 @@
 #include "core/helpers.h"
 #include "core/programfolder.h"
 #include "core/usermessages.h"
-#include "duvuvsettings.h"
 #include "frame/dateidialog.h"
 #include "frame/resizelabel.h"
 #include "jorvtextview.h"
@@ -99,6 +98,12 @@ void copyScoreFields(To& to, const From& from)
     std::memcpy(to.name, from.name, sizeof(to.name));
 }
 
+// With the file's decimal mark (decimalMark()).
+QString pointsText(int hundredths)
+{
+    return QString::fromLatin1(formatPoints(hundredths));
+}
+
 // The logo folders below the working directory, by logo type.
 QString logoFolder(WertungViewer::LogoType type)
 {
@@ -173,19 +178,6 @@ WertungViewer::WertungViewer(QWidget* parent)
 }
 
 WertungViewer::~WertungViewer() = default;
-
-QString WertungViewer::pointsText(int hundredths)
-{
-    // The file's mark as one read of it; while another program holds the
-    // file, the mark it gave last.
-    char mark = decimalMark;
-    if (readSettings([&mark] {
-            mark = JorvProps::getDezimalSeparation();
-            return true;
-        }).read())
-        decimalMark = mark;
-    return QString::fromLatin1(formatPoints(hundredths, decimalMark));
-}
 
 void WertungViewer::buildLayout()
 {

@@ -23,7 +23,7 @@
 //
 // Points are shown with the decimal mark of the property store, read as one
 // read of the file for each text; while another program holds the file,
-// with the mark the file gave last.
+// with the mark the file gave last (decimalMark()).
 //
 // Waits go by RunningTime (replaceable). Notices (no factors yet, missing
 // logos) go through askUser().
@@ -128,8 +128,6 @@ private:
     NetStarter currentScore() const;
     void takeScore(const NetStarter& score);
     void showBig(const QString& text);
-    // The points text of hundredths.
-    QString pointsText(int hundredths);
 
     QColor redLightText{ QStringLiteral("white") };
     QColor greenLightText{ QStringLiteral("black") };
@@ -163,6 +161,4 @@ private:
     int progressMax = 0;
     QDir logoDir;
     LogoType logoType = LogoNone;
-    // The decimal mark the file gave last.
-    char decimalMark = ',';
 };

@@ -22,6 +22,8 @@ private slots:
     void formatPointsFollowsStoredMark();
     void markOfAHeldFile_data();
     void markOfAHeldFile();
+    void markOfTheFileInForce_data();
+    void markOfTheFileInForce();
     void formatTime_data();
     void formatTime();
     void codes();
@@ -171,6 +173,52 @@ void TestHelpers::markOfAHeldFile()
     }
     const QStringList unread = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
     QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
+    JorvProps::setDB(nullptr);
+}
+
+void TestHelpers::markOfTheFileInForce_data()
+{
+    QTest::addColumn<QString>("change");   // made while the file is free, after points were written
+    QTest::addColumn<QString>("expected"); // the mark while another program then holds the file
+
+    QTest::newRow("the program stores another mark") << "stored" << ".";
+    QTest::newRow("another file opened") << "other file" << ",";
+    QTest::newRow("another file opened on the same connection") << "reopened" << ",";
+}
+
+// The mark kept for a held file is the mark of the file in force: one this
+// program stored replaces the one read before, and the mark of a file open
+// before is none of another file's (a file that stores none writes ",").
+void TestHelpers::markOfTheFileInForce()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, expected);
+
+    JorvDB db;
+    QVERIFY(db.open(tempFilePath("first.ldb"), false));
+    JorvProps::setDB(&db);
+    const char first = change == QLatin1String("stored") ? ',' : '.';
+    QVERIFY(JorvProps::setDezimalSeparation(first));
+    QCOMPARE(decimalMark(), first);
+
+    JorvDB other;
+    JorvDB* inForce = &db;
+    if (change == QLatin1String("stored")) {
+        QVERIFY(JorvProps::setDezimalSeparation('.'));
+    } else if (change == QLatin1String("other file")) {
+        QVERIFY(other.open(tempFilePath("second.ldb"), false));
+        JorvProps::setDB(&other);
+        inForce = &other;
+    } else {
+        db.close();
+        QVERIFY(db.open(tempFilePath("second.ldb"), false));
+        JorvProps::setDB(&db);
+    }
+    {
+        LockHolder holder(inForce->fileName, LockHolder::Exclusive);
+        QVERIFY(holder.took());
+        QCOMPARE(QString::fromLatin1(::formatPoints(1234)), QStringLiteral("12") + expected + QStringLiteral("34"));
+    }
     JorvProps::setDB(nullptr);
 }
 

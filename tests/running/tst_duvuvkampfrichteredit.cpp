@@ -506,7 +506,6 @@ void TestDuvuvKampfrichterEdit::storedBlocksFollowTheirTitles()
     QFETCH(QStringList, storedLetters);
     QFETCH(QStringList, shownTitles);
     QFETCH(QString, expected);
-    setJuryCount(1);
     QList<StartlistScheduleItem> schedule;
     for (const QString& title : shownTitles)
         schedule << StartlistScheduleItem{ StartlistScheduleItem::Block, QTime(9, 0), 5, title, 1 };
@@ -514,7 +513,7 @@ void TestDuvuvKampfrichterEdit::storedBlocksFollowTheirTitles()
     for (int i = 0; i < storedTitles.size(); ++i)
         stored << JudgeAssignmentBlock{ storedTitles.at(i), storedLetters.at(i) };
 
-    CommissairAssign assign(nullptr, &office->db, 1, schedule);
+    CommissairAssign assign(nullptr, &office->db, 1, schedule, 1);
     assign.setBlocks(stored);
     QCOMPARE(shownLetters(&assign), expected);
     QCOMPARE(assign.blocks().size(), shownTitles.size());
