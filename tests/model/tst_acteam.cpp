@@ -368,12 +368,7 @@ void TestACTeam::competitorOfAnotherTeamsNumber()
         riders.insert(letter, athlete(QString(letter), QStringLiteral("Rad"), 17, 2, club));
         QVERIFY(riders.value(letter) > 0);
     }
-    const auto ids = [&riders](const QString& letters) {
-        QList<int> out;
-        for (const QChar letter : letters)
-            out << riders.value(letter);
-        return out;
-    };
+    const auto ids = [&riders](const QString& letters) { return idsOfLetters(riders, letters); };
     ACTeamData team = teamOf(4, ids(stored), {}, QStringLiteral("Gespeichert 2"));
     QVERIFY(team.insertIntoDB(*db) > 0);
     ACCompetitorData entry;

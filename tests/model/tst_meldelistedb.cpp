@@ -732,12 +732,7 @@ void TestMeldeListeDB::savedEntryReadsBackItsOwnTeamOnly()
         riders.insert(letter, addPerson(QString(letter), QStringLiteral("Rad"), first ? clubOne : clubTwo));
         QVERIFY(riders.value(letter) > 0);
     }
-    const auto ids = [&riders](const QString& letters) {
-        QList<int> out;
-        for (const QChar letter : letters)
-            out << riders.value(letter);
-        return out;
-    };
+    const auto ids = [&riders](const QString& letters) { return idsOfLetters(riders, letters); };
 
     ACTeamData team;
     team.discipline = 2;

@@ -97,6 +97,12 @@ int verdictOn(const RecentPackets& table, int id, const QByteArray& message, int
     return int(table.judge(packetFor(id, message, counter), quint32(lastId)));
 }
 
+// The verdicts as the tables give them.
+constexpr int fresh = RecentPackets::New;
+constexpr int newRun = RecentPackets::NewRun;
+constexpr int repeat = RecentPackets::Repeat;
+constexpr int outdated = RecentPackets::Outdated;
+
 // The history of a packet delivered and not taken by its receiver at each of
 // its transmissions.
 QStringList declined(int id, const QString& message, int transmissions)
@@ -146,10 +152,6 @@ void TestRecentPackets::verdict_data()
     QTest::addColumn<int>("lastId");    // the last id heard from the sender
     QTest::addColumn<int>("verdict");
 
-    const int fresh = RecentPackets::New;
-    const int newRun = RecentPackets::NewRun;
-    const int repeat = RecentPackets::Repeat;
-    const int outdated = RecentPackets::Outdated;
 
     QTest::newRow("nothing delivered, nothing heard") << QStringList() << 5 << QByteArray("a") << 0 << fresh;
     QTest::newRow("the next id") << QStringList{"+20 a"} << 21 << QByteArray("a") << 20 << fresh;
@@ -496,9 +498,6 @@ void TestRecentPackets::whichCopyWithinRun_data()
     QTest::addColumn<int>("lastId");          // the last id heard of the run
     QTest::addColumn<int>("verdict");
 
-    const int fresh = RecentPackets::New;
-    const int repeat = RecentPackets::Repeat;
-    const int outdated = RecentPackets::Outdated;
     const struct
     {
         const char* name;
@@ -560,10 +559,6 @@ void TestRecentPackets::runOfAnotherStationsPacket_data()
     QTest::addColumn<int>("lastId");   // the last id heard from the sender
     QTest::addColumn<int>("verdict");
 
-    const int fresh = RecentPackets::New;
-    const int newRun = RecentPackets::NewRun;
-    const int repeat = RecentPackets::Repeat;
-    const int outdated = RecentPackets::Outdated;
 
     QTest::newRow("id 1 behind") << QStringList() << 1 << QByteArray("x") << 18 << newRun;
     QTest::newRow("id 1, 499 behind") << QStringList{"+500 a"} << 1 << QByteArray("x") << 500 << newRun;
@@ -646,8 +641,6 @@ void TestRecentPackets::givenUpPacket_data()
     QTest::addColumn<bool>("declined");  // its receiver did not take it (else it never arrived)
     QTest::addColumn<int>("verdict");    // of a copy of it arriving after the last one
 
-    const int newRun = RecentPackets::NewRun;
-    const int outdated = RecentPackets::Outdated;
     const struct
     {
         int run;
@@ -703,9 +696,6 @@ void TestRecentPackets::givenUpKeyedPacket_data()
     QTest::addColumn<int>("laterKey");    // the key of the later copy
     QTest::addColumn<int>("verdict");     // of the given-up packet arriving after the last one
 
-    const int fresh = RecentPackets::New;
-    const int newRun = RecentPackets::NewRun;
-    const int outdated = RecentPackets::Outdated;
     const struct
     {
         int givenUp;

@@ -583,3 +583,11 @@ QList<QStringList> DesktopOpenerStandIn::runs() const
     }
     return out;
 }
+
+QList<int> idsOfLetters(const QHash<QChar, int>& letterIds, const QString& letters)
+{
+    QList<int> out;
+    for (const QChar letter : letters)
+        out << letterIds.value(letter);
+    return out;
+}

@@ -35,6 +35,10 @@ QString folderOfPathBytes(int bytes, bool umlaut = false);
 // the working folder, never the user's.
 void useTestSettings(const QString& applicationName);
 
+// The IDs of these letters, in their order, as letters gives them (a letter
+// not in letterIds as 0): for tables that name athletes by letter.
+QList<int> idsOfLetters(const QHash<QChar, int>& letterIds, const QString& letters);
+
 // Writes a file with these bytes, creating its folders; false on failure.
 bool writeTestFile(const QString& path, const QByteArray& bytes);
 
