@@ -245,19 +245,21 @@ void DuvuvErgebnisseEinlesen::updateErgebnis(int flaeche)
     JorvTextView* view = m_ergebnisView[flaeche - 1];
     m_rebuild[flaeche - 1].stop();
 
-    // The list of the current competition: a competition the file did not
-    // name is no competition without starts.
-    int competition = 0;
-    const FileRead read = m_db->read([&competition] { return readCurrentWettkampf(competition); });
+    // The list of the current competition, as one state of the file: a
+    // competition the file did not name is no competition without starts.
     ACStartResultlist list;
-    if (read.read())
+    const FileRead read = m_db->read([&] {
+        int competition = 0;
+        if (!readCurrentWettkampf(competition))
+            return false;
         list = ACStartResultlist::ofArea(m_db, m_reglement, competition, flaeche);
-    const QString unread = read.read() ? list.readError : read.reason;
+        return list.readError.isEmpty();
+    });
     QString text;
-    m_unread[flaeche - 1] = !unread.isEmpty();
+    m_unread[flaeche - 1] = !read.read();
     if (m_unread[flaeche - 1]) {
         // Read again once the file is free.
-        text = unreadText(unread);
+        text = unreadText(read.reason);
     } else if (list.entries.isEmpty()) {
         text = tr("Zur Zeit stehen noch keine Daten zur Verfügung");
     } else {

@@ -165,27 +165,25 @@ void DuvuvSiegerehrung::checkChiefs()
 void DuvuvSiegerehrung::readDisciplines()
 {
     // The competition the office runs and its area count, which a file
-    // another program held at the opening did not tell.
-    int current = m_wettkampf;
-    int areas = m_areas;
-    const auto ask = [&current, &areas] {
+    // another program held at the opening did not tell, with its starts as
+    // one state of the file.
+    int current = 0;
+    int areas = 0;
+    ACStartResultlist competition;
+    const auto ask = [&] {
         areas = getAreaCount();
-        return readCurrentWettkampf(current);
+        if (!readCurrentWettkampf(current))
+            return false;
+        competition = ACStartResultlist(m_db, reglement, current, -1);
+        return competition.readError.isEmpty();
     };
-    const FileRead settings = readSettings(ask, m_db);
-    if (!settings.read()) {
-        m_disciplinesUnread = unreadText(settings.held(), settings.reason, true);
-        showReadNotice();
+    const FileRead read = readSettings(ask, m_db);
+    m_disciplinesUnread = read.read() ? QString() : unreadText(read.held(), read.reason, true);
+    showReadNotice();
+    if (!read.read())
         return;
-    }
     m_wettkampf = current;
     m_areas = areas;
-    const ACStartResultlist competition(m_db, reglement, m_wettkampf, -1);
-    m_disciplinesUnread =
-        competition.readError.isEmpty() ? QString() : unreadText(competition.readHeld, competition.readError, true);
-    showReadNotice();
-    if (!m_disciplinesUnread.isEmpty())
-        return;
     QList<JorvDBString> disciplines;
     competition.getDisziplinen(disciplines);
     for (const JorvDBString& discipline : qAsConst(disciplines)) {

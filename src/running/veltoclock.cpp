@@ -129,6 +129,8 @@ bool VeltoClock::readSoundSettings()
     }
     useWav = wav;
     soundOn = on;
+    if (configDialog)
+        configDialog->showSound();
     return true;
 }
 
@@ -307,6 +309,9 @@ void VeltoClock::resetClock()
 
 void VeltoClock::config()
 {
+    // Sound settings the file would not give so far are asked again first.
+    if (operated && !soundRead)
+        readSoundSettings();
     if (!configDialog)
         configDialog = new VeltoClockConfig(this);
     configDialog->show();

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTime>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -34,12 +35,11 @@ VeltoClockConfig::VeltoClockConfig(VeltoClock* clockToSet)
     auto* layout = new QVBoxLayout(this);
 
     auto* row = new QHBoxLayout;
-    auto* soundButton = new QToolButton(this);
+    soundButton = new QToolButton(this);
     soundButton->setObjectName(QStringLiteral("soundButton"));
     soundButton->setCheckable(true);
     soundButton->setIcon(IconProvider::getIcon(IconSound));
     soundButton->setIconSize(QSize(48, 48).expandedTo(QApplication::globalStrut()));
-    soundButton->setChecked(clock->soundOn);
     connect(soundButton, &QToolButton::toggled, this, &VeltoClockConfig::soundToggled);
     row->addWidget(soundButton);
     row->addSpacing(30);
@@ -69,19 +69,30 @@ VeltoClockConfig::VeltoClockConfig(VeltoClock* clockToSet)
         auto* groupLayout = new QHBoxLayout(soundGroup);
         auto* modes = new QButtonGroup(soundGroup);
         modes->setExclusive(true);
-        auto* beep = new QRadioButton(tr("Beep"), soundGroup);
-        beep->setObjectName(QStringLiteral("beepButton"));
-        auto* wave = new QRadioButton(QStringLiteral(".wav"), soundGroup);
-        wave->setObjectName(QStringLiteral("waveButton"));
-        modes->addButton(beep, 0);
-        modes->addButton(wave, 1);
-        groupLayout->addWidget(beep);
-        groupLayout->addWidget(wave);
-        (clock->useWav ? wave : beep)->setChecked(true);
+        beepButton = new QRadioButton(tr("Beep"), soundGroup);
+        beepButton->setObjectName(QStringLiteral("beepButton"));
+        waveButton = new QRadioButton(QStringLiteral(".wav"), soundGroup);
+        waveButton->setObjectName(QStringLiteral("waveButton"));
+        modes->addButton(beepButton, 0);
+        modes->addButton(waveButton, 1);
+        groupLayout->addWidget(beepButton);
+        groupLayout->addWidget(waveButton);
         connect(modes, &QButtonGroup::idClicked, this, &VeltoClockConfig::setMode);
         layout->addWidget(soundGroup);
-        // Opening stores nothing: only a toggle does.
-        soundGroup->setEnabled(clock->soundOn);
+    }
+    showSound();
+}
+
+void VeltoClockConfig::showSound()
+{
+    // Showing stores nothing: only a toggle or a click does. A switch the
+    // clock could not read yet is not offered as off.
+    const QSignalBlocker blocker(soundButton);
+    soundButton->setChecked(clock->soundOn);
+    soundButton->setEnabled(clock->soundRead);
+    if (soundGroup) {
+        (clock->useWav ? waveButton : beepButton)->setChecked(true);
+        soundGroup->setEnabled(clock->soundRead && clock->soundOn);
     }
 }
 

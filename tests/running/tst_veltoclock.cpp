@@ -76,6 +76,8 @@ private slots:
     void setUpSetsTimeAndSound();
     void soundSettingsOfAHeldFile_data();
     void soundSettingsOfAHeldFile();
+    void setUpOfAHeldFile_data();
+    void setUpOfAHeldFile();
 
 private:
     JorvDB* db = nullptr;
@@ -445,6 +447,52 @@ void TestVeltoClock::soundSettingsOfAHeldFile()
     QCOMPARE(player.sounds.size(), heldAtTheMinute ? 1 : 2);
     QCOMPARE(JorvProps::getInt("ClockSoundOn", -1), 1);
     QCOMPARE(log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read of the file")), QStringList());
+}
+
+void TestVeltoClock::setUpOfAHeldFile_data()
+{
+    QTest::addColumn<bool>("freeAtOpening"); // the other program let go before the set-up opens
+    QTest::addColumn<int>("wave");           // the stored "ClockUseWav"
+    QTest::newRow("opened during the hold, beep") << false << 0;
+    QTest::newRow("opened during the hold, wave") << false << 1;
+    QTest::newRow("opened once free, wave") << true << 1;
+}
+
+// The set-up of a clock made while another program holds the file never
+// shows the sound as off for a setting the clock could not read: during
+// the hold its switch is disabled; opened, or left open, until the file is
+// free it shows the stored settings. Showing them stores nothing.
+void TestVeltoClock::setUpOfAHeldFile()
+{
+    QFETCH(bool, freeAtOpening);
+    QFETCH(int, wave);
+    QVERIFY(JorvProps::setInt("ClockSoundOn", 1));
+    QVERIFY(JorvProps::setInt("ClockUseWav", wave));
+    auto other = std::make_unique<LockHolder>(db->fileName, LockHolder::Exclusive);
+    QVERIFY(other->took());
+    auto clock = operatedClock(0);
+    QVERIFY(clock);
+    if (freeAtOpening)
+        other.reset();
+    clock->config();
+    auto* setUp = clock->findChild<VeltoClockConfig*>();
+    QVERIFY(setUp);
+    auto* sound = setUp->findChild<QToolButton*>(QStringLiteral("soundButton"));
+    auto* group = setUp->findChild<QGroupBox*>(QStringLiteral("soundGroup"));
+    auto* waveButton = setUp->findChild<QRadioButton*>(QStringLiteral("waveButton"));
+    QVERIFY(sound && group && waveButton);
+    if (!freeAtOpening) {
+        QVERIFY(!sound->isEnabled());
+        QVERIFY(!group->isEnabled());
+        other.reset();
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(sound->isEnabled(), 20000);
+    QVERIFY(sound->isChecked());
+    QVERIFY(group->isEnabled());
+    QCOMPARE(waveButton->isChecked(), wave != 0);
+    QCOMPARE(JorvProps::getInt("ClockSoundOn", -1), 1);
+    QCOMPARE(JorvProps::getInt("ClockUseWav", -1), wave);
 }
 
 JORV_TEST_MAIN(TestVeltoClock)
