@@ -319,8 +319,7 @@ Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules
             continue;
         t.restart();
         QString unread;
-        const int teamId = sheet.competitor.team.ID > 0 ? sheet.competitor.team.ID : engine.teamPlans.at(i).meant;
-        const int duplicate = engine.findDuplicate(sheet, teamId, unread);
+        const int duplicate = engine.findDuplicate(sheet, engine.teamPlans.at(i).teamOf(sheet.competitor), unread);
         split.duplicates += ms(t);
         if (duplicate != 0)
             continue;

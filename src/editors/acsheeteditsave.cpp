@@ -115,11 +115,7 @@ bool ACSheetEdit::save()
         display = m_sheet.getTeamName(m_sheet.competitor, false, nullptr);
         return teamId <= 0 || !m_db || ACTeamData::readStored(*m_db, teamId, storedTeam, teamStored);
     };
-    FileRead read;
-    if (m_db)
-        read = m_db->read(check);
-    else
-        check();
+    const FileRead read = readWith(m_db, check);
     if (!read.read()) {
         message(QMessageBox::Critical, read.reason);
         return false;

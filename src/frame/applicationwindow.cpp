@@ -27,10 +27,15 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QTimer>
 
 namespace {
+
+// The maker's name, under which every program of the suite keeps its
+// per-user settings.
+const QString organisation = QStringLiteral("Kavo_Velto");
 
 // Runs the toolkit's own about box, so that it goes through the dialog
 // runner like every other dialog.
@@ -148,7 +153,7 @@ ApplicationWindow::ApplicationWindow(const QString& appName, const QString& vers
     setObjectName(name);
     setWindowTitle(name);
     helpFile = help ? QString::fromUtf8(help) : appName + QStringLiteral("Help.html");
-    QCoreApplication::setOrganizationName(QStringLiteral("Kavo_Velto"));
+    QCoreApplication::setOrganizationName(organisation);
     QCoreApplication::setOrganizationDomain(siteAddress(Site::MakerHost));
     QCoreApplication::setApplicationName(appName);
     QCoreApplication::setApplicationVersion(version);
@@ -171,6 +176,11 @@ ApplicationWindow::ApplicationWindow(const QString& appName, const QString& vers
 }
 
 ApplicationWindow::~ApplicationWindow() = default;
+
+QSettings ApplicationWindow::userSettings(const QString& appName)
+{
+    return QSettings(organisation, appName);
+}
 
 // A menu of the bar (parent null) or a sub-menu appended to parent, with
 // its id as the data of its menu action.

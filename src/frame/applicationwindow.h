@@ -56,6 +56,7 @@ class LanguageDialog;
 class QActionGroup;
 class QMenu;
 class QPushButton;
+class QSettings;
 class TooltipEater;
 
 class ApplicationWindow : public QMainWindow
@@ -82,6 +83,10 @@ public:
     // The about box of a program: name, version, platform, extraText and the
     // maker's addresses.
     static void showAbout(QWidget* parent, const QString& extraText);
+
+    // The per-user settings of the program appName where its window keeps
+    // them, readable before the window gave the application its identity.
+    static QSettings userSettings(const QString& appName);
 
     // Whether a long touch opens a context menu; always false.
     static bool contextMenuOnHold();

@@ -293,8 +293,7 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                     entryIndex = stored.update(db) ? &stored : nullptr;
                 }
                 QString unread;
-                const int teamId = sheet.competitor.team.ID > 0 ? sheet.competitor.team.ID : plan.meant;
-                const int duplicate = findDuplicate(sheet, teamId, unread);
+                const int duplicate = findDuplicate(sheet, plan.teamOf(sheet.competitor), unread);
                 if (duplicate < 0) {
                     // Stored entries the file would not give are no entry
                     // without duplicate.

@@ -136,6 +136,10 @@ protected:
         ACTeamData team;
         ACTeamData found;
         int meant = 0;
+
+        // The stored team the entry is of, as findDuplicate() takes it: its
+        // own, else the meant one whose new line-up it brings.
+        int teamOf(const ACCompetitorData& entry) const { return entry.team.ID > 0 ? entry.team.ID : meant; }
     };
     // What storing an entry did with its team: stored it anew, brought it
     // up to date, or found the stored team it names gone.

@@ -4,6 +4,7 @@
 #include "core/logfile.h"
 #include "documents/documentservices.h"
 #include "editors/editorinstall.h"
+#include "frame/applicationwindow.h"
 #include "frame/singleinstance.h"
 #include "office/duvuvapplication.h"
 #include "office/installofficeservices.h"
@@ -19,7 +20,7 @@ int main(int argc, char* argv[])
     // in the main window's per-user settings; the application keeps its own
     // name until that window gives it its identity (the log file is named
     // after it).
-    LanguageRegistry::setStartLanguage(QSettings(QStringLiteral("Kavo_Velto"), QLatin1String(officeAppName)));
+    LanguageRegistry::setStartLanguage(ApplicationWindow::userSettings(QLatin1String(officeAppName)));
     auto* guard = new SingleInstance(QLatin1String(officeInstanceKey));
     if (!guard->shouldStart()) {
         delete guard;

@@ -1189,11 +1189,13 @@ void TestSportlerEdit::keptPersonEditorFollowsNothing()
 void TestSportlerEdit::defaultClubOfAHeldFile_data()
 {
     QTest::addColumn<bool>("held");
-    QTest::addColumn<QString>("typed");   // into the first name while the file is held
+    QTest::addColumn<QString>("field");   // the field typed into while the file is held
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("preset");     // the form ends with the default club
-    QTest::newRow("file free") << false << QString() << true;
-    QTest::newRow("held, nothing typed") << true << QString() << true;
-    QTest::newRow("held, a name typed meanwhile") << true << QStringLiteral("Ida") << false;
+    QTest::newRow("file free") << false << "vorname" << QString() << true;
+    QTest::newRow("held, nothing typed") << true << "vorname" << QString() << true;
+    QTest::newRow("held, a name typed meanwhile") << true << "vorname" << QStringLiteral("Ida") << false;
+    QTest::newRow("held, a birth date begun meanwhile") << true << "geburt" << QStringLiteral("12.0") << false;
 }
 
 // A new person opened while another program holds the file gets no club
@@ -1203,6 +1205,7 @@ void TestSportlerEdit::defaultClubOfAHeldFile_data()
 void TestSportlerEdit::defaultClubOfAHeldFile()
 {
     QFETCH(bool, held);
+    QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(bool, preset);
     Club second = newClub(QStringLiteral("Zeitzer RSV"));
@@ -1218,7 +1221,7 @@ void TestSportlerEdit::defaultClubOfAHeldFile()
         QVERIFY(other->took());
         QVERIFY(editor->editedPerson().Verein != secondId);
         if (!typed.isEmpty())
-            QTest::keyClicks(field(editor, "vorname"), typed);
+            QTest::keyClicks(editor->findChild<QWidget*>(field), typed);
         other->release();
         // The club list is read again; the default club follows it.
         QTRY_VERIFY(editor->findChild<VereinSelector*>()->comboBox()->count() >= 2);
@@ -1228,7 +1231,10 @@ void TestSportlerEdit::defaultClubOfAHeldFile()
         QCOMPARE(editor->editedPerson().Nation, QStringLiteral("SUI"));
         QVERIFY(!editor->modified());
     } else {
-        QCOMPARE(editor->editedPerson().Vorname, typed);
+        if (field == QLatin1String("vorname"))
+            QCOMPARE(editor->editedPerson().Vorname, typed);
+        else
+            QCOMPARE(editor->findChild<JorvDateEdit*>(field)->typedText(), typed);
         QVERIFY(editor->modified());
         QVERIFY(editor->editedPerson().Verein != secondId);
     }

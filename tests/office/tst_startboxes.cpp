@@ -127,7 +127,7 @@ void TestStartBoxes::boxesSpeakTheProgramsLanguage()
     DefaultLocaleScope machine(system);
 
     // The start, as the program makes it.
-    LanguageRegistry::setStartLanguage(QSettings(QStringLiteral("Kavo_Velto"), QLatin1String(officeAppName)));
+    LanguageRegistry::setStartLanguage(ApplicationWindow::userSettings(QLatin1String(officeAppName)));
     BoxReader boxes;
     QMap<int, QString> expected;
     if (box == QLatin1String("second start")) {
