@@ -375,19 +375,10 @@ void TestDuvuvOptionenDiszi::warnedOnceWhileItsBoxIsOpen()
         delete page;
     }
 
-    QStringList boxes;
-    const UserPromptHandler previous = setUserPromptHandler([this, &boxes](const UserPrompt& prompt) {
-        boxes << prompt.title;
-        if (boxes.size() == 1)
-            store->office.db.freeAgain();
-        UserAnswer answer;
-        answer.button = prompt.defaultButton;
-        return answer;
-    });
-    store->office.db.freeAgain();
-    setUserPromptHandler(previous);
+    const QList<UserPrompt> boxes = boxesWhenFreeTwice(store->office.db);
 
-    QCOMPARE(boxes, QStringList{QStringLiteral("Disziplinen")});
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().title, QStringLiteral("Disziplinen"));
     QCOMPARE(store->stored().value("DuvuvForceDisziAdapt"), QStringLiteral("1"));
 }
 

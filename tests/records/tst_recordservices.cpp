@@ -223,17 +223,7 @@ void TestRecordServices::checkedOnceWhileItsBoxIsOpen()
     QVERIFY(records.isEmpty());
     other.reset();
 
-    QStringList boxes;
-    const UserPromptHandler previous = setUserPromptHandler([this, &boxes](const UserPrompt& prompt) {
-        boxes << prompt.text;
-        if (boxes.size() == 1)
-            bed->office.db.freeAgain();
-        UserAnswer answer;
-        answer.button = prompt.defaultButton;
-        return answer;
-    });
-    bed->office.db.freeAgain();
-    setUserPromptHandler(previous);
+    const QList<UserPrompt> boxes = boxesWhenFreeTwice(bed->office.db);
 
     const QList<QPair<int, QString>> announced{{101, QStringLiteral("Vereinsrekord")}};
     QCOMPARE(records, announced);
