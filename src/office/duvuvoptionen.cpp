@@ -44,8 +44,7 @@ DuvuvOptionen::DuvuvOptionen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB*
     // The page "Quali" as the file tells the competition's kind: one the
     // file would not give (another program holds it) is told once it is
     // free.
-    if (!addQualiPage() && db)
-        connect(db, &JorvDB::freeAgain, this, &DuvuvOptionen::addQualiPage);
+    addQualiPage();
 
     QHBoxLayout* buttons = new QHBoxLayout;
     buttons->addStretch(10);
@@ -58,20 +57,20 @@ DuvuvOptionen::DuvuvOptionen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB*
 
 DuvuvOptionen::~DuvuvOptionen() = default;
 
-bool DuvuvOptionen::addQualiPage()
+void DuvuvOptionen::addQualiPage()
 {
     bool quali = false;
     const FileRead read = readWith(db, [&quali] {
         quali = isQualiWettkampf();
         return true;
     });
-    if (!read.read())
-        return false;
-    if (db)
-        disconnect(db, &JorvDB::freeAgain, this, &DuvuvOptionen::addQualiPage);
+    if (!read.read()) {
+        if (read.held())
+            whenFreeAgain(db, this, [this] { addQualiPage(); });
+        return;
+    }
     if (quali && !findChild<DuvuvOptionenQuali*>())
         tabs->insertTab(5, new DuvuvOptionenQuali(tabs, db, reglement), tr("Quali"));
-    return true;
 }
 
 void DuvuvOptionen::done(int result)

@@ -47,8 +47,8 @@ signals:
 
 private:
     // Adds the page "Quali" when the file tells a qualification
-    // competition; false when it would not tell.
-    bool addQualiPage();
+    // competition; while another program holds the file, once it is free.
+    void addQualiPage();
 
     RorezarivIvezeDB* db;
     ReglementDB* reglement;

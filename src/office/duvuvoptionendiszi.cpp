@@ -33,10 +33,7 @@ int cellId(const QObject* cell)
 class DisciplinesChanged : public QObject
 {
 public:
-    explicit DisciplinesChanged(RorezarivIvezeDB* db) : QObject(db), db(db)
-    {
-        connect(db, &JorvDB::freeAgain, this, &DisciplinesChanged::follow);
-    }
+    explicit DisciplinesChanged(RorezarivIvezeDB* db) : QObject(db), db(db) {}
 
     void follow()
     {
@@ -50,6 +47,7 @@ public:
         if (read.held()) {
             qWarning("Disziplinen: entries and start list not counted, again once the file is free: %s",
                      qPrintable(read.reason));
+            whenFreeAgain(db, this, [this] { follow(); });
             return;
         }
         if (!read.read()) {

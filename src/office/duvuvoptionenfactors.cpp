@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-
 DuvuvOptionenFactors::DuvuvOptionenFactors(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
     : DuvuvOptionenDisziTable(parent, db, reglement)
 {

@@ -42,6 +42,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     QWidget* createCell(int diszi, int ak, int gender) override;
 
+private:
     // A factor was stored since the page was last shown or last announced.
     bool modified = false;
 };

@@ -1,10 +1,10 @@
 #include "duvuvoptionenprint.h"
 
 #include "core/basetext.h"
-#include "core/jorvdb.h"
 #include "core/jorvprops.h"
 #include "core/usermessages.h"
 #include "frame/logoinput.h"
+#include "frame/settingsread.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 double DuvuvOptionenPrint::dotsPerCm = 96 / 2.54;
 
@@ -66,11 +67,27 @@ DuvuvOptionenPrint::DuvuvOptionenPrint(QWidget* parent, RorezarivIvezeDB* db) : 
     const int columns = 4;
     layout->addWidget(new QLabel(QStringLiteral("<html><b>") + tr("Kopfzeile:") + QStringLiteral("</b></html>"), this),
                       0, 0, 1, columns, Qt::AlignLeft);
-    fileState = new QLabel(this);
-    fileState->setObjectName(QStringLiteral("fileState"));
-    fileState->setWordWrap(true);
-    fileState->hide();
-    layout->addWidget(fileState, 0, 1, 1, columns - 1);
+    // The stored choices as one state of the file: ones the file would not
+    // give are neither shown as their defaults nor written back as such.
+    const auto stored = std::make_shared<Stored>();
+    settings = new SettingsRead(
+        this, JorvProps::database(),
+        [stored] {
+            JorvProps::ReadScope scope;
+            scope.preload("HEADER_");
+            scope.preload("BANNER_");
+            stored->banner = JorvProps::getHeaderLayout();
+            stored->content = JorvProps::getHeaderContent();
+            stored->limited = JorvProps::getBannerLayout();
+            stored->height = JorvProps::getHeaderMaxHeight();
+            for (int which = LogoLeft; which <= LogoBanner; ++which) {
+                const QByteArray key = QByteArray("HEADER_LOGO_") + QByteArray::number(which);
+                stored->logos[which] = JorvProps::getImage(key.constData(), &stored->logoStored[which]);
+            }
+            return true;
+        },
+        [this, stored] { showStored(*stored); });
+    layout->addWidget(settings->notice(), 0, 1, 1, columns - 1);
     layout->addWidget(ruler(this), 1, 0, 1, columns);
     layout->setRowMinimumHeight(1, 20);
 
@@ -115,72 +132,36 @@ DuvuvOptionenPrint::DuvuvOptionenPrint(QWidget* parent, RorezarivIvezeDB* db) : 
             &DuvuvOptionenPrint::contentChanged);
     connect(layoutGroup, &QButtonGroup::idClicked, this, &DuvuvOptionenPrint::layoutSelected);
 
-    if (JorvDB* file = JorvProps::database()) {
-        connect(file, &JorvDB::freeAgain, this, [this] {
-            if (unread)
-                showStored();
-        });
-    }
-    showStored();
+    settings->guard(this);
+    settings->load();
 }
 
-bool DuvuvOptionenPrint::showStored()
+void DuvuvOptionenPrint::showStored(const Stored& stored)
 {
-    // The stored choices as one state of the file: one the file would not
-    // give is neither shown as its default nor written back as one.
-    JorvProps::ReadScope settings;
-    bool banner = false;
-    int content = 0;
-    bool limited = false;
-    int height = 0;
-    FileRead read;
-    if (JorvDB* file = JorvProps::database()) {
-        read = file->read([&] {
-            settings.preload("HEADER_");
-            settings.preload("BANNER_");
-            banner = JorvProps::getHeaderLayout();
-            content = JorvProps::getHeaderContent();
-            limited = JorvProps::getBannerLayout();
-            height = JorvProps::getHeaderMaxHeight();
-            return true;
-        });
-    }
-    unread = !read.read();
-    fileState->setVisible(unread);
-    for (QAbstractButton* button : layoutGroup->buttons())
-        button->setEnabled(!unread);
-    if (unread) {
-        fileState->setText(tr("<b>Die Einstellungen der Kopfzeile können nicht gelesen werden:</b> %1")
-                               .arg(read.reason.toHtmlEscaped()));
-        logosWidget->setEnabled(false);
-        bannerWidget->setEnabled(false);
-        return false;
-    }
-
-    // The logos last: one not stored yet is stored as it is read. Showing
-    // what is stored stores nothing.
+    // A logo not stored yet is stored as it is taken. Showing what is
+    // stored stores nothing.
     const QList<LogoInput*> inputs{logoLeft, logoRight, logoBanner};
     for (int which = LogoLeft; which <= LogoBanner; ++which) {
         const QSignalBlocker quiet(inputs.at(which));
-        inputs.at(which)->setLogo(QPixmap::fromImage(JorvProps::getHeaderLogo(which)));
+        const QImage logo = stored.logoStored[which] ? stored.logos[which] : JorvProps::getHeaderLogo(which);
+        inputs.at(which)->setLogo(QPixmap::fromImage(logo));
     }
     {
         // The box holds the stored height within its range.
         const QSignalBlocker quiet(maxHeight);
-        maxHeight->setValue(roundEven(height * 10 / dotsPerCm));
+        maxHeight->setValue(roundEven(stored.height * 10 / dotsPerCm));
     }
     for (QAbstractButton* box : contentGroup->buttons())
-        box->setChecked(content & box->property("HeaderContent").toInt());
+        box->setChecked(stored.content & box->property("HeaderContent").toInt());
 
     // Building writes the choices it shows.
-    bannerGroup->button(limited ? 1 : 0)->setChecked(true);
+    bannerGroup->button(stored.limited ? 1 : 0)->setChecked(true);
     JorvProps::setBannerLayout(bannerGroup->checkedId());
     maxHeight->setEnabled(bannerGroup->checkedId() == 1);
-    const int headerLayout = banner ? 1 : 0;
+    const int headerLayout = stored.banner ? 1 : 0;
     layoutGroup->button(headerLayout)->setChecked(true);
     layoutSelected(headerLayout);
     contentChanged();
-    return true;
 }
 
 DuvuvOptionenPrint::~DuvuvOptionenPrint() = default;

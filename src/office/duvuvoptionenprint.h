@@ -14,18 +14,20 @@
 // box "Logo Auswahl" (through askUser); nothing else asks the user.
 //
 // The stored choices are read as one state of the file. While the file
-// would not give them (another program holds it) the page says so, offers
-// nothing to change and writes nothing; it shows them once the file is free.
+// would not give them (another program holds it) the page stays disabled
+// with a notice and writes nothing; it shows them once the file is free
+// (SettingsRead).
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 class LogoInput;
 class QButtonGroup;
 class QFormLayout;
-class QLabel;
 class QSpinBox;
 class RorezarivIvezeDB;
+class SettingsRead;
 
 class DuvuvOptionenPrint : public QWidget
 {
@@ -55,10 +57,18 @@ public slots:
     void contentChanged();
 
 private:
-    // Shows the stored choices and writes those that building writes;
-    // false, with the file's state shown and nothing to change, when the
-    // file would not give them.
-    bool showStored();
+    // The stored choices as one read of the file gave them.
+    struct Stored
+    {
+        bool banner = false;
+        int content = 0;
+        bool limited = false;
+        int height = 0;
+        QImage logos[3];
+        bool logoStored[3] = {false, false, false};
+    };
+    // Shows the stored choices and writes those that building writes.
+    void showStored(const Stored& stored);
     QWidget* buildLogosWidget();
     QWidget* buildBannerWidget();
     void buildContentForm();
@@ -74,7 +84,5 @@ private:
     QFormLayout* contentForm = nullptr;
     QWidget* logosWidget = nullptr;
     QWidget* bannerWidget = nullptr;
-    QLabel* fileState = nullptr;
-    // The stored choices wait for the file to be free.
-    bool unread = false;
+    SettingsRead* settings = nullptr;
 };

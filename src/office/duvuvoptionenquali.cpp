@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QShowEvent>
 
-
 DuvuvOptionenQuali::DuvuvOptionenQuali(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* reglement)
     : DuvuvOptionenDisziTable(parent, db, reglement)
 {

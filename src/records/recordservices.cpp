@@ -1,9 +1,27 @@
 #include "records/recordservices.h"
 
+#include "frame/settingsread.h"
 #include "model/rorezarivivezedb.h"
 #include "records/duvuvrecordchecker.h"
 #include "records/duvuvrekorde.h"
 #include "running/officeservices.h"
+
+namespace {
+
+// Checks the sheet the next time the file is free again, and so on until the
+// check was made; the checker goes with it. Once per time the file is free:
+// never a second check while the boxes of one stand open.
+void checkWhenFree(RorezarivIvezeDB* db, DuvuvRecordChecker* checker, int WbId)
+{
+    whenFreeAgain(db, checker, [db, checker, WbId] {
+        if (checker->checkRecord(WbId))
+            checker->deleteLater();
+        else
+            checkWhenFree(db, checker, WbId);
+    });
+}
+
+} // namespace
 
 void installRecordServices()
 {
@@ -22,10 +40,7 @@ void installRecordServices()
             return;
         }
         // A sheet the file would not give is checked once it is free.
-        QObject::connect(db, &JorvDB::freeAgain, checker, [checker, WbId] {
-            if (checker->checkRecord(WbId))
-                checker->deleteLater();
-        });
+        checkWhenFree(db, checker, WbId);
         QObject::connect(db, &QObject::destroyed, checker, &QObject::deleteLater);
     };
     officeServices().checkOutdated = [](QWidget* parent, RorezarivIvezeDB* db, ReglementDB* rules) {

@@ -57,6 +57,7 @@ private slots:
     void strictLocksAutomaticAdaptation();
     void deletion_data();
     void deletion();
+    void warnedOnceWhileItsBoxIsOpen();
 
 private:
     std::unique_ptr<OptionsStore> store;
@@ -356,6 +357,29 @@ void TestDuvuvOptionenDiszi::deletion()
         QCOMPARE(box.icon, int(QMessageBox::Warning));
         QCOMPARE(box.buttons, int(QMessageBox::Ok));
     }
+}
+
+// The page went after a change while another program held the file; once
+// the file is free the warning stands open, and the file is free once more
+// meanwhile: the counts are not taken again behind it, nor the warning given
+// twice.
+void TestDuvuvOptionenDiszi::warnedOnceWhileItsBoxIsOpen()
+{
+    const int club = store->office.club("RV Halle", "BDR");
+    store->office.start(store->office.entry("A", club, 1, {store->office.athlete("Anna", "Alt", club)}, 0), 1);
+    DuvuvOptionenDiszi* page = new DuvuvOptionenDiszi(nullptr, &store->office.db, nullptr);
+    classBox(*page, 1, 7, 2)->click();
+    {
+        LockHolder other(store->office.db.fileName, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        delete page;
+    }
+
+    const QList<UserPrompt> boxes = boxesWhenFreeTwice(store->office.db);
+
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().title, QStringLiteral("Disziplinen"));
+    QCOMPARE(store->stored().value("DuvuvForceDisziAdapt"), QStringLiteral("1"));
 }
 
 JORV_TEST_MAIN(TestDuvuvOptionenDiszi)

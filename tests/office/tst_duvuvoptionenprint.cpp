@@ -332,10 +332,11 @@ void TestDuvuvOptionenPrint::heldAtOpening()
         atLookUp = std::make_unique<HoldAtLookUp>(&store->office.db, "JorvProps", QStringLiteral("exclusive"));
     }
     DuvuvOptionenPrint page(nullptr, &store->office.db);
-    QLabel* state = child<QLabel>(page, "fileState");
+    QLabel* state = child<QLabel>(page, "readNotice");
     if (!hold.isEmpty()) {
         QVERIFY(!state->isHidden());
         QVERIFY2(state->text().contains(JorvDB::busyText()), qPrintable(state->text()));
+        QVERIFY(!page.isEnabled());
         for (const char* input : {"layoutLogos", "layoutBanner", "logosWidget", "bannerWidget"})
             QVERIFY2(!child<QWidget>(page, input)->isEnabled(), input);
         if (atLookUp)
@@ -345,6 +346,8 @@ void TestDuvuvOptionenPrint::heldAtOpening()
         QCOMPARE(store->stored(), before);
     }
     QTRY_VERIFY(state->isHidden());
+    QVERIFY(page.isEnabled());
+    QVERIFY(!child<QWidget>(page, "logosWidget")->isEnabled());
     QVERIFY(child<QRadioButton>(page, "layoutBanner")->isChecked());
     QVERIFY(child<QRadioButton>(page, "layoutBanner")->isEnabled());
     QVERIFY(child<QWidget>(page, "bannerWidget")->isEnabled());

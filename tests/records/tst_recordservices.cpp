@@ -37,6 +37,7 @@ private slots:
     void recordReachesTheDisplay();
     void checksDuringHold_data();
     void checksDuringHold();
+    void checkedOnceWhileItsBoxIsOpen();
 
 private:
     // The set was updated a month ago, the current competition is in twenty
@@ -206,6 +207,29 @@ void TestRecordServices::checksDuringHold()
     bed->office.db.freeAgain();
     QTest::qWait(50);
     QCOMPARE(records, announced);
+}
+
+// The check made once the file is free again announces its record in a box;
+// while that box stands open the file is free once more: the sheet is not
+// checked again behind it, nor the record announced twice.
+void TestRecordServices::checkedOnceWhileItsBoxIsOpen()
+{
+    installRecordServices();
+    QList<QPair<int, QString>> records;
+    auto other = std::make_unique<LockHolder>(bed->office.db.fileName, LockHolder::Exclusive);
+    QVERIFY(other->took());
+    officeServices().checkRecord(&bed->office.db, &bed->reglement, sheet,
+                                 [&records](int StartNr, const QString& name) { records.append({StartNr, name}); });
+    QVERIFY(records.isEmpty());
+    other.reset();
+
+    const QList<UserPrompt> boxes = boxesWhenFreeTwice(bed->office.db);
+
+    const QList<QPair<int, QString>> announced{{101, QStringLiteral("Vereinsrekord")}};
+    QCOMPARE(records, announced);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(int(DuvuvRecordsBase(QStringLiteral("A"), nullptr, &bed->office.db, nullptr).getValue(1, 7, 2) * 100),
+             12000);
 }
 
 JORV_TEST_MAIN(TestRecordServices)

@@ -7,6 +7,8 @@
 //
 // ReleaseWhenAsked lets such a lock go when the program asks the user for
 // the n-th time: the other program finishes while the user reads the box.
+// boxesWhenFreeTwice() frees the file again while the first box of its
+// freeing stands open.
 // HoldAtLookUp takes such a lock just as the office begins to read a table.
 // otherProgram() makes the holder a test's "hold" column names.
 // freshView() reads a whole file through a connection of its own,
@@ -166,6 +168,25 @@ public:
 private:
     UserPromptHandler previous;
 };
+
+// The boxes shown as the file, found held before, is free again
+// (JorvDB::freeAgain), each answered with its default button; while the
+// first one stands open the file is free once more.
+inline QList<UserPrompt> boxesWhenFreeTwice(JorvDB& db)
+{
+    QList<UserPrompt> boxes;
+    const UserPromptHandler previous = setUserPromptHandler([&db, &boxes](const UserPrompt& prompt) {
+        boxes << prompt;
+        if (boxes.size() == 1)
+            db.freeAgain();
+        UserAnswer answer;
+        answer.button = prompt.defaultButton;
+        return answer;
+    });
+    db.freeAgain();
+    setUserPromptHandler(previous);
+    return boxes;
+}
 
 // Every row of every table, as text, table by table; read() runs a query
 // and gives its rows.
