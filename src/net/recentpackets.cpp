@@ -195,9 +195,11 @@ void RecentPackets::take(const Packet& packet, Verdict verdict, quint32 lastId)
         // first began with that copy: it stays the run's first packet.
         const Kept kept = firstCopyHeard && packet.id != 1 ? first : Kept();
         // Its count of datagrams begins at its start ping, or, unannounced,
-        // at this packet.
+        // at this packet; from its start ping to this packet it sent every
+        // counter between, however few of them were heard.
         startRun(announced ? pingCounter : packet.counter);
-        heardCounter(packet.counter);
+        runLastCounter = packet.counter;
+        runSpan = quint16(packet.counter - runFirstCounter);
         first = kept;
     } else if (ahead && verdict != Outdated) {
         // The run went on: a ping without a new start, a copy of its first

@@ -58,8 +58,10 @@
 //
 // An earlier run. A run counts its datagrams from its start: from its start
 // ping's counter, or, its start ping unheard, from the counter of the packet
-// that started it; the counter of each later datagram of it lies at most
-// 1,024 ahead of the last one heard from it; once it has counted past every
+// that started it; it sent every counter up to that packet's (its pings in
+// between, heard before the run began here, count too); the counter of each
+// later datagram of it lies at most 1,024 ahead of the last one heard from
+// it; once it has counted past every
 // counter (65,536 datagrams) it may have sent any. The earlier runs' entries
 // stay in the table. A packet that repeats one of them (the same message under
 // the same id) with a counter outside the current run's count was sent
