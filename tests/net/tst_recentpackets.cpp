@@ -434,6 +434,12 @@ void TestRecentPackets::whichRun_data()
         << idleAfterStart << 3 << QByteArray("c #1500") << 1 << current;
     QTest::newRow("pings between its start and its first packet: the earlier run's")
         << idleAfterStart << 3 << QByteArray("c #4003") << 1 << earlier;
+    // Only the counters heard in small steps from the start ping count:
+    // a packet far from them that started the run (the earlier run's, held
+    // back on the way and unheard) leaves the count at the ping's.
+    QTest::newRow("a far counter started the announced run: the earlier run's copy")
+        << earlierRun + QStringList{"ping #0", "heard #900", "~3 q #4006 @5"} << 3 << QByteArray("c #4003") << 3
+        << earlier;
     QTest::newRow("a counter behind the start ping's")
         << earlierRun + QStringList{"ping #100", "~1 n #101 @5"} << 3 << QByteArray("c #99") << 1 << earlier;
     QTest::newRow("its start ping unheard: counted from the packet that started it")
