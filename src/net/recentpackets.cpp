@@ -175,10 +175,7 @@ RecentPackets::Verdict RecentPackets::copyInRun(const Packet& packet, quint32 la
 
 bool RecentPackets::inRunCount(quint16 counter) const
 {
-    if (!runCounted)
-        return true;
-    const int sinceStart = quint16(counter - runFirstCounter);
-    return sinceStart <= runSpan + runningCounterGap;
+    return !runCounted || runCount.holds(counter);
 }
 
 bool RecentPackets::firstSentAgain(const Packet& packet) const
@@ -194,9 +191,12 @@ void RecentPackets::take(const Packet& packet, Verdict verdict, quint32 lastId)
         // A run that a later packet starts after a copy of the earlier run's
         // first began with that copy: it stays the run's first packet.
         const Kept kept = firstCopyHeard && packet.id != 1 ? first : Kept();
-        // Its count of datagrams begins at its start ping, or, unannounced,
-        // at this packet.
-        startRun(announced ? pingCounter : packet.counter);
+        // Its count of datagrams begins at its start ping, with the
+        // datagrams heard since then, or, unannounced, at this packet.
+        const bool wasAnnounced = announced;
+        startRun(packet.counter);
+        if (wasAnnounced)
+            runCount = announcedCount;
         heardCounter(packet.counter);
         first = kept;
     } else if (ahead && verdict != Outdated) {
@@ -250,12 +250,33 @@ void RecentPackets::heardCounter(quint16 counter)
 {
     counterHeard = true;
     lastCounter = counter;
-    const int ahead = quint16(counter - runLastCounter);
-    if (runCounted && ahead <= runningCounterGap) {
-        runLastCounter = counter;
-        // Past every counter once, the run may have sent any.
-        runSpan = qMin(runSpan + ahead, countersInAll);
-    }
+    if (runCounted)
+        runCount.carry(counter);
+    if (announced)
+        announcedCount.carry(counter);
+}
+
+void RecentPackets::Count::start(quint16 counter)
+{
+    first = counter;
+    last = counter;
+    span = 0;
+}
+
+void RecentPackets::Count::carry(quint16 counter)
+{
+    const int ahead = quint16(counter - last);
+    if (ahead > runningCounterGap)
+        return;
+    last = counter;
+    // Past every counter once, the run may have sent any.
+    span = qMin(span + ahead, countersInAll);
+}
+
+bool RecentPackets::Count::holds(quint16 counter) const
+{
+    const int sinceStart = quint16(counter - first);
+    return sinceStart <= span + runningCounterGap;
 }
 
 bool RecentPackets::pinged(quint64 sentMs, quint16 counter)
@@ -276,15 +297,13 @@ bool RecentPackets::pinged(quint64 sentMs, quint16 counter)
 void RecentPackets::announceRun(quint16 counter)
 {
     announced = true;
-    pingCounter = counter;
+    announcedCount.start(counter);
 }
 
 void RecentPackets::startRun(quint16 counter)
 {
     runCounted = true;
-    runFirstCounter = counter;
-    runLastCounter = counter;
-    runSpan = 0;
+    runCount.start(counter);
     for (Entry& entry : entries)
         entry.earlierRun = true;
     last = -1;

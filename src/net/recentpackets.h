@@ -58,11 +58,11 @@
 //
 // An earlier run. A run counts its datagrams from its start: from its start
 // ping's counter, or, its start ping unheard, from the counter of the packet
-// that started it; the counter of each later datagram of it lies at most
-// 1,024 ahead of the last one heard from it; once it has counted past every
-// counter (65,536 datagrams) it may have sent any. The earlier runs' entries
-// stay in the table. A packet that repeats one of them (the same message under
-// the same id) with a counter outside the current run's count was sent
+// that started it; the counter of each later datagram of it (its pings
+// before its first packet too) lies at most 1,024 ahead of the last one
+// heard from it; once it has counted past every counter (65,536 datagrams)
+// it may have sent any. The earlier runs' entries stay in the table. A
+// packet that repeats one of them (the same message under the same id) with a counter outside the current run's count was sent
 // before the restart: a copy of the earlier run's packet held back on the
 // way, old, wherever its id lies. With a counter within the count it is the
 // current run's packet, judged by the current run whatever the earlier run
@@ -250,13 +250,25 @@ private:
     // The counter of the last datagram heard from the sender.
     bool counterHeard = false;
     quint16 lastCounter = 0;
-    quint16 pingCounter = 0;   // the counter of the start ping that announced a run
-    // The current run's count of datagrams: from its first counter to the
-    // last one heard of it (unknown until a run starts here), and how far
-    // it has counted, around the counter's wrap as often as it came there
-    // (no further than all counters).
+    // A count of a run's datagrams: from its first counter to the last one
+    // heard of it, each heard at most 1,024 ahead of the one before, and how
+    // far it has counted, around the counter's wrap as often as it came
+    // there (no further than all counters).
+    struct Count
+    {
+        quint16 first = 0;
+        quint16 last = 0;
+        int span = 0;
+
+        void start(quint16 counter);
+        // A datagram a little way ahead of the last one carries the count on.
+        void carry(quint16 counter);
+        // The counter lies within the count, or a little way ahead of it.
+        bool holds(quint16 counter) const;
+    };
+    // The current run's count (unknown until a run starts here), and the
+    // count of the run its start ping announced, from that ping on.
     bool runCounted = false;
-    quint16 runFirstCounter = 0;
-    quint16 runLastCounter = 0;
-    int runSpan = 0;
+    Count runCount;
+    Count announcedCount;
 };

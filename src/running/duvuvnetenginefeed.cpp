@@ -154,8 +154,7 @@ void DuvuvNetEngine::sendDisziErgebnisList(int combinedID, const VeltoAddress* t
     const FileRead read = readFile([&] {
         if (!to)
             areas = getAreaCount();
-        int current = 0;
-        return readCurrentWettkampf(current) && (!db || db->getErgebnisListe(list, current, combinedID, QString()));
+        return !db || readErgebnisListe(list, combinedID);
     });
     if (!read.read()) {
         // Not read is no empty list: the stations keep the one they have,
@@ -205,11 +204,7 @@ void DuvuvNetEngine::sendHandwertung(int WbID)
         found = !db || db->getStarterById(entry, WbID);
         if (!found)
             return true;
-        int current = 0;
-        return readCurrentWettkampf(current)
-               && (!db
-                   || db->getErgebnisListe(list, current, makeCombinedID(entry.Diszi, entry.m_w, entry.AK),
-                                           QString()));
+        return !db || readErgebnisListe(list, makeCombinedID(entry.Diszi, entry.m_w, entry.AK));
     });
     if (!read.read()) {
         qDebug("sendHandwertung (%d) not sent, the file could not be read: %s", WbID, qPrintable(read.reason));

@@ -423,6 +423,23 @@ void TestRecentPackets::whichRun_data()
                                                                 << earlier;
     QTest::newRow("the new run's count carried on by its datagrams")
         << pinged + QStringList{"~2 x #900 @1", "~3 y #1800 @2"} << 5 << QByteArray("e #2700") << 3 << current;
+    // Its pings heard between its start ping and its first packet (a Chief
+    // started again and idle for a while): its first packet came 2,000
+    // counters after its start, and every counter between is its own.
+    const QStringList idleAfterStart =
+        earlierRun + QStringList{"ping #0", "heard #900", "heard #1800", "~1 n #2000 @5"};
+    QTest::newRow("pings between its start and its first packet: the new run's")
+        << idleAfterStart << 3 << QByteArray("c #2001") << 1 << current;
+    QTest::newRow("pings between its start and its first packet: a counter in between")
+        << idleAfterStart << 3 << QByteArray("c #1500") << 1 << current;
+    QTest::newRow("pings between its start and its first packet: the earlier run's")
+        << idleAfterStart << 3 << QByteArray("c #4003") << 1 << earlier;
+    // Only the counters heard in small steps from the start ping count:
+    // a packet far from them that started the run (the earlier run's, held
+    // back on the way and unheard) leaves the count at the ping's.
+    QTest::newRow("a far counter started the announced run: the earlier run's copy")
+        << earlierRun + QStringList{"ping #0", "heard #900", "~3 q #4006 @5"} << 3 << QByteArray("c #4003") << 3
+        << earlier;
     QTest::newRow("a counter behind the start ping's")
         << earlierRun + QStringList{"ping #100", "~1 n #101 @5"} << 3 << QByteArray("c #99") << 1 << earlier;
     QTest::newRow("its start ping unheard: counted from the packet that started it")
