@@ -62,15 +62,15 @@
 // before its first packet too) lies at most 1,024 ahead of the last one
 // heard from it; once it has counted past every counter (65,536 datagrams)
 // it may have sent any. The earlier runs' entries stay in the table. A
-// packet that repeats one of them (the same message under the same id) with a counter outside the current run's count was sent
-// before the restart: a copy of the earlier run's packet held back on the
-// way, old, wherever its id lies. With a counter within the count it is the
-// current run's packet, judged by the current run whatever the earlier run
-// sent under its id (a sender started again may send what its earlier run
-// sent, in the same order, and its packets may be lost on the way); a copy
-// of the earlier run that happens to carry such a counter is the same
-// datagram as one the new run may send, and is taken for it. The earlier
-// runs' keys drop nothing.
+// packet that repeats one of them (the same message under the same id) with
+// a counter outside the current run's count was sent before the restart: a
+// copy of the earlier run's packet held back on the way, old, wherever its
+// id lies. With a counter within the count it is the current run's packet,
+// judged by the current run whatever the earlier run sent under its id (a
+// sender started again may send what its earlier run sent, in the same
+// order, and its packets may be lost on the way); a copy of the earlier run
+// that happens to carry such a counter is the same datagram as one the new
+// run may send, and is taken for it. The earlier runs' keys drop nothing.
 //
 // Copies within a run. A packet of the current run is judged against the
 // run's own last id heard (the copies by their messages, above): ahead of it
