@@ -17,13 +17,17 @@
 // has faults; the record stays to be saved again), asks the questions of a
 // start-listed or renamed sheet and writes
 // through the entries database's insert or update (and so through its veto
-// hook), or through the import's own store for an entry being imported.
+// hook), or through the import's own store for an entry being imported;
+// after a save the editor shows the sheet as the file reads it back (a
+// substitute who rides in a regular's place leaves that regular the team's
+// substitute).
 // Printing and the print preview take or refuse the typed fields the same
 // way before they ask for the form, so that the sheet prints what the fields
 // show. Changes of the sheet, of its team, its athletes or their clubs
 // made elsewhere are followed: a changed sheet replaces the edited record
-// after a warning, a removed one is stored anew or dropped as the user
-// chooses.
+// after a warning (never for the editor's own save, which it knows as its
+// own, not by what the file reads back), a removed one is stored anew or
+// dropped as the user chooses.
 //
 // In manual-scoring mode (only for a sheet without exercises) the declared
 // points are typed in (a comma and a point both the decimal mark; a text
@@ -194,6 +198,9 @@ private:
     // Closed and kept for the next entry of an import: the record shown
     // last is no longer followed in the database.
     bool m_idle = false;
+    // The ID of the stored sheet this editor is writing now (0: none): the
+    // change the database announces for it meanwhile is the editor's own.
+    int m_ownWrite = 0;
     bool m_handwertung = false;
     bool m_trainingForm = false;
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -190,6 +191,15 @@ bool ACSheetEdit::save()
         }
         return false;
     }
+    // The editor shows the sheet as the file reads it back: a substitute who
+    // rides in a regular's place makes the regular who stands down one of
+    // the team's substitutes. A read the file refuses keeps what was
+    // written.
+    if (!m_importedStore && m_edited.ID > 0) {
+        ACCompetitorData stored;
+        if (m_db->getACCompetitorById(stored, m_edited.ID))
+            m_edited = stored;
+    }
     m_loaded = m_edited;
     updateAll();
     return true;
@@ -203,13 +213,22 @@ bool ACSheetEdit::store(QString& refusal)
         // Its change signal comes before the edited record has its ID, as
         // below.
         ACCompetitorData record = m_edited;
+        const QScopedValueRollback<int> own(m_ownWrite, m_edited.ID);
         if (!m_importedStore(record, refusal))
             return false;
         m_edited = record;
         return true;
     }
-    if (m_edited.ID >= 1)
-        return m_db->updateStarter(m_edited);
+    if (m_edited.ID >= 1) {
+        // The veto hook first: its receivers may ask the user, and while
+        // their boxes are open a change made elsewhere is told as such.
+        if (!m_db->passesHook(m_edited, "updateStarter"))
+            return false;
+        // The change the database announces for the sheet while it writes
+        // the record is this save's own.
+        const QScopedValueRollback<int> own(m_ownWrite, m_edited.ID);
+        return m_db->updateACCompetitor(m_edited);
+    }
     // The change signal of an insert comes before the edited record has its
     // ID, so the editor does not take its own new entry for a change made
     // elsewhere.
@@ -235,12 +254,14 @@ void ACSheetEdit::undoAll()
 
 void ACSheetEdit::slotSheetChanged(int ID)
 {
-    if (m_idle || ID < 1 || ID != m_edited.ID || !m_db)
+    // The editor's own save is no change made elsewhere, whatever the file
+    // reads back (the save takes that itself).
+    if (m_idle || ID < 1 || ID != m_edited.ID || ID == m_ownWrite || !m_db)
         return;
     ACCompetitorData stored;
     if (!m_db->getACCompetitorById(stored, ID))
         return;
-    // Silent for the editor's own update, which stored the edited record.
+    // A change that leaves the sheet as the editor holds it tells nothing.
     if (stored == m_edited)
         return;
     message(QMessageBox::Warning, tr("Wertungsbogen NEU aus der Datenbank übernommen !"));

@@ -222,10 +222,14 @@ bool SheetReceipt::fileFree()
 
 void SheetReceipt::tick()
 {
-    // Nothing is tried while another program holds the file, looked at
-    // again without waiting.
+    // Nothing is tried while another program holds the file, and the
+    // sheets a file that may not be written refused wait until it takes
+    // writes: either is looked at again now, without waiting (a folder or
+    // file made writable again while the office runs is found so, without
+    // a sheet arriving to try it).
+    const bool look = fileHeld() || refusals.waitingForWrites();
     const WriteAccess access =
-        db ? db->writeAccess(fileHeld() ? JorvDB::Look::Now : JorvDB::Look::Known) : WriteAccess();
+        db ? db->writeAccess(look ? JorvDB::Look::Now : JorvDB::Look::Known) : WriteAccess();
     if (access.state == WriteAccess::Held)
         return;
     questions.tick();

@@ -17,7 +17,10 @@
 // units and the engine what became of it. While another program is known to
 // hold the file, a sheet is not tried (nor are its settings read) until the
 // file takes writes again, which the receipt's time, and each sheet as it
-// arrives, looks at without waiting.
+// arrives, looks at without waiting. The receipt's time also looks again,
+// without waiting, whether a file that may not be written takes writes
+// while sheets it refused wait for that: a folder or file given write
+// permission again while the office runs needs no new opening of the file.
 //
 // Boxes go through the engine's queue, one at a time, each titled with its
 // start number and Chief. GUI thread only.

@@ -58,6 +58,15 @@ bool StoreRefusals::waiting() const
     return heldByOther || !records.isEmpty();
 }
 
+bool StoreRefusals::waitingForWrites() const
+{
+    for (const Record& record : records) {
+        if (record.untilWritable)
+            return true;
+    }
+    return false;
+}
+
 void StoreRefusals::taken(const ChiefSheet& sheet)
 {
     const Watch watch(*this);

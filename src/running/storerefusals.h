@@ -67,10 +67,13 @@ public:
     void chiefLinked(int area);
     // One step of the receipt's time while no other program holds the
     // file: the refused sheets asked for again. takesWrites: the file is
-    // known to take writes again.
+    // known to take writes again (looked at anew while sheets wait for it,
+    // waitingForWrites()).
     void tick(bool takesWrites);
     // Sheets wait to be asked for again.
     bool waiting() const;
+    // Sheets wait for the file to take writes (it may not be written).
+    bool waitingForWrites() const;
 
 private:
     // Watches what unstored() names over a change and tells the engine.

@@ -102,6 +102,23 @@ public:
         return id;
     }
 
+    // A stored pair's sheet of "Team Alpha" ridden by Anna and Berta (Dora
+    // its substitute), its declared points the sum of its exercises'.
+    int teamSheet()
+    {
+        ACCompetitorData record = SheetBed::entry(2, 7, pairCodes);
+        record.setAthlete(0, anna);
+        record.setAthlete(1, berta);
+        record.team.gender = 2;
+        record.team.ID = team;
+        record.team.Best = 4000;
+        record.Verein = alpha;
+        record.setName(QStringLiteral("Alt / Bau"));
+        ACCompetitorSheet sheet(db(), record, rules(), Competition());
+        record.setGiven(sheet.getAufgestellt());
+        return db()->insertStarter(record);
+    }
+
     // A new editor of the sheet, not shown.
     ACSheetEdit* edit(int id, bool handwertung = false)
     {
@@ -333,6 +350,8 @@ private slots:
     void undoRestoresTheLoadedRecord();
 
     void changedElsewhere();
+    void ownSaveAndChangesElsewhere_data();
+    void ownSaveAndChangesElsewhere();
     void removedElsewhere_data();
     void removedElsewhere();
     void savedUnderATeamNumber_data();
@@ -1466,6 +1485,125 @@ void TestACSheetEdit::changedElsewhere()
     QVERIFY(editor->modified());
 }
 
+// A sheet open in its editor is saved there, or changed elsewhere while it
+// is open: the pair's sheet of "Team Alpha" saved with its substitute Dora
+// chosen to ride in Berta's place, or with another best place typed; a
+// single's sheet saved with another exercise; the pair's sheet renamed by
+// another program (its own connection, the change then announced as the
+// office hears of it) or saved by another window of the office. The editor's
+// own save raises no box and leaves it showing, unmodified, what the file
+// reads back; a change made elsewhere is told once and taken into the
+// editor, which then counts as modified.
+void TestACSheetEdit::ownSaveAndChangesElsewhere_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("told");         // the box "taken from the database"
+    QTest::addColumn<QList<int>>("riders"); // as the sheet reads back: 'A' Anna, 'B' Berta, 'D' Dora
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("bestPlace");
+
+    const QList<int> annaBerta = {'A', 'B'};
+    QTest::newRow("own save, the substitute riding") << "substitute" << false << QList<int>{'A', 'D'}
+                                                     << "Alt / Bau" << "";
+    QTest::newRow("own save, a plain change") << "best place" << false << annaBerta << "Alt / Bau" << "Bremen";
+    QTest::newRow("own save of a single") << "single" << false << QList<int>{'A'} << "Anna Alt" << "";
+    QTest::newRow("another program's change") << "other program" << true << annaBerta << "Paar Alpha" << "";
+    QTest::newRow("another window's save") << "other window" << true << annaBerta << "Paar Alpha" << "";
+}
+
+void TestACSheetEdit::ownSaveAndChangesElsewhere()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, told);
+    QFETCH(QList<int>, riders);
+    QFETCH(QString, name);
+    QFETCH(QString, bestPlace);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const bool single = change == QLatin1String("single");
+    const int id = single ? bed.single(QStringLiteral("Anna Alt"), {A}) : bed.teamSheet();
+    QVERIFY(id > 0);
+    const QString path = bed.db()->fileName;
+    const QHash<int, int> athletes = {{'A', bed.anna}, {'B', bed.berta}, {'D', bed.dora}};
+    Editor editor(bed.edit(id));
+    editor->show();
+    const ACCompetitorData opened = editor->editedRecord();
+
+    const bool own = !told;
+    if (change == QLatin1String("substitute")) {
+        // Chosen in the second row among the team's athletes, as the user
+        // does.
+        const JorvDBList<Athlete>& offered = editor.athletes()->athleteList();
+        int dora = 0;
+        while (dora < offered.size() && offered.at(dora).ID != bed.dora)
+            ++dora;
+        QVERIFY(dora < offered.size());
+        editor.athletes()->selected(1, 1, dora + 1);
+        QCOMPARE(regulars(editor->editedRecord()), (QList<int>{bed.anna, bed.dora}));
+    } else if (change == QLatin1String("best place")) {
+        QLineEdit* place = editor.child<QLineEdit>("bestPlace");
+        place->selectAll();
+        QTest::keyClicks(place, bestPlace);
+    } else if (single) {
+        editor.chooseFigure(1, B);
+    } else if (change == QLatin1String("other program")) {
+        QVERIFY(otherConnectionRuns(path, QStringLiteral("UPDATE starter SET WbName = '%1' WHERE ID = %2;")
+                                              .arg(name)
+                                              .arg(id)
+                                              .toUtf8()
+                                              .constData()));
+        emit bed.db()->signalStarterChanged(id);
+    } else {
+        ACCompetitorData other = bed.stored(id);
+        other.setName(name);
+        QVERIFY(bed.db()->updateStarter(other));
+    }
+    if (own)
+        QVERIFY2(editor->save(), qPrintable(recorder.prompts.isEmpty() ? QString() : recorder.prompts.last().text));
+
+    QStringList boxes;
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+        boxes << prompt.text;
+    QCOMPARE(boxes, told ? QStringList{QStringLiteral("Wertungsbogen NEU aus der Datenbank übernommen !")}
+                         : QStringList());
+    if (told)
+        QCOMPARE(recorder.prompts.first().icon, int(QMessageBox::Warning));
+
+    // What the file holds, as another connection reads its row and as the
+    // program reads the entry.
+    QList<int> expected;
+    for (int rider : riders)
+        expected << athletes.value(rider);
+    QStringList row;
+    for (int rider : expected)
+        row << QString::number(rider);
+    while (row.size() < 2)
+        row << QStringLiteral("0");
+    QCOMPARE(textsElsewhere(path, "SELECT WbName, s0, s1 FROM starter WHERE ID = " + QByteArray::number(id) + ";"),
+             QStringList{name + QLatin1Char('|') + row.join(QLatin1Char('|'))});
+    const ACCompetitorData read = bed.stored(id);
+    QCOMPARE(regulars(read), expected);
+    QCOMPARE(read.WbName, name);
+    QCOMPARE(read.team.BestOrt, bestPlace);
+    if (change == QLatin1String("substitute")) {
+        // Berta stands down: the team's substitute now.
+        QCOMPARE(read.team.substitutes, QList<int>{bed.berta});
+    } else if (!single) {
+        QCOMPARE(read.team.substitutes, QList<int>{bed.dora});
+    }
+    if (single)
+        QCOMPARE(read.figure(1), B);
+
+    // The editor shows the file's sheet: as saved, or taken over with the
+    // edits it held counted as a change.
+    QCOMPARE(editor->editedRecord(), read);
+    QCOMPARE(editor.name()->text(), name);
+    QCOMPARE(editor->modified(), told);
+    if (told)
+        QCOMPARE(editor->loadedRecord(), opened);
+}
+
 void TestACSheetEdit::removedElsewhere_data()
 {
     QTest::addColumn<int>("answer");
@@ -1529,19 +1667,7 @@ void TestACSheetEdit::savedUnderATeamNumber()
     Bed bed;
     QVERIFY(bed.ok);
     PromptRecorder recorder;
-    ACCompetitorData record = SheetBed::entry(2, 7, pairCodes);
-    record.setAthlete(0, bed.anna);
-    record.setAthlete(1, bed.berta);
-    record.team.gender = 2;
-    record.team.ID = bed.team;
-    record.team.Best = 4000;
-    record.Verein = bed.alpha;
-    record.setName(QStringLiteral("Alt / Bau"));
-    {
-        ACCompetitorSheet sheet(bed.db(), record, bed.rules(), Competition());
-        record.setGiven(sheet.getAufgestellt());
-    }
-    const int id = bed.db()->insertStarter(record);
+    const int id = bed.teamSheet();
     QVERIFY(id > 0);
     const QString path = bed.db()->fileName;
 

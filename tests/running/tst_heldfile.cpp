@@ -26,7 +26,10 @@
 // may not write, a write password not entered, a set-up that failed) is
 // told once at the start, links its Chiefs and is read; its sheets are
 // refused with one box that says what to do and stored once the file may
-// be written and is opened again.
+// be written and is opened again. A folder made read-only while a Chief
+// sends refuses its sheets the same way; once it takes writes again they
+// are asked for and stored without the file being opened again, whether
+// the Chief still sends them or gave them up.
 //
 // The settings the running day acts on (the area and jury counts, the
 // switches, the factors, the qualification points, ...) are the file's
@@ -200,6 +203,8 @@ private slots:
     void holdsAndWriters();
     void fileMayOnlyBeRead_data();
     void fileMayOnlyBeRead();
+    void folderWriteProtectedWhileAChiefSends_data();
+    void folderWriteProtectedWhileAChiefSends();
     void openedDuringAHold_data();
     void openedDuringAHold();
     void engineStepsDuringAHold_data();
@@ -753,6 +758,112 @@ void TestHeldFile::fileMayOnlyBeRead()
     QCOMPARE(fx->prompts->prompts.size(), openPrompts + 3);
     handScoring.editor(1)->difficultyGroup(0)->boxes().at(0)->setValue(2.5);
     QVERIFY2(handScoring.save(), qPrintable(db.lastError));
+    QVERIFY(!db.inTransaction());
+}
+
+void TestHeldFile::folderWriteProtectedWhileAChiefSends_data()
+{
+    QTest::addColumn<bool>("givenUp");             // the Chief gave its sheets up before the folder takes writes
+    QTest::addColumn<int>("failed");               // its packets given up
+    QTest::addColumn<QList<int>>("requestedAfter"); // the sheets asked for once the folder takes writes
+
+    QTest::newRow("writable again while the Chief still sends") << false << 0 << QList<int>{101};
+    QTest::newRow("writable again after the Chief gave up") << true << 2 << QList<int>{101, 102};
+}
+
+// The folder of the competition file is made read-only (mode 555, as an
+// ordinary user) while the office runs and a Chief sends two sheets: each is
+// refused, the status line says it is asked for once the file may be
+// written, and it is not asked for meanwhile. The folder takes writes again,
+// without the file being opened again, while the Chief still sends the
+// first sheet (its resends held, so that nothing arrives to try the file
+// with) or after it gave both up: the sheets not in the file are asked for,
+// stored (as another connection reads them) and counted delivered by the
+// Chief, and the status line says that all are stored.
+void TestHeldFile::folderWriteProtectedWhileAChiefSends()
+{
+    QFETCH(bool, givenUp);
+    QFETCH(int, failed);
+    QFETCH(QList<int>, requestedAfter);
+
+    RorezarivIvezeDB& db = fx->office.db;
+    QString path = db.fileName;
+    db.close();
+    OrdinaryUser user;
+    path = user.put(path, QStringLiteral("Velto.ldb"));
+    QVERIFY(!path.isEmpty());
+    if (!user.become())
+        QSKIP(qPrintable(QStringLiteral("not as an ordinary user: ") + user.whyNot()));
+    QVERIFY(db.open(path, false));
+    QVERIFY(db.writeAccess().writable());
+
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
+    FakeChief chief(1);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    fx->engine->setTimeScale(linkScale, 1);
+    QVERIFY(fx->link(chief));
+    const QList<FakeChief::Sheet> sheets = {judgedSheet(101, "Anna Berg", {310}, codes),
+                                            judgedSheet(102, "Berta Kunz", {320}, codes)};
+    // What the Chief sends when it is asked for a sheet.
+    chief.script.sheets = sheets;
+    const QStringList before = freshView(path);
+
+    QVERIFY(setFolderMode(user.folder(), 0555));
+    const QString promise = QStringLiteral("Wertungsbogen %1 vom Chief 1 nicht gespeichert (der Ordner der Datei ist "
+                                           "schreibgeschützt), er wird angefordert, sobald die Datei beschrieben "
+                                           "werden kann");
+    if (!givenUp) {
+        // The Chief's resends are held from the first refusal on: its
+        // packet stays in flight, and nothing arrives that would try the
+        // file again.
+        QObject::connect(fx->engine.get(), &QStatusBar::messageChanged, &chief, [&chief, promise](const QString& text) {
+            if (text == promise.arg(101))
+                chief.holdResends(true);
+        });
+    }
+    for (const FakeChief::Sheet& sheet : sheets)
+        chief.sendSheet(sheet);
+    if (givenUp) {
+        QTRY_COMPARE_WITH_TIMEOUT(fx->engine->unstoredSheets(), (QList<int>{101, 102}), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 15000);
+        QCOMPARE(chiefBelief(chief), (QMap<int, bool>{{101, false}, {102, false}}));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(fx->engine->unstoredSheets(), QList<int>{101}, 10000);
+        QVERIFY(chiefBelief(chief).isEmpty());
+    }
+    QVERIFY(told.contains(QVariantList{promise.arg(101)}));
+    QCOMPARE(freshView(path), before);
+    QCOMPARE(db.writeAccess(JorvDB::Look::Known).cause, WriteAccess::Folder);
+    // Nothing asked for while the file may not be written (beyond the
+    // request for all sheets as the link became ready).
+    const QList<int> asked = chief.requestedSheets();
+    QCOMPARE(asked, QList<int>{0});
+
+    // The folder takes writes again; the file stays open as it was.
+    QVERIFY(setFolderMode(user.folder(), 0755));
+    QTRY_VERIFY_WITH_TIMEOUT(chief.requestedSheets().size() >= asked.size() + requestedAfter.size(), 10000);
+    chief.holdResends(false);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        executionsSeen(path, anna) == QList<int>{310} && executionsSeen(path, berta) == QList<int>{320}, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 20000);
+    QCOMPARE(chiefBelief(chief), (QMap<int, bool>{{101, true}, {102, true}}));
+    int failedPackets = 0;
+    for (const FakePeer::Outcome& outcome : qAsConst(chief.outcomes))
+        failedPackets += outcome.success ? 0 : 1;
+    QCOMPARE(failedPackets, failed);
+    QList<int> requested = chief.requestedSheets().mid(asked.size());
+    std::sort(requested.begin(), requested.end());
+    requested.erase(std::unique(requested.begin(), requested.end()), requested.end());
+    QCOMPARE(requested, requestedAfter);
+    QTRY_VERIFY(fx->engine->unstoredSheets().isEmpty());
+    QVERIFY(told.contains(QVariantList{QStringLiteral("Alle Wertungsbögen der Chiefs sind in der Wettkampfdatei "
+                                                      "gespeichert")}));
+    // One box told what the file is and what to do.
+    int boxes = 0;
+    for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts))
+        boxes += prompt.title.startsWith(QLatin1String("Wertungsbogen 10")) ? 1 : 0;
+    QCOMPARE(boxes, 1);
+    QVERIFY(db.writeAccess().writable());
     QVERIFY(!db.inTransaction());
 }
 
