@@ -13,6 +13,8 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
@@ -134,6 +136,32 @@ void JorvDialog::bringToFront()
     show();
     raise();
     activateWindow();
+}
+
+void JorvDialog::fitToContent()
+{
+    // Widgets added to a shown window show through the event loop: the size
+    // is taken once they do.
+    QMetaObject::invokeMethod(this, &JorvDialog::fitToShownContent, Qt::QueuedConnection);
+}
+
+void JorvDialog::fitToShownContent()
+{
+    // The layouts ask again what the scroll areas' contents want.
+    for (QAbstractScrollArea* area : findChildren<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+        area->updateGeometry();
+    updateGeometry();
+    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = window ? window->mdiArea() : nullptr;
+    if (!area) {
+        adjustSize();
+        return;
+    }
+    const QRect room = area->viewport()->rect();
+    QRect wanted(window->pos(), window->sizeHint().boundedTo(room.size()).expandedTo(window->minimumSizeHint()));
+    wanted.moveRight(qMin(wanted.right(), qMax(room.right(), wanted.width() - 1)));
+    wanted.moveBottom(qMin(wanted.bottom(), qMax(room.bottom(), wanted.height() - 1)));
+    window->setGeometry(wanted);
 }
 
 bool JorvDialog::askForSave()

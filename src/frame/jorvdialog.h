@@ -10,7 +10,8 @@
 // button, Escape, reject) reaches closeEvent, which may refuse. The questions
 // go through askUser(), the printer and preview dialogs through runDialog().
 // findDialog() finds the open dialog of a class and record id, so that an
-// editor opens once per record.
+// editor opens once per record. A dialog that builds what it shows once it
+// is open takes the size it would have opened with (fitToContent()).
 #pragma once
 
 #include <QDialog>
@@ -56,6 +57,14 @@ public:
 
     void bringToFront();
 
+    // Takes the size its content asks for now, as it did when it opened: in
+    // a sub-window of an area of sub-windows, the sub-window's (within the
+    // part of the area in view, moved into it where it would reach past
+    // it); otherwise its own. Taken through the event loop, once what was
+    // just added shows. For a dialog that builds what it shows only once
+    // the file gives it.
+    void fitToContent();
+
     // True when the dialog may be closed or left: nothing unsaved, saved, or
     // the changes discarded by the user.
     bool askForSave();
@@ -97,6 +106,9 @@ protected:
 
     AddressDB* db;
     ReglementDB* reglement;
+
+private:
+    void fitToShownContent();
 };
 
 // A dialog showing one widget in a touch-scrollable area with a centred

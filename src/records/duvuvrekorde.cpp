@@ -73,8 +73,9 @@ DuvuvRekorde::DuvuvRekorde(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* r
     fileState->hide();
     layout->insertWidget(0, fileState);
     connect(db, &JorvDB::freeAgain, this, [this] {
-        if (unread)
-            buildSets();
+        // The sets built now want the room they would have had.
+        if (unread && buildSets())
+            fitToContent();
     });
     buildSets();
 

@@ -7,11 +7,12 @@
 // built-in sets' fixed data then, before it reads the tabs' contents in one
 // read of the file); configured and new sets appear when it is opened again.
 // A homepage, an approval form or a date the file would not give later is
-// told, never taken as none. Built while another program holds the file, it shows the
-// file's state instead of sets read as their defaults, and builds them once
-// the file is free. A value cell stores what is typed as soon as it is a number
-// of the cell; the dialog does not close while a cell holds a text that is
-// no number (its set comes to the front, a warning says why); a cell the
+// told, never taken as none. Built while another program holds the file, it
+// shows the file's state instead of sets read as their defaults, and builds
+// them once the file is free, taking then the size it would have opened
+// with. A value cell stores what is typed as soon as it is a number of the
+// cell; the dialog does not close while a cell holds a text that is no
+// number (its set comes to the front, a warning says why); a cell the
 // user cannot see gives up its text instead. Boxes go
 // through askUser(), the configuration dialog runs modally through
 // runDialog().

@@ -330,7 +330,10 @@ void DurchfuehrungFenster::Manuell()
     connect(dialog, &DuvuvHandwertung::wertungPresent, this, &DurchfuehrungFenster::wertungReceived);
     if (m_netEngine)
         connect(dialog, &DuvuvHandwertung::wertungPresent, m_netEngine, &DuvuvNetEngine::sendHandwertung);
-    execDialog(dialog);
+    // The juries' editors want the room; the window's own size hint is no
+    // guide, as they show only once the jury count is read (while another
+    // program holds the file, after the window opened).
+    execDialog(dialog, Opening::FillingTheArea);
 }
 
 bool DurchfuehrungFenster::raiseSubWindow(const char* className)
@@ -362,11 +365,9 @@ void DurchfuehrungFenster::Einlesen()
     auto* intake = new DuvuvErgebnisseEinlesen(this, db, reglement, m_netEngine);
     openSubWindow(intake);
     // Its lists want the room: at its own size hint a list hides the
-    // results behind a sideways scroll bar, so the window opens filling the
-    // area of sub-windows. Maximised it would be no larger, and the area
-    // would then open every later dialog maximised too.
+    // results behind a sideways scroll bar.
     if (auto* window = qobject_cast<QMdiSubWindow*>(intake->parentWidget()))
-        window->setGeometry(QRect(QPoint(0, 0), m_mdiArea->viewport()->size().expandedTo(window->minimumSizeHint())));
+        fillArea(window);
 }
 
 void DurchfuehrungFenster::Training()

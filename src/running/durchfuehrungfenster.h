@@ -32,7 +32,8 @@
 //
 // The column's dialogs run modally through execDialog(); the results intake
 // and the training window are non-modal sub-windows of the MDI area, at most
-// one of each, raised when opened again. "Kampfrichter einteilen" runs the
+// one of each, raised when opened again. The manual scoring and the results
+// intake open filling the area of sub-windows. "Kampfrichter einteilen" runs the
 // judge assignment like the preparation window's button. The window owns the
 // training-times store of the run phase.
 #pragma once
@@ -64,8 +65,8 @@ public slots:
     void Optionen();
     void Kampfrichter();
     void letzteAnderung();
-    // The manual scoring; each stored sheet goes to wertungReceived() and
-    // to the engine's sendHandwertung().
+    // The manual scoring, filling the area of sub-windows; each stored sheet
+    // goes to wertungReceived() and to the engine's sendHandwertung().
     void Manuell();
     // The results intake, opened once, filling the area of sub-windows.
     void Einlesen();

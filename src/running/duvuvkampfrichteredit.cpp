@@ -255,8 +255,9 @@ DuvuvKampfrichterEdit::DuvuvKampfrichterEdit(QWidget* parent, RorezarivIvezeDB* 
     // What the file would not give is read once it is free.
     if (m_db) {
         connect(m_db, &JorvDB::freeAgain, this, [this] {
-            if (m_unread)
-                readAssignment();
+            // The grids built now want the room they would have had.
+            if (m_unread && readAssignment())
+                fitToContent();
         });
     }
 }
@@ -298,6 +299,7 @@ bool DuvuvKampfrichterEdit::readAssignment()
     grid->addWidget(m_selection, 1, 0);
     for (int a = 1; a <= areas; ++a) {
         m_assign[a] = new CommissairAssign(m_content, m_db, a, schedule.at(a - 1), juries);
+        m_assign[a]->setObjectName(QStringLiteral("area%1").arg(a));
         grid->addWidget(m_assign[a], 1, a);
     }
     if (found) {

@@ -31,8 +31,9 @@
 // read as one state of the file. What the file would not give (another
 // program holds it) shows no grids: a notice above says why, "Speichern"
 // stores nothing (a box says why), and the dialog is built once the file is
-// free (JorvDB::freeAgain). Saving reads the blocks kept for areas without
-// a grid in the transaction that stores.
+// free (JorvDB::freeAgain), taking then the size it would have opened with.
+// Saving reads the blocks kept for areas without a grid in the transaction
+// that stores.
 #pragma once
 
 #include "frame/jorvdialog.h"

@@ -82,11 +82,18 @@ void DuvuvMainWindow::columnTakesTheRoom()
     m_leftColumn->setStretchFactor(m_buttonColumn, 10);
 }
 
-int DuvuvMainWindow::execDialog(QDialog* dialog)
+void DuvuvMainWindow::fillArea(QMdiSubWindow* window)
+{
+    window->setGeometry(QRect(QPoint(0, 0), m_mdiArea->viewport()->size().expandedTo(window->minimumSizeHint())));
+}
+
+int DuvuvMainWindow::execDialog(QDialog* dialog, Opening opening)
 {
     int result = -1;
     if (dialog) {
         QMdiSubWindow* sub = m_mdiArea->addSubWindow(dialog, Qt::Dialog);
+        if (opening == Opening::FillingTheArea)
+            fillArea(sub);
         connect(dialog, &QObject::destroyed, sub, &QWidget::close);
         // The dialog goes when its run ends; closing it inside the run only
         // ends the run, so the runner never sees it deleted.

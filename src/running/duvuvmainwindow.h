@@ -5,9 +5,10 @@
 // every dialog of the window gets.
 //
 // execDialog() is the one way the window runs a dialog: modal, as a
-// sub-window of the MDI area, destroyed when it ends. While it runs the
-// button column is disabled (which is how the window knows a dialog is
-// running) and close() refuses to leave with a box. updateWettkampf() follows
+// sub-window of the MDI area (at its own size or filling the area),
+// destroyed when it ends. While it runs the button column is disabled
+// (which is how the window knows a dialog is running) and close() refuses
+// to leave with a box. updateWettkampf() follows
 // every dialog; openStartWindow() asks the office to go back to its start
 // window. Boxes go through askUser(), dialogs through runDialog(). The office
 // attaches the window to itself through officeServices().attachPhaseWindow.
@@ -18,6 +19,7 @@
 class DuvuvApplication;
 class QDialog;
 class QMdiArea;
+class QMdiSubWindow;
 class QPushButton;
 class QVBoxLayout;
 class ReglementDB;
@@ -33,9 +35,13 @@ public:
                     ReglementDB* reglement);
     ~DuvuvMainWindow() override;
 
+    // How a dialog run by execDialog() opens: at its own size hint (as far
+    // as the area shows), or filling the area (fillArea()).
+    enum class Opening { OwnSize, FillingTheArea };
+
     // Runs the dialog modally in the MDI area and deletes it afterwards;
     // its result, -1 without a dialog. Emits updateWettkampf() in any case.
-    int execDialog(QDialog* dialog);
+    int execDialog(QDialog* dialog, Opening opening = Opening::OwnSize);
 
     DuvuvApplication* application() const { return m_application; }
     QPushButton* printButton() const { return m_printButton; }
@@ -57,6 +63,13 @@ protected:
     // The derived window lays out its own buttons on this widget.
     QWidget* m_buttonColumn;
     QMdiArea* m_mdiArea;
+
+    // The sub-window fills the part of the area in view from its top left
+    // corner (never below its own least size), for a window whose content
+    // wants all the room it can get. It is not maximised: a maximised
+    // sub-window is no larger, and the area would then open every later one
+    // maximised too.
+    void fillArea(QMdiSubWindow* window);
 
     // The button column takes the room below it down to the print button
     // (otherwise left empty), for its layout to give what it holds.

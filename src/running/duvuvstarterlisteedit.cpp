@@ -106,9 +106,11 @@ DuvuvStarterlisteEdit::DuvuvStarterlisteEdit(QWidget* parent, RorezarivIvezeDB* 
     readOpening();
     // What the file refused is read once it is free.
     connect(m_db, &JorvDB::freeAgain, this, [this] {
-        if (!m_opened)
-            readOpening();
-        else if (m_adapting)
+        // The areas' lists laid out now want the room they would have had.
+        if (!m_opened) {
+            if (readOpening())
+                fitToContent();
+        } else if (m_adapting)
             readLists();
         else if (m_unread)
             readStartlist();

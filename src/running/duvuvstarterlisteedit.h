@@ -23,9 +23,10 @@
 // Entries or settings the file would not give (another program holds it)
 // are no empty competition and no default: the lists stay empty (opened so,
 // without the areas' lists), a notice above them says why, they are read
-// again once the file is free (JorvDB::freeAgain), and lists not read are
-// never saved. A change of "nach Verein" whose settings the file would not
-// give switches nothing and says why; "verteilen" without the riding times
+// again once the file is free (JorvDB::freeAgain; the window then takes the
+// size it would have opened with), and lists not read are never saved. A
+// change of "nach Verein" whose settings the file would not give switches
+// nothing and says why; "verteilen" without the riding times
 // moves nothing. A double-start test that cannot read the file says so
 // instead of finding nothing. Every box goes through
 // askUser(), the times page through runDialog(). GUI thread only.

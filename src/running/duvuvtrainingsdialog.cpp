@@ -94,7 +94,7 @@ bool DuvuvTrainingsDialog::buildTables()
                          tr("Sie werden gelesen, sobald die Datei frei ist."),
                          tr("Die Trainingszeiten können nicht gelesen werden: %1"));
         m_Body->hide();
-        adjustSize();
+        fitToContent();
         return false;
     }
     m_ReadNotice->hide();
@@ -122,7 +122,7 @@ bool DuvuvTrainingsDialog::buildTables()
     delete this->layout()->replaceWidget(m_Body, body);
     delete m_Body;
     m_Body = body;
-    adjustSize();
+    fitToContent();
     updateStatus();
     return true;
 }

@@ -16,7 +16,8 @@
 // The options, the area count and the plan that the file would not give
 // (another program holds it) show neither tables nor "no training": a
 // notice says why, and the window is built once the file is free
-// (JorvDB::freeAgain) or the plan read.
+// (JorvDB::freeAgain) or the plan read, taking then the size it would have
+// opened with.
 #pragma once
 
 #include "frame/jorvdialog.h"

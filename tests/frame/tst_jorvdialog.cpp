@@ -8,6 +8,8 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -117,6 +119,19 @@ void deliverDeletes()
 
 Q_DECLARE_METATYPE(QList<ButtonPlace>)
 
+// What a dialog builds once it is open: it asks for its size, and makes do
+// with little.
+class Wanting : public QWidget
+{
+public:
+    Wanting(const QSize& wanted, QWidget* parent) : QWidget(parent), wanted(wanted) {}
+    QSize sizeHint() const override { return wanted; }
+    QSize minimumSizeHint() const override { return QSize(50, 30); }
+
+private:
+    QSize wanted;
+};
+
 class TestJorvDialog : public QObject
 {
     Q_OBJECT
@@ -134,6 +149,8 @@ private slots:
     void noFlagsOnlyInvisibleButtons();
     void findDialogMatchesExactClassAndId();
     void bringToFrontShows();
+    void fitToContent_data();
+    void fitToContent();
     void printOnAcceptedPrinter();
     void printCancelled();
     void previewPaintsThroughPlainPreview();
@@ -456,6 +473,74 @@ void TestJorvDialog::bringToFrontShows()
     QCOMPARE(found, &dialog);
     found->bringToFront();
     QVERIFY(dialog.isVisible());
+}
+
+void TestJorvDialog::fitToContent_data()
+{
+    QTest::addColumn<QPoint>("at");        // of the sub-window in the area
+    QTest::addColumn<QSize>("content");    // wanted by what is added once the window is open
+    QTest::addColumn<QSize>("size");       // of the sub-window afterwards; empty: what it asks for
+    QTest::addColumn<QPoint>("movedTo");   // (-1, -1): where it was; (-2, -2): its bottom right corner in the area's
+
+    // The area's visible part is 600 x 400.
+    QTest::newRow("grows to what it holds") << QPoint(20, 10) << QSize(300, 200) << QSize() << QPoint(-1, -1);
+    QTest::newRow("no larger than the area") << QPoint(0, 0) << QSize(900, 700) << QSize(600, 400) << QPoint(-1, -1);
+    QTest::newRow("moved into the area") << QPoint(500, 300) << QSize(300, 200) << QSize() << QPoint(-2, -2);
+    QTest::newRow("larger than the area, from its corner") << QPoint(100, 50) << QSize(900, 700) << QSize(600, 400)
+                                                           << QPoint(0, 0);
+}
+
+// A dialog that builds what it shows once it is open (as once the file is
+// free) takes the size its sub-window asks for then, within the area's
+// visible part and moved into it; the widgets added show first. A dialog
+// of its own takes its own size hint.
+void TestJorvDialog::fitToContent()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QSize, content);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, movedTo);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QMdiArea(&window);
+    layout->addWidget(area);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    area->resize(600 + area->frameWidth() * 2, 400 + area->frameWidth() * 2);
+    QCOMPARE(area->viewport()->size(), QSize(600, 400));
+
+    auto* dialog = new EditDialog;
+    auto* dialogLayout = new QVBoxLayout(dialog);
+    QMdiSubWindow* sub = area->addSubWindow(dialog);
+    sub->setGeometry(QRect(at, QSize(150, 100)));
+    sub->show();
+    QCoreApplication::processEvents();
+
+    auto* added = new Wanting(content, dialog);
+    dialogLayout->addWidget(added);
+    dialog->fitToContent();
+    QVERIFY(!added->isVisible());
+    QTRY_VERIFY(added->isVisible());
+    QCoreApplication::processEvents();
+
+    const QSize asked = sub->sizeHint();
+    QVERIFY2(asked.width() > content.width() && asked.height() > content.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(asked.width()).arg(asked.height())));
+    QCOMPARE(sub->size(), size.isValid() ? size : asked);
+    const QPoint corner(600 - sub->width(), 400 - sub->height());
+    QCOMPARE(sub->pos(), movedTo == QPoint(-1, -1) ? at : movedTo == QPoint(-2, -2) ? corner : movedTo);
+
+    // On its own.
+    EditDialog own;
+    auto* ownLayout = new QVBoxLayout(&own);
+    own.resize(100, 80);
+    own.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&own));
+    ownLayout->addWidget(new Wanting(QSize(300, 200), &own));
+    own.fitToContent();
+    QTRY_COMPARE(own.size(), own.sizeHint());
 }
 
 void TestJorvDialog::printOnAcceptedPrinter()

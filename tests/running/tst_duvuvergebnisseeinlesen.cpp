@@ -3,19 +3,18 @@
 // live slots and their area indexes, the running results lists (empty text,
 // refresh per stored sheet or changed entry, kept scroll position) and the
 // two buttons of each area reaching only that area's Chief. Received sheets
-// rebuild their area's list once they stop coming. The window as the run
-// window opens it, at the sizes of a laptop's screen.
+// rebuild their area's list once they stop coming.
 #include "enginefixture.h"
 #include "lanfixture.h"
 #include "lockholder.h"
 #include "model/accompetitordata.h"
 #include "model/acjudgementdata.h"
-#include "running/durchfuehrungfenster.h"
 #include "running/duvuvergebnisseeinlesen.h"
 #include "running/duvuvsettings.h"
 #include "running/jorvtextview.h"
 #include "running/veltoclock.h"
 #include "running/wertungviewer.h"
+#include "resultslists.h"
 #include "screenink.h"
 #include "sqltrace.h"
 
@@ -24,8 +23,6 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScreen>
@@ -61,13 +58,6 @@ VeltoAddress chief(int area)
     return VeltoAddress(AppChief, area, 0);
 }
 
-// What the window shows of the widget: its part of the window's painted image.
-QImage paintedPart(QWidget& window, QWidget& part)
-{
-    return window.grab(QRect(part.mapTo(&window, QPoint(0, 0)), part.size())).toImage();
-}
-
-// The text the view of area index flaeche shows; empty while it has none.
 QString listText(const DuvuvErgebnisseEinlesen& intake, int flaeche)
 {
     const JorvTextView* view = intake.ergebnisView(flaeche);
@@ -78,136 +68,6 @@ QString labelText(WertungViewer* viewer, const char* name)
 {
     auto* label = viewer->findChild<QLabel*>(QString::fromLatin1(name));
     return label ? label->text() : QStringLiteral("<none>");
-}
-
-// Where the view shows the text of each cell of the table row that names
-// the start: one rectangle per cell, in the viewport's coordinates at the
-// scroll bars' present values; empty when no table row names it.
-QList<QRectF> rowCellsShown(JorvTextView& view, const QString& name)
-{
-    QTextDocument* doc = view.document();
-    const QTextCursor at = doc->find(name);
-    QTextTable* table = at.currentTable();
-    if (!table)
-        return {};
-    const int row = table->cellAt(at).row();
-    const QPointF scrolled(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
-    QList<QRectF> cells;
-    for (int column = 0; column < table->columns(); ++column) {
-        const QTextTableCell cell = table->cellAt(row, column);
-        QRectF text;
-        for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-            const QTextBlock block = it.currentBlock();
-            const QPointF blockAt = doc->documentLayout()->blockBoundingRect(block).topLeft();
-            for (int line = 0; line < block.layout()->lineCount(); ++line)
-                text |= block.layout()->lineAt(line).naturalTextRect().translated(blockAt);
-        }
-        cells << text.translated(-scrolled);
-    }
-    return cells;
-}
-
-// What a failed check of the window's layout tells: the sizes involved.
-QByteArray layoutTold(DuvuvErgebnisseEinlesen& intake, int area, const QRect& cell)
-{
-    const JorvTextView* view = intake.ergebnisView(area);
-    return QStringLiteral("area %1: list %2x%3 at %4,%5, cell %6x%7 at %8,%9, window %10x%11")
-        .arg(area + 1)
-        .arg(view->width())
-        .arg(view->height())
-        .arg(view->x())
-        .arg(view->y())
-        .arg(cell.width())
-        .arg(cell.height())
-        .arg(cell.x())
-        .arg(cell.y())
-        .arg(intake.width())
-        .arg(intake.height())
-        .toUtf8();
-}
-
-// Each area's list fills its cell of the grid and the lists side by side
-// take the window's width; the live displays, at their fixed size, and the
-// areas' headings stay centred over their lists, the check box over both,
-// each area's buttons below its list.
-void checkPlaces(DuvuvErgebnisseEinlesen& intake, int areas)
-{
-    auto* grid = qobject_cast<QGridLayout*>(intake.layout()->itemAt(0)->layout());
-    QVERIFY(grid);
-    const QMargins margins = intake.layout()->contentsMargins();
-    for (int area = 0; area < areas; ++area) {
-        JorvTextView* view = intake.ergebnisView(area);
-        const QByteArray told = layoutTold(intake, area, grid->cellRect(3, area));
-        QVERIFY2(view->geometry() == grid->cellRect(3, area), told.constData());
-        if (area == 0)
-            QVERIFY2(view->x() == margins.left(), told.constData());
-        if (area == areas - 1)
-            QVERIFY2(view->geometry().right() == intake.width() - 1 - margins.right(), told.constData());
-
-        WertungViewer* viewer = intake.viewer(area);
-        QCOMPARE(viewer->size(), QSize(200, 150));
-        const int centre = view->geometry().center().x();
-        QVERIFY2(qAbs(viewer->mapTo(&intake, viewer->rect().center()).x() - centre) <= 1, told.constData());
-        // The heading (the displays' own labels may name the area too).
-        int headings = 0;
-        for (QLabel* label : intake.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (label->text().contains(QStringLiteral("Fläche %1").arg(area + 1))) {
-                ++headings;
-                QVERIFY2(qAbs(label->geometry().center().x() - centre) <= 1, told.constData());
-            }
-        }
-        QCOMPARE(headings, 1);
-        const QRect rising = intake.findChild<QCheckBox*>(QStringLiteral("aufsteigendeWertung"))->geometry();
-        QVERIFY2(qAbs(rising.center().x() - intake.width() / 2) <= 1 && rising.bottom() < view->y(), told.constData());
-        for (const QString& name : {QStringLiteral("alleWertungen%1"), QStringLiteral("pause%1")}) {
-            const QRect button = intake.findChild<QPushButton*>(name.arg(area + 1))->geometry();
-            QVERIFY2(button.top() > view->geometry().bottom() && button.left() >= view->x()
-                         && button.right() <= view->geometry().right(),
-                     told.constData());
-        }
-    }
-}
-
-// The row of the single named is shown whole in the area's list: every
-// cell's text inside the viewport, the result painted where the view lays
-// it out; with noSidewaysBar the list needs no sideways scroll bar.
-void checkSingleWhole(DuvuvErgebnisseEinlesen& intake, int area, const QString& single, bool noSidewaysBar,
-                      const QByteArray& told)
-{
-    JorvTextView* view = intake.ergebnisView(area);
-    view->horizontalScrollBar()->setValue(0);
-    QList<QRectF> row = rowCellsShown(*view, single);
-    QVERIFY2(!row.isEmpty(), told.constData());
-    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + int(row.first().top()) - 2);
-    row = rowCellsShown(*view, single);
-    QStringList rights;
-    for (const QRectF& text : qAsConst(row))
-        rights << QString::number(text.right(), 'f', 0);
-    const QByteArray rowTold = told + QStringLiteral(", viewport %1 wide, %2's cells end at %3")
-                                          .arg(view->viewport()->width())
-                                          .arg(single)
-                                          .arg(rights.join(QLatin1Char(' ')))
-                                          .toUtf8();
-    for (const QRectF& text : qAsConst(row)) {
-        if (!text.isEmpty())
-            QVERIFY2(text.left() >= 0 && text.right() <= view->viewport()->width(), rowTold.constData());
-    }
-    const QRectF result = row.last();
-    QVERIFY2(!result.isEmpty() && result.bottom() <= view->viewport()->height(), rowTold.constData());
-    const QImage shown = paintedPart(intake, *view->viewport());
-    QVERIFY2(inkRight(shown.copy(result.toAlignedRect())) >= 0, rowTold.constData());
-    if (noSidewaysBar)
-        QVERIFY2(!view->horizontalScrollBar()->isVisible(), rowTold.constData());
-}
-
-// Nothing of the list out of reach: what the view does not show, its
-// scroll bar reaches.
-void checkInReach(JorvTextView& view, const QByteArray& told)
-{
-    const QScrollBar* across = view.horizontalScrollBar();
-    QVERIFY2(view.document()->size().width()
-                 <= view.viewport()->width() + (across->isVisible() ? across->maximum() : 0) + 1,
-             told.constData());
 }
 
 } // namespace
@@ -240,8 +100,6 @@ private slots:
     void listsReadableAtOpening();
     void listsFillTheirCells_data();
     void listsFillTheirCells();
-    void openedByTheRunWindow_data();
-    void openedByTheRunWindow();
 
 private:
     std::unique_ptr<DuvuvErgebnisseEinlesen> open(bool withEngine = true);
@@ -816,88 +674,6 @@ void TestDuvuvErgebnisseEinlesen::listsFillTheirCells()
             checkInReach(*intake->ergebnisView(area), told);
         else
             checkSingleWhole(*intake, area, singles.at(area), clubs == 1, told);
-        if (QTest::currentTestFailed())
-            return;
-    }
-}
-
-void TestDuvuvErgebnisseEinlesen::openedByTheRunWindow_data()
-{
-    QTest::addColumn<QSize>("size");           // of the run window
-    QTest::addColumn<int>("clubs");            // of the start beside the singles of area 2
-    QTest::addColumn<bool>("longClubNames");   // every single of a club of a long name
-    QTest::addColumn<bool>("whole");           // a single's row whole without a sideways scroll bar
-
-    for (const QSize& size : {QSize(1366, 768), QSize(1280, 800), QSize(1024, 768)}) {
-        const QByteArray window = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-        QTest::addRow("%s, two areas of singles", window.constData()) << size << 1 << false << true;
-        QTest::addRow("%s, a team of three clubs", window.constData()) << size << 3 << false << true;
-        // A club's name with a word longer than the list's room for it at
-        // the window's own type (a list of a run window of 1024 px gives it
-        // about 13 letters) widens the list: its scroll bars reach the rest.
-        QTest::addRow("%s, singles of clubs of long names", window.constData())
-            << size << 1 << true << (size.width() >= 1280);
-    }
-}
-
-// The results window as the operator opens it: the run window at the size
-// of a laptop's screen, its button "Ergebnisse" pressed. The window opens
-// whole in sight in the area of sub-windows; its lists fill their
-// cells with the displays, headings and buttons in their places, and the
-// row of a single of each area is shown whole, its result too, without a
-// sideways scroll bar. The team's riders belong to clubs of names of usual
-// length (the fixture's club, two more).
-void TestDuvuvErgebnisseEinlesen::openedByTheRunWindow()
-{
-    QFETCH(QSize, size);
-    QFETCH(int, clubs);
-    QFETCH(bool, longClubNames);
-    QFETCH(bool, whole);
-    judgedStarts(clubs, longClubNames,
-                 {QStringLiteral("RV Halle"), QStringLiteral("RSV Blau-Weiß Leipzig"), QStringLiteral("RKV Denkendorf")});
-    if (QTest::currentTestFailed())
-        return;
-
-    DurchfuehrungFenster window(nullptr, &fx->office.db, &fx->rules, fx->engine.get());
-    window.resize(size);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto* button = window.findChild<QPushButton*>(QStringLiteral("ergebnisse"));
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-    QMdiArea* area = window.findChild<QMdiArea*>();
-    QVERIFY(area && area->activeSubWindow());
-    QMdiSubWindow* sub = area->activeSubWindow();
-    auto* intake = qobject_cast<DuvuvErgebnisseEinlesen*>(sub->widget());
-    QVERIFY(intake);
-    QTRY_VERIFY(intake->isVisible());
-    QCoreApplication::processEvents();
-
-    const QByteArray opened = QStringLiteral("run window %1x%2, area %3x%4, sub-window %5x%6 at %7,%8")
-                                  .arg(window.width())
-                                  .arg(window.height())
-                                  .arg(area->viewport()->width())
-                                  .arg(area->viewport()->height())
-                                  .arg(sub->width())
-                                  .arg(sub->height())
-                                  .arg(sub->x())
-                                  .arg(sub->y())
-                                  .toUtf8();
-    QVERIFY2(area->viewport()->rect().contains(sub->geometry()), opened.constData());
-    QVERIFY2(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible(), opened.constData());
-    QVERIFY(!intake->ergebnisView(2));
-    checkPlaces(*intake, 2);
-    if (QTest::currentTestFailed())
-        return;
-
-    auto* grid = qobject_cast<QGridLayout*>(intake->layout()->itemAt(0)->layout());
-    const QStringList singles = {QStringLiteral("Anna Berg"), QStringLiteral("Emma Fuchs 1")};
-    for (int list = 0; list < 2; ++list) {
-        const QByteArray told = opened + ", " + layoutTold(*intake, list, grid->cellRect(3, list));
-        if (whole)
-            checkSingleWhole(*intake, list, singles.at(list), true, told);
-        else
-            checkInReach(*intake->ergebnisView(list), told);
         if (QTest::currentTestFailed())
             return;
     }
