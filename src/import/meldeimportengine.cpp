@@ -532,13 +532,25 @@ bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
             // the line-up itself.
             ACTeamData now;
             bool stored = false;
-            JorvDBList<ACCompetitorData> named;
-            if (!ACTeamData::readStored(*db, own, now, stored) || !db->getTeamCompetitors(named, own, 0))
+            if (!ACTeamData::readStored(*db, own, now, stored))
                 return unread();
-            const bool alone = std::all_of(named.cbegin(), named.cend(),
-                                           [replacing](const ACCompetitorData& other) {
-                                               return other.ID == replacing->ID;
-                                           });
+            // The entries naming it as the file holds them: from the index
+            // of the stored entries, brought up to date (what other
+            // programs wrote since read again), without a walk of all the
+            // entries; else read.
+            bool alone = false;
+            JorvDBList<ACCompetitorData> named;
+            if (entryIndex ? !entryIndex->update(db) : !db->getTeamCompetitors(named, own, 0)) {
+                refusal = tr("Die gespeicherten Wertungsbögen können nicht gelesen werden:<br>%1")
+                              .arg(db->lastError.toHtmlEscaped());
+                return false;
+            }
+            if (entryIndex)
+                alone = !entryIndex->teamNamedBy(own, replacing->ID);
+            else
+                alone = std::all_of(named.cbegin(), named.cend(), [replacing](const ACCompetitorData& other) {
+                    return other.ID == replacing->ID;
+                });
             if (stored && alone && ACTeamData::holdsLineUp(now, replacing->team)) {
                 TeamPlan inPlace;
                 inPlace.update = true;

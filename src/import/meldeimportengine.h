@@ -246,7 +246,9 @@ private:
     // With replacing (storeEntry()): the team the plan stores anew for the
     // line-up is, instead, the replaced entry's own team taking it, when
     // that is the team the line-up was taken for, still holds the athletes
-    // the entry read back with it, and no other entry names it.
+    // the entry read back with it, and no other entry names it (as the
+    // index of the stored entries tells, brought up to date, while the
+    // import keeps one).
     bool entryTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan* plan, QString& refusal,
                    TeamWritten& written, const ACCompetitorData* replacing);
     // Why entry, the entry at position index, cannot be stored with its

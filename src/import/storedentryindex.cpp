@@ -228,6 +228,19 @@ QVector<int> StoredEntryIndex::candidates(const ACCompetitorData& filter, qint32
     return out;
 }
 
+bool StoredEntryIndex::teamNamedBy(int teamId, int except) const
+{
+    for (auto it = byTeam.lower_bound(std::make_pair(teamId, std::numeric_limits<qint32>::min()));
+         it != byTeam.end() && it->first.first == teamId; ++it) {
+        for (int position : it->second) {
+            const Row& row = rows.at(position);
+            if (!row.gone && row.match.ID != except)
+                return true;
+        }
+    }
+    return false;
+}
+
 QList<StoredEntryIndex::Match> StoredEntryIndex::matches(const ACCompetitorData& filter) const
 {
     // The athletes as the query takes them: each one once, none of 0.

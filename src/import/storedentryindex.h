@@ -67,6 +67,9 @@ public:
     // class) and its exercises select; with a team ID that team and the
     // exercises.
     QList<Match> matches(const ACCompetitorData& filter) const;
+    // Whether an entry other than the one of ID except names the team
+    // (holds its number in its row).
+    bool teamNamedBy(int teamId, int except) const;
 
 private:
     // A row as the filters see it: the texts of the character columns, the

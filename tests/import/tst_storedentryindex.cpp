@@ -327,8 +327,8 @@ ACCompetitorData TestStoredEntryIndex::generatedEntry(QRandomGenerator& random, 
 // entries were stored anew, changed and removed (also by another
 // connection, and around a removed person), and after a team's athletes
 // changed (its entries' substitutes are the team's), gives what the
-// database gives for the filters of every entry stored then; on hundreds of
-// generated changes.
+// database gives for the filters of every entry stored then, and tells
+// which teams other entries name; on hundreds of generated changes.
 void TestStoredEntryIndex::followedAsDatabase()
 {
     QRandomGenerator random(4712);
@@ -395,6 +395,14 @@ void TestStoredEntryIndex::followedAsDatabase()
             for (const ACCompetitorData& filter : {checkOf(entry, false), checkOf(entry, true), entry}) {
                 QCOMPARE(found(followed.matches(filter)), fromDatabase(filter));
                 ++compared;
+            }
+            // Whether an entry besides this one names either team.
+            for (int team : {teamId, substitutesTeamId}) {
+                JorvDBList<ACCompetitorData> naming;
+                QVERIFY(other->getTeamCompetitors(naming, team, 0));
+                const bool besides = std::any_of(naming.cbegin(), naming.cend(),
+                                                 [&entry](const ACCompetitorData& e) { return e.ID != entry.ID; });
+                QCOMPARE(followed.teamNamedBy(team, entry.ID), besides);
             }
         }
     }
