@@ -670,6 +670,8 @@ private slots:
     void changedLineUpOfAStoredTeam();
     void correctedTeamNamedByItsStarters_data();
     void correctedTeamNamedByItsStarters();
+    void correctedSheetStoredUnderAnotherName_data();
+    void correctedSheetStoredUnderAnotherName();
     void correctedFileOfAHeldFile_data();
     void correctedFileOfAHeldFile();
     void teamLookUpOfAHeldFile_data();
@@ -3714,6 +3716,75 @@ void TestMeldeImportDialog::correctedTeamNamedByItsStarters()
     ACCompetitorSheet sheet(files->db, files->rules, Competition());
     sheet.setCompetitor(entry);
     QCOMPARE(sheet.getTeamName(entry, false, nullptr), name);
+}
+
+void TestMeldeImportDialog::correctedSheetStoredUnderAnotherName_data()
+{
+    QTest::addColumn<int>("answer");  // to whether to import it beside the stored one
+    QTest::newRow("No, the default") << 0;
+    QTest::newRow("Yes") << int(QMessageBox::Yes);
+}
+
+// The club's team sheet is stored under another name than the import gives
+// the file's sheet ("Vierer S"), of the same riders and exercises, with
+// substitute Ida; the corrected file names Mia. Asked whether to import the
+// file's sheet beside it: No keeps one sheet, the stored one, which then
+// reads back with the file's substitute, counted changed; Yes stores the
+// file's sheet beside it with its own line-up and leaves the stored one as
+// it was.
+void TestMeldeImportDialog::correctedSheetStoredUnderAnotherName()
+{
+    QFETCH(int, answer);
+    QVERIFY(rulesForTeamsOfFour(files->rules));
+    ClubTeams persons;
+    QVERIFY(storeClubTeams(files->db,
+                           {{"Anna", "RV Alpha"}, {"Fina", "RV Alpha"}, {"Berta", "RV Beta"}, {"Gina", "RV Delta"},
+                            {"Ida", "RV Gamma"}, {"Mia", "RV Gamma"}},
+                           persons));
+    ACTeamData team;
+    team.discipline = 4;
+    team.gender = 2;
+    team.setName(QStringLiteral("Vierer S"));
+    team.regulars = persons.idsOf({"Anna", "Fina", "Berta", "Gina"});
+    team.substitutes = persons.idsOf({"Ida"});
+    QVERIFY(files->db->insertTeam(team) > 0);
+    const int earlier = storeTeamSheet(files->db, team.regulars, team.ID, QStringLiteral("Vierer S"));
+    QVERIFY(earlier > 0);
+    const QString before = entryAsRead(files->db, earlier);
+    const QString path = tempFilePath(QStringLiteral("vierer.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(teamSheetXml(persons, {"Anna", "Fina", "Berta", "Gina"}, {"Mia"}))));
+
+    PromptRecorder recorder;
+    QMap<QString, int> buttons{{QStringLiteral("findSimilar"), int(QMessageBox::Yes)}};
+    if (answer != 0)
+        buttons.insert(QStringLiteral("Kavo-Qt Importer"), answer);
+    const AnswerByTitle answers(buttons);
+    MeldeImportDialog dialog(false);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    QCOMPARE(promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"))
+                 .filter(QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068Vierer S\u2069"))
+                 .size(),
+             1);
+    const QString mia = QString::number(persons.ids.value(QStringLiteral("Mia")));
+    if (answer == 0) {
+        QVERIFY(dialog.importedIds.isEmpty());
+        QCOMPARE(dialog.changedIds, QList<int>{earlier});
+        QCOMPARE(files->db->countStarters(), 1);
+        const QString after = entryAsRead(files->db, earlier);
+        QVERIFY2(after.startsWith(QStringLiteral("Vierer S | team ")) && after.endsWith(QStringLiteral(" | ") + mia),
+                 qPrintable(after));
+        QVERIFY2(dialog.report.contains(QStringLiteral("<br><b>1 geänderte</b> Wertungsbögen")), qPrintable(dialog.report));
+    } else {
+        QCOMPARE(dialog.importedIds.size(), 1);
+        QVERIFY(dialog.changedIds.isEmpty());
+        QCOMPARE(files->db->countStarters(), 2);
+        QCOMPARE(entryAsRead(files->db, earlier), before);
+        const QString added = entryAsRead(files->db, dialog.importedIds.first());
+        QVERIFY2(added.startsWith(QStringLiteral("SG: RV Alpha / RV Beta / RV Delta | team "))
+                     && added.endsWith(QStringLiteral(" | ") + mia),
+                 qPrintable(added));
+    }
 }
 
 void TestMeldeImportDialog::correctedFileOfAHeldFile_data()
