@@ -319,7 +319,9 @@ Split timeParts(GeneratedSource& source, const QString& path, ReglementDB* rules
             continue;
         t.restart();
         QString unread;
-        const int duplicate = engine.findDuplicate(sheet, engine.teamPlans.at(i).teamOf(sheet.competitor), unread);
+        StoredEntryIndex::Match same;
+        const int duplicate =
+            engine.findDuplicate(sheet, engine.teamPlans.at(i).teamOf(sheet.competitor), unread, same);
         split.duplicates += ms(t);
         if (duplicate != 0)
             continue;

@@ -42,17 +42,6 @@ bool askImporter(const QString& text, bool defaultYes)
     return askYesNo(importerTitle, text, QMessageBox::Question, defaultYes);
 }
 
-// The athletes of a list, each once, none of 0 or less.
-QSet<int> positiveIds(const QList<int>& ids)
-{
-    QSet<int> out;
-    for (int id : ids) {
-        if (id > 0)
-            out.insert(id);
-    }
-    return out;
-}
-
 // Source ID -> position of the records at the same positions of two lists
 // (the first position of an ID counts).
 template <typename T>
@@ -125,6 +114,8 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
                                       bool keepName, bool askStartNumbers, bool quiet)
 {
     importedIds.clear();
+    changedIds.clear();
+    lineUpsTaken.clear();
     notStored.clear();
     detailsCut = false;
     teamPlans.clear();
@@ -221,6 +212,7 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
         QVector<QString> reasons(starter.size());
         QVector<QString> names(starter.size());
         inFile = QVector<EntryInFile>(starter.size());
+        lineUpChanges = QVector<QPair<QString, QString>>(starter.size());
         int reached = 0;
         // What the file would not give (another program holds it) decides
         // no entry: neither the entry nor the ones after it are stored.
@@ -293,7 +285,8 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                     entryIndex = stored.update(db) ? &stored : nullptr;
                 }
                 QString unread;
-                const int duplicate = findDuplicate(sheet, plan.teamOf(sheet.competitor), unread);
+                StoredEntryIndex::Match same;
+                const int duplicate = findDuplicate(sheet, plan.teamOf(sheet.competitor), unread, same);
                 if (duplicate < 0) {
                     // Stored entries the file would not give are no entry
                     // without duplicate.
@@ -301,7 +294,28 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                     break;
                 }
                 if (duplicate != 0) {
-                    ++ignored;
+                    // The stored sheet of the entry's riders and exercises
+                    // is the entry: it reads back with the file's line-up.
+                    const bool other = same.ID == duplicate
+                                       && !ACTeamData::readsBackAs(same.riders, same.substitutes,
+                                                                   sheet.competitor.team);
+                    const LineUpTaken taken =
+                        other ? takeLineUp(db, sheet.competitor, duplicate, i, plan, unread) : LineUpTaken::Same;
+                    if (taken == LineUpTaken::Unread) {
+                        stopUnread(i, unread);
+                        break;
+                    }
+                    if (taken == LineUpTaken::Refused) {
+                        reasons[i] = unread;
+                        if (transaction->lost())
+                            break;
+                        showMessage(unread, QMessageBox::Critical);
+                        continue;
+                    }
+                    if (taken == LineUpTaken::Same)
+                        ++ignored;
+                    if (transaction->lost())
+                        break;
                     continue;
                 }
             }
@@ -335,7 +349,10 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             // nor those not reached.
             for (int i = 0; i < starter.size(); ++i) {
                 const int id = starter.at(i).ID;
-                if (i >= reached || (id > 0 && !inFile.at(i).ids.contains(id))) {
+                // A stored sheet given the file's line-up in them is not
+                // changed either.
+                const bool changeLost = !lineUpChanges.at(i).second.isEmpty() && inFile.at(i).changed == 0;
+                if (i >= reached || (id > 0 && !inFile.at(i).ids.contains(id)) || changeLost) {
                     reasons[i] = transaction->lostText();
                     // New again: the file does not hold it.
                     if (id > 0)
@@ -350,11 +367,11 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
             importedIds += inFile.at(i).ids;
             countTeam(teamPlans.at(i), inFile.at(i).team);
         }
-        inFile.clear();
         reportTeams();
         report += tr("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b> Wertungsbögen ignoriert<br>")
                       .arg(importedIds.size())
                       .arg(ignored);
+        reportLineUpsTaken();
         reportNotStored(names, reasons);
     }
 
@@ -375,7 +392,7 @@ void MeldeImportEngine::showSummary(const MeldeImporter* importer, bool quiet)
     // Every record not taken over, when the box names only the first of
     // a kind.
     if (detailsCut)
-        summary.detailedText = (addressesNotStored + notStored).join(QLatin1Char('\n'));
+        summary.detailedText = (addressesNotStored + lineUpsTaken + notStored).join(QLatin1Char('\n'));
     askUser(summary);
 }
 
@@ -464,6 +481,21 @@ void MeldeImportEngine::reportNotStored(const QVector<QString>& names, const QVe
     reportNotTakenOver(tr("<br><b>%1 nicht übernommene</b> Wertungsbögen:"), named, &notStored);
 }
 
+void MeldeImportEngine::reportLineUpsTaken()
+{
+    QVector<QPair<QString, QString>> named;
+    for (int i = 0; i < inFile.size(); ++i) {
+        if (inFile.at(i).changed == 0)
+            continue;
+        changedIds << inFile.at(i).changed;
+        named.append(lineUpChanges.value(i));
+    }
+    reportNotTakenOver(tr("<br><b>%1 geänderte</b> Wertungsbögen: die Besetzung der Meldung übernommen:"), named,
+                       &lineUpsTaken);
+    inFile.clear();
+    lineUpChanges.clear();
+}
+
 bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal)
 {
     ACTeamData team = plan.team;
@@ -483,11 +515,59 @@ bool MeldeImportEngine::writeTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
 }
 
 bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan* plan, QString& refusal,
-                                  TeamWritten& written)
+                                  TeamWritten& written, const ACCompetitorData* replacing)
 {
+    const auto unread = [&refusal, db] {
+        refusal = tr("Die gespeicherten Teams können nicht gelesen werden:<br>%1").arg(db->lastError.toHtmlEscaped());
+        return false;
+    };
     // The plan's new team, unless the entry names a stored team now (its
     // editor chose one).
     if (plan && plan->storeNew && entry.team.ID <= 0) {
+        const int own = replacing ? replacing->team.ID : 0;
+        if (own > 0 && own == plan->meant) {
+            // The replaced entry's own team, the one the line-up was taken
+            // for: when it still holds what that entry read back with it and
+            // no other entry names it, nothing else reads it, and it takes
+            // the line-up itself.
+            ACTeamData now;
+            bool stored = false;
+            if (!ACTeamData::readStored(*db, own, now, stored))
+                return unread();
+            // The entries naming it as the file holds them: from the index
+            // of the stored entries, brought up to date (what other
+            // programs wrote since read again), without a walk of all the
+            // entries; else read.
+            bool alone = false;
+            JorvDBList<ACCompetitorData> named;
+            if (entryIndex ? !entryIndex->update(db) : !db->getTeamCompetitors(named, own, 0)) {
+                refusal = tr("Die gespeicherten Wertungsbögen können nicht gelesen werden:<br>%1")
+                              .arg(db->lastError.toHtmlEscaped());
+                return false;
+            }
+            if (entryIndex)
+                alone = !entryIndex->teamNamedBy(own, replacing->ID);
+            else
+                alone = std::all_of(named.cbegin(), named.cend(), [replacing](const ACCompetitorData& other) {
+                    return other.ID == replacing->ID;
+                });
+            if (stored && alone && ACTeamData::holdsLineUp(now, replacing->team)) {
+                TeamPlan inPlace;
+                inPlace.update = true;
+                inPlace.team = ACTeamData::withLineUp(now, entry.team);
+                written.updated = writeTeam(db, entry, inPlace, refusal);
+                if (written.updated) {
+                    // The entry's row carries its team's best result.
+                    entry.team.ID = own;
+                    entry.team.setName(inPlace.team.Name);
+                    entry.team.Email = inPlace.team.Email;
+                    entry.team.BestDatum = inPlace.team.BestDatum;
+                    entry.team.BestOrt = inPlace.team.BestOrt;
+                    entry.team.Best = inPlace.team.Best;
+                }
+                return written.updated;
+            }
+        }
         written.added = writeTeam(db, entry, *plan, refusal);
         return written.added;
     }
@@ -495,10 +575,8 @@ bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
         return true;
     ACTeamData now;
     bool stored = false;
-    if (!ACTeamData::readStored(*db, entry.team.ID, now, stored)) {
-        refusal = tr("Die gespeicherten Teams können nicht gelesen werden:<br>%1").arg(db->lastError.toHtmlEscaped());
-        return false;
-    }
+    if (!ACTeamData::readStored(*db, entry.team.ID, now, stored))
+        return unread();
     // The team found is the one meant while it holds the athletes it held.
     const bool found = plan && plan->found.ID == entry.team.ID;
     if (stored && (!found || now.sameAthletes(plan->found))) {
@@ -522,7 +600,7 @@ bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
 }
 
 bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, int index, TeamPlan* plan,
-                                   QString& refusal, TeamWritten* written)
+                                   QString& refusal, TeamWritten* written, const ACCompetitorData* replacing)
 {
     refusal.clear();
     if (written)
@@ -544,10 +622,27 @@ bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, in
         // Read where no other program can change them until the entry is
         // stored.
         team = TeamWritten();
+        if (replacing) {
+            // The entry it replaces as it reads back now: as it was read.
+            JorvDBList<ACCompetitorData> now;
+            ACCompetitorData filter;
+            filter.ID = replacing->ID;
+            if (!db->getACCompetitors(now, &filter, 0)) {
+                refusal = tr("Die gespeicherten Wertungsbögen können nicht gelesen werden:<br>%1")
+                              .arg(db->lastError.toHtmlEscaped());
+                return false;
+            }
+            if (now.size() != 1 || !(now.first() == *replacing)) {
+                refusal = tr("Der Wertungsbogen <b>%1</b> wurde inzwischen geändert oder gelöscht; die Besetzung "
+                             "der Meldung wurde nicht übernommen.")
+                              .arg(isolatedNameHtml(replacing->WbName));
+                return false;
+            }
+        }
         refusal = athletesGone(db, index, stored, nullptr);
         if (!refusal.isEmpty())
             return false;
-        if (!entryTeam(db, stored, plan, refusal, team))
+        if (!entryTeam(db, stored, plan, refusal, team, replacing))
             return false;
         if (update ? db->updateACCompetitor(stored) : db->insertPassedStarter(stored) > 0)
             return true;
@@ -563,11 +658,13 @@ bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, in
     if (written)
         *written = team;
     // Counted once the file holds it.
-    transaction->whenCommitted([this, index, id = stored.ID, team] {
+    transaction->whenCommitted([this, index, id = stored.ID, team, changed = replacing != nullptr] {
         if (index >= inFile.size())
             return;
         EntryInFile& held = inFile[index];
-        if (!held.ids.contains(id))
+        if (changed)
+            held.changed = id;
+        else if (!held.ids.contains(id))
             held.ids << id;
         held.team.added = held.team.added || team.added;
         held.team.updated = held.team.updated || team.updated;
@@ -711,19 +808,8 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
             // read it.
             plan.storeNew = true;
             plan.meant = found->ID;
-            plan.team = *found;
+            plan.team = ACTeamData::withLineUp(*found, team);
             plan.team.ID = 0;
-            plan.team.regulars = team.regulars;
-            plan.team.substitutes = team.substitutes;
-            plan.team.gender = team.gender;
-            plan.team.ageClass = team.ageClass;
-            if (!team.Email.isEmpty())
-                plan.team.Email = team.Email;
-            if (team.BestDatum.isValid() && (!found->BestDatum.isValid() || found->BestDatum < team.BestDatum)) {
-                plan.team.BestDatum = team.BestDatum;
-                plan.team.BestOrt = team.BestOrt;
-                plan.team.Best = team.Best;
-            }
             // The sheet sees the team as it will be stored, without a number
             // until it is.
             entry.team.ID = 0;
@@ -874,8 +960,10 @@ bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bo
     return true;
 }
 
-int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QString& unread)
+int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QString& unread,
+                                     StoredEntryIndex::Match& same)
 {
+    same = StoredEntryIndex::Match();
     ACCompetitorData filter = sheet.competitor;
     const QString name = filter.WbName;
     // The stored entries' names as the store gives them back.
@@ -892,20 +980,16 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
     const FileRead read = storedMatches(sheet.meldeDB, filter, matches);
     if (!read.read())
         return failed(read);
-    // The same athletes ride both; one that reads back with other
-    // substitutes is another line-up.
-    const QSet<int> substitutes = positiveIds(sheet.competitor.team.substitutes);
-    matches.erase(std::remove_if(matches.begin(), matches.end(),
-                                 [&substitutes](const StoredEntryIndex::Match& match) {
-                                     return positiveIds(match.substitutes) != substitutes;
-                                 }),
-                  matches.end());
+    // The same riders and exercises: the same sheet, whatever substitutes
+    // each names.
     if (!matches.isEmpty()) {
         QStringList names;
         for (const StoredEntryIndex::Match& match : qAsConst(matches)) {
             if (match.name == storedName) {
-                if (match.ID != 0)
+                if (match.ID != 0) {
+                    same = match;
                     return match.ID;
+                }
                 continue;
             }
             names << isolatedNameHtml(match.name);
@@ -913,7 +997,10 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
         const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert bereits unter folgenden Namen:<ul><li>%2</li>"
                                 "</ul><p>Wollen Sie trotzdem importieren?")
                                  .arg(isolatedNameHtml(name), names.join(QStringLiteral("</li><li>")));
-        return askImporter(text, false) ? 0 : matches.first().ID;
+        if (askImporter(text, false))
+            return 0;
+        same = matches.first();
+        return same.ID;
     }
 
     if (teamId == 0)
@@ -943,6 +1030,79 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
     return sameName != 0 ? sameName : matches.first().ID;
 }
 
+MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, const ACCompetitorData& entry,
+                                                              int storedId, int index, TeamPlan& plan, QString& why)
+{
+    // The stored sheet as it reads back, and the persons of both line-ups
+    // for the words of the change, as one state of the file.
+    ACCompetitorData stored;
+    QHash<int, Athlete> persons;
+    bool found = false;
+    const FileRead read = db->read([&] {
+        JorvDBList<ACCompetitorData> list;
+        ACCompetitorData filter;
+        filter.ID = storedId;
+        if (!db->getACCompetitors(list, &filter, 0))
+            return false;
+        found = list.size() == 1;
+        if (!found)
+            return true;
+        stored = list.first();
+        return Athlete::getEachById(db, stored.team.regulars + stored.team.substitutes + entry.team.regulars
+                                            + entry.team.substitutes,
+                                    persons);
+    });
+    if (!read.read()) {
+        why = tr("Die gespeicherten Wertungsbögen können nicht gelesen werden:<br>%1").arg(read.reason.toHtmlEscaped());
+        return LineUpTaken::Unread;
+    }
+    if (!found) {
+        why = tr("Der gespeicherte Wertungsbogen dieser Meldung wurde inzwischen gelöscht.").toHtmlEscaped();
+        return LineUpTaken::Refused;
+    }
+    if (ACTeamData::readsBackAs(stored.team.regulars, stored.team.substitutes, entry.team))
+        return LineUpTaken::Same;
+
+    // Nothing but its line-up and the team that holds it changes.
+    ACCompetitorData changed = stored;
+    const ACTeamData& given = entry.team;
+    changed.team.ID = given.ID;
+    changed.team.regulars = given.regulars;
+    changed.team.substitutes = given.substitutes;
+    changed.team.setName(given.Name);
+    changed.team.Email = given.Email;
+    changed.team.BestDatum = given.BestDatum;
+    changed.team.BestOrt = given.BestOrt;
+    changed.team.Best = given.Best;
+    if (!storeEntry(db, changed, index, &plan, why, nullptr, &stored)) {
+        if (!Qt::mightBeRichText(why))
+            why = tr("Der Wertungsbogen <b>%1</b> wurde nicht geändert:<br>%2")
+                      .arg(isolatedNameHtml(stored.WbName), why.toHtmlEscaped());
+        return LineUpTaken::Refused;
+    }
+    if (entryIndex)
+        entryIndex->add(changed);
+
+    // The change in words, each name set apart.
+    const auto names = [&persons](const QList<int>& ids) {
+        QStringList out;
+        for (int id : ids) {
+            if (id <= 0)
+                continue;
+            const auto person = persons.constFind(id);
+            out << (person == persons.constEnd() ? tr("Nummer %1").arg(id) : isolatedNameHtml(person->displayName()));
+        }
+        return out.isEmpty() ? tr("keine") : out.join(QStringLiteral(", "));
+    };
+    QStringList words;
+    if (!ACTeamData::readsBackAs(stored.team.regulars, given.substitutes, given))
+        words << tr("Sportler jetzt: %1; bisher: %2").arg(names(given.regulars), names(stored.team.regulars));
+    if (!ACTeamData::readsBackAs(given.regulars, stored.team.substitutes, given))
+        words << tr("Ersatzsportler jetzt: %1; bisher: %2").arg(names(given.substitutes), names(stored.team.substitutes));
+    lineUpChanges[index] = {stored.WbName, words.join(QStringLiteral("<br>"))};
+    return LineUpTaken::Changed;
+}
+
 FileRead MeldeImportEngine::storedMatches(MeldeListeDB* db, const ACCompetitorData& filter,
                                          QList<StoredEntryIndex::Match>& out)
 {
@@ -955,8 +1115,14 @@ FileRead MeldeImportEngine::storedMatches(MeldeListeDB* db, const ACCompetitorDa
     const FileRead outcome = db->read([&] { return db->getACCompetitors(read, &filter, 0); });
     if (!outcome.read())
         return outcome;
-    for (const ACCompetitorData& entry : qAsConst(read))
-        out.append(StoredEntryIndex::Match{entry.ID, entry.WbName, entry.team.substitutes});
+    for (const ACCompetitorData& entry : qAsConst(read)) {
+        StoredEntryIndex::Match match;
+        match.ID = entry.ID;
+        match.name = entry.WbName;
+        match.riders = entry.team.regulars;
+        match.substitutes = entry.team.substitutes;
+        out.append(match);
+    }
     return outcome;
 }
 

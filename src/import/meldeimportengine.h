@@ -12,7 +12,12 @@
 // against the rules, compared with the stored score sheets (stored sheets
 // the file would not give stop the import at that entry, saying why: none
 // is taken for no duplicate) and stored through the entries database (and
-// its veto hook). However an entry is stored, quietly or by its editor, it
+// its veto hook). A stored sheet of the entry's riders and exercises that
+// the comparison finds is the entry: no second sheet is stored, and when
+// it reads back with another line-up than the file gives (riders in
+// another order, other substitutes), it is given the file's line-up
+// (takeLineUp()), counted as changed and named with its change in the
+// summary. However an entry is stored, quietly or by its editor, it
 // is stored one way (storeEntry()): in its savepoint the persons its
 // athletes were mapped to are checked to be still there, still the persons
 // meant (another program may have deleted them, given their IDs to others,
@@ -73,6 +78,10 @@ public:
 
     // IDs of the entries stored by the last import.
     QList<int> importedIds;
+    // IDs of the stored sheets the last import gave the file's line-up, and
+    // each of them, "name: change", as the summary's details list them.
+    QList<int> changedIds;
+    QStringList lineUpsTaken;
     // Each entry of the last import that was not stored (nor found as the
     // same as a stored one), with why: "name: reason", as the summary's
     // details list them. The summary names the first shownNotStored of
@@ -111,12 +120,14 @@ protected:
     bool prepareSheet(ACCompetitorSheet& sheet, bool keepName, bool askStartNumbers);
     // The ID of the stored entry that the sheet's entry duplicates; 0 to
     // import it; -1, with why in unread, when the stored entries could not
-    // be read (the file refused it): no duplicate is known then. A stored
-    // entry that reads back with other substitutes is another line-up, no
-    // duplicate; teamId is the stored team the entry is of (its own, or the
-    // one whose new line-up it brings), whose entries it is compared with
-    // last.
-    int findDuplicate(ACCompetitorSheet& sheet, int teamId, QString& unread);
+    // be read (the file refused it): no duplicate is known then. teamId is
+    // the stored team the entry is of (its own, or the one whose new
+    // line-up it brings), whose entries it is compared with last. When the
+    // duplicate is a stored entry of the same riders and exercises (of the
+    // entry's name, or of another the user did not import it beside), same
+    // is that entry as the stored entries give it, with its line-up;
+    // otherwise its ID is 0.
+    int findDuplicate(ACCompetitorSheet& sheet, int teamId, QString& unread, StoredEntryIndex::Match& same);
 
     // What storing an entry does with its team (same positions as the
     // engine's entries): store a new team, or bring a stored team's best
@@ -157,8 +168,14 @@ protected:
     // one stored, and written (when given) tells what became of its team.
     // The entry and its team count as stored once the commit that carries
     // them succeeded.
+    //
+    // replacing: the stored entry of that ID as it was read, which entry
+    // (its update) replaces: in the savepoint it is read again, and the
+    // entry is refused when that entry reads back otherwise now (another
+    // program or window changed it). The commit that carries it counts the
+    // entry as changed, not stored anew.
     bool storeEntry(MeldeListeDB* db, ACCompetitorData& entry, int index, TeamPlan* plan, QString& refusal,
-                    TeamWritten* written = nullptr);
+                    TeamWritten* written = nullptr, const ACCompetitorData* replacing = nullptr);
     // Counts what storing an entry of that plan did with its team.
     void countTeam(const TeamPlan& plan, const TeamWritten& written);
     // While an entry's editor runs: how the editor stores that entry
@@ -201,6 +218,22 @@ private:
     FileRead storedMatches(MeldeListeDB* db, const ACCompetitorData& filter, QList<StoredEntryIndex::Match>& out);
     // Writes the plan's team; the entry takes the new team's ID.
     bool writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
+    // What came of giving a stored sheet the file's line-up.
+    enum class LineUpTaken { Same, Changed, Unread, Refused };
+    // The stored sheet of that ID, the duplicate of the sheet's entry (at
+    // position index), given the entry's line-up as the entry would be
+    // stored with it (its team as the plan has it: a stored team of that
+    // line-up, a new team row, or none), in one savepoint, through the veto
+    // hook; nothing else of it changes. The team it read back with before
+    // is left as every other sheet of it reads it: only a team that is the
+    // one the line-up was taken for and that no other sheet names takes the
+    // line-up itself, keeping its number. Same when it reads back with that
+    // line-up already (nothing stored); Unread, with why, when the file
+    // would not give it; Refused, with why as rich text, when the store was
+    // refused (nothing of it stored). The words of the change are kept for
+    // the summary.
+    LineUpTaken takeLineUp(MeldeListeDB* db, const ACCompetitorData& entry, int storedId, int index,
+                           TeamPlan& plan, QString& why);
     // The entry's team as its savepoint stores it: the plan's new team is
     // written (unless the entry names a stored team, one its editor chose);
     // a stored team the entry names is read from the file first.
@@ -210,8 +243,14 @@ private:
     // entry's team when that holds an e-mail address or substitutes, else
     // the entry names no stored team. There, it is brought up to date when
     // the plan says so. False, with why in refusal, when a step failed.
+    // With replacing (storeEntry()): the team the plan stores anew for the
+    // line-up is, instead, the replaced entry's own team taking it, when
+    // that is the team the line-up was taken for, still holds the athletes
+    // the entry read back with it, and no other entry names it (as the
+    // index of the stored entries tells, brought up to date, while the
+    // import keeps one).
     bool entryTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan* plan, QString& refusal,
-                   TeamWritten& written);
+                   TeamWritten& written, const ACCompetitorData* replacing);
     // Why entry, the entry at position index, cannot be stored with its
     // athletes, as rich text: for each of them mapped from the source (not
     // one an editor put in its place), that its person is gone, that its ID
@@ -229,6 +268,10 @@ private:
     // Appends to the summary the entries not stored (a reason given), named,
     // and fills notStored.
     void reportNotStored(const QVector<QString>& names, const QVector<QString>& reasons);
+    // Appends to the summary the stored sheets given the file's line-up by
+    // the commits that succeeded, each with its change, and fills
+    // changedIds and lineUpsTaken.
+    void reportLineUpsTaken();
     // The whole import inside its transaction.
     bool importRun(MeldeImporter* importer, MeldeListeDB* db, ReglementDB* reglement, bool keepName,
                    bool askStartNumbers, bool quiet);
@@ -237,12 +280,17 @@ private:
     // entries) while they are imported, as the commits that succeeded tell
     // it: the IDs of the entry stored, and what storing it did with its
     // team.
+    // changed: the stored sheet given the file's line-up (0: none).
     struct EntryInFile
     {
         QList<int> ids;
+        int changed = 0;
         TeamWritten team;
     };
     QVector<EntryInFile> inFile;
+    // Per entry: the name of the stored sheet given its line-up and the
+    // words of the change (rich text), once its savepoint stored it.
+    QVector<QPair<QString, QString>> lineUpChanges;
     int teamsAdded = 0;
     int teamsUpdated = 0;
     int teamsIdentical = 0;

@@ -8,6 +8,27 @@
 #include <iterator>
 #include <limits>
 
+namespace {
+
+// The line-up of a match as the entry read gives it: the riders named,
+// each once in their places' order, and the substitutes ascending.
+void setLineUp(StoredEntryIndex::Match& match, const int (&riders)[6], QList<int> substitutes)
+{
+    match.riders.clear();
+    for (int id : riders) {
+        if (id > 0 && !match.riders.contains(id))
+            match.riders << id;
+    }
+    match.substitutes.clear();
+    for (int id : substitutes) {
+        if (id > 0 && !match.substitutes.contains(id))
+            match.substitutes << id;
+    }
+    std::sort(match.substitutes.begin(), match.substitutes.end());
+}
+
+} // namespace
+
 void StoredEntryIndex::clear()
 {
     rows.clear();
@@ -56,6 +77,7 @@ bool StoredEntryIndex::readRows(JorvDB* db, const QString& condition, QList<Row>
             if (own.takeStored(stored))
                 row.match.substitutes = own.substitutes;
         }
+        setLineUp(row.match, row.athletes, row.match.substitutes);
         out.append(row);
     });
 }
@@ -87,6 +109,21 @@ void StoredEntryIndex::follow(MeldeListeDB* db)
             changed.insert(id);
     });
     QObject::connect(db, &MeldeListeDB::signalSportlerRemoved, &follower, [this](int) { readAll = true; });
+    QObject::connect(db, &MeldeListeDB::signalTeamChanged, &follower, [this](int id) { teamChanged(id); });
+    QObject::connect(db, &MeldeListeDB::signalTeamRemoved, &follower, [this](int id) { teamChanged(id); });
+}
+
+void StoredEntryIndex::teamChanged(int teamId)
+{
+    if (teamId <= 0)
+        return;
+    for (auto it = byTeam.lower_bound(std::make_pair(teamId, std::numeric_limits<qint32>::min()));
+         it != byTeam.end() && it->first.first == teamId; ++it) {
+        for (int position : it->second) {
+            if (!rows.at(position).gone)
+                changed.insert(rows.at(position).match.ID);
+        }
+    }
 }
 
 bool StoredEntryIndex::update(JorvDB* db)
@@ -140,7 +177,7 @@ void StoredEntryIndex::add(const ACCompetitorData& entry)
     row.discipline = QString(QLatin1Char(disziToChar(v.discipline)));
     row.ageClass = QString(QLatin1Char(akToChar(v.ageClass)));
     row.teamID = v.teamID;
-    row.match.substitutes = entry.team.substitutes;
+    setLineUp(row.match, row.athletes, entry.team.substitutes);
     append(row);
 }
 
@@ -189,6 +226,19 @@ QVector<int> StoredEntryIndex::candidates(const ACCompetitorData& filter, qint32
     std::sort(out.begin(), out.end(),
               [this](int a, int b) { return rows.at(a).match.ID < rows.at(b).match.ID; });
     return out;
+}
+
+bool StoredEntryIndex::teamNamedBy(int teamId, int except) const
+{
+    for (auto it = byTeam.lower_bound(std::make_pair(teamId, std::numeric_limits<qint32>::min()));
+         it != byTeam.end() && it->first.first == teamId; ++it) {
+        for (int position : it->second) {
+            const Row& row = rows.at(position);
+            if (!row.gone && row.match.ID != except)
+                return true;
+        }
+    }
+    return false;
 }
 
 QList<StoredEntryIndex::Match> StoredEntryIndex::matches(const ACCompetitorData& filter) const

@@ -11,10 +11,11 @@
 // It is read once and told of every entry the import stores. Once it
 // follows an entries database, it also notes the entries that database
 // reports changed or removed (an editor or another window may store them
-// while a box is open), and update() reads just those again by their IDs:
-// all of them again only when another connection changed the file, every
-// entry was removed, or a person was removed (a merge of two persons moves
-// the entries of one to the other unannounced).
+// while a box is open), and those of a team it reports changed or removed
+// (their substitutes are the team's), and update() reads just those again
+// by their IDs: all of them again only when another connection changed the
+// file, every entry was removed, or a person was removed (a merge of two
+// persons moves the entries of one to the other unannounced).
 #pragma once
 
 #include "model/accompetitordata.h"
@@ -40,16 +41,19 @@ public:
     {
         int ID = 0;
         QString name;
-        // The substitutes the entry reads back with its stored team.
+        // The riders the entry's row names, in riding order, and the
+        // substitutes it reads back with its stored team, ascending: its
+        // line-up as the entry read gives it (ACTeamData::readsBackAs()).
+        QList<int> riders;
         QList<int> substitutes;
     };
 
     // Every row of table "starter"; false, with the index empty, when the
     // table cannot be read.
     bool read(JorvDB* db);
-    // An entry the import has just stored, with its ID and the substitutes
-    // it reads back with (an entry the import stores reads back with its
-    // own line-up).
+    // An entry the import has just stored, with its ID and the line-up it
+    // reads back with (an entry the import stores reads back with its own
+    // line-up); one of an ID held before takes its place.
     void add(const ACCompetitorData& entry);
     // From now on the changes db reports are noted for update().
     void follow(MeldeListeDB* db);
@@ -57,13 +61,15 @@ public:
     // again, or every entry (see above). False, with the index empty, when
     // a read failed; the next update() reads every entry.
     bool update(JorvDB* db);
-    // The ID, name and substitutes of each entry
-    // MeldeListeDB::getACCompetitors() gives
-    // for the filter, an entry without ID and name: with team ID 0 its
+    // The ID, name and line-up of each entry MeldeListeDB::getACCompetitors()
+    // gives for the filter, an entry without ID and name: with team ID 0 its
     // discipline, its athletes (or without athletes its club, gender and age
     // class) and its exercises select; with a team ID that team and the
     // exercises.
     QList<Match> matches(const ACCompetitorData& filter) const;
+    // Whether an entry other than the one of ID except names the team
+    // (holds its number in its row).
+    bool teamNamedBy(int teamId, int except) const;
 
 private:
     // A row as the filters see it: the texts of the character columns, the
@@ -85,6 +91,8 @@ private:
     static bool readRows(JorvDB* db, const QString& condition, QList<Row>& out);
     // Takes the row's place of its ID.
     void append(const Row& row);
+    // Notes the entries of the team to be read again.
+    void teamChanged(int teamId);
     void clear();
     // The conditions of the query for the filter, whose check sum and
     // athletes (each once) are given.

@@ -120,6 +120,40 @@ bool ACTeamData::holdsLineUp(const TeamDataBase& stored, const TeamDataBase& lin
     return namedAthletes(stored) == namedAthletes(lineUp);
 }
 
+bool ACTeamData::readsBackAs(const QList<int>& riders, const QList<int>& substitutes, const TeamDataBase& lineUp)
+{
+    const auto placed = [](const QList<int>& ids) {
+        QList<int> out;
+        for (int id : ids) {
+            if (id > 0)
+                out << id;
+        }
+        return out;
+    };
+    if (placed(riders) != placed(lineUp.regulars))
+        return false;
+    const QList<int> held = placed(substitutes);
+    const QList<int> given = placed(lineUp.substitutes);
+    return QSet<int>(held.begin(), held.end()) == QSet<int>(given.begin(), given.end());
+}
+
+ACTeamData ACTeamData::withLineUp(const ACTeamData& stored, const ACTeamData& lineUp)
+{
+    ACTeamData team = stored;
+    team.regulars = lineUp.regulars;
+    team.substitutes = lineUp.substitutes;
+    team.gender = lineUp.gender;
+    team.ageClass = lineUp.ageClass;
+    if (!lineUp.Email.isEmpty())
+        team.Email = lineUp.Email;
+    if (lineUp.BestDatum.isValid() && (!stored.BestDatum.isValid() || stored.BestDatum < lineUp.BestDatum)) {
+        team.BestDatum = lineUp.BestDatum;
+        team.BestOrt = lineUp.BestOrt;
+        team.Best = lineUp.Best;
+    }
+    return team;
+}
+
 void ACTeamData::leaveStored(const QString& entryName)
 {
     ID = 0;

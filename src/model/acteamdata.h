@@ -58,6 +58,16 @@ public:
     // others. (The entry's own row gives its regulars in riding order, the
     // rest of the team its substitutes.)
     static bool holdsLineUp(const TeamDataBase& stored, const TeamDataBase& lineUp);
+    // Whether an entry that reads back with these riders (its regulars, in
+    // riding order) and substitutes has the line-up: the same riders in the
+    // same order and the same substitutes (in any order). Empty places (0
+    // or less) are none.
+    static bool readsBackAs(const QList<int>& riders, const QList<int>& substitutes, const TeamDataBase& lineUp);
+    // The stored team once it takes a file's team's line-up (lineUp): its
+    // own name, number and contact, with the line-up's athletes, gender and
+    // age class, the line-up's e-mail address when it gives one, and its
+    // best result when that is newer.
+    static ACTeamData withLineUp(const ACTeamData& stored, const ACTeamData& lineUp);
     // The entry's team (this) once the entry no longer names a stored team,
     // as an entry without stored team reads back: no number, no
     // substitutes nor e-mail address, named after the entry.

@@ -38,7 +38,9 @@ using AK = int;
 // What the printed sheet shows above the exercises.
 struct ACSheetHeader
 {
-    // Joined with " / "; the lists are what they join.
+    // The clubs and federations of the team's starters
+    // (ACTeamAthletes::namingClubs()), joined with " / "; the lists are what
+    // they join.
     QString clubs;
     QString federations;
     QStringList clubList;

@@ -9,6 +9,8 @@
 #include "editors/acsheetedit.h"
 #include "editors/sportleredit.h"
 #include "editors/vereinedit.h"
+#include "frame/acsheetlisting.h"
+#include "frame/jorvdbselector.h"
 #include "frame/dateidialog.h"
 #include "frame/importformat.h"
 #include "frame/jorvdateedit.h"
@@ -24,11 +26,14 @@
 #include "sqltrace.h"
 #include "core/reglementdb.h"
 #include "sheets/accompetitorsheet.h"
+#include "sheets/acstartresultlist.h"
 #include "testsupport.h"
 #include "textorder.h"
 #include "xmlfixture.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -410,6 +415,187 @@ ImportOutcome importAddressesInto(MeldeListeDB* db, SourceReader& reader, bool e
     return outcome;
 }
 
+// ---- a club's teams of four and what every reader makes of their sheets ----
+
+// The persons of the team tests, each of its club (stored with it), by
+// first name; surname "Rad" for all.
+struct ClubTeams
+{
+    QMap<QString, int> ids;
+    QMap<QString, QString> clubOf;
+
+    QList<int> idsOf(const QStringList& names) const
+    {
+        QList<int> out;
+        for (const QString& name : names)
+            out << ids.value(name);
+        return out;
+    }
+};
+
+// Stores the persons (first name, club) and their clubs; false when the
+// file refused one.
+bool storeClubTeams(MeldeListeDB* db, const QList<QPair<QString, QString>>& members, ClubTeams& out)
+{
+    QMap<QString, int> clubs;
+    for (const auto& member : members) {
+        if (!clubs.contains(member.second)) {
+            Club club = sourceClub(member.second);
+            if (db->insertVerein(club) <= 0)
+                return false;
+            clubs.insert(member.second, club.ID);
+        }
+        Athlete person = sourceAthlete(member.first, QStringLiteral("Rad"), clubs.value(member.second));
+        if (db->insertSportler(person) <= 0)
+            return false;
+        out.ids.insert(member.first, person.ID);
+        out.clubOf.insert(member.first, member.second);
+    }
+    return true;
+}
+
+// Teams of four with exercises of their own in the rules, start
+// communities allowed.
+bool rulesForTeamsOfFour(ReglementDB* rules)
+{
+    return execOnFile(rules->fileName, {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
+                                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
+                                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")})
+           && JorvProps::setStartgemeinschaft(4, true);
+}
+
+// A sheet of a team of four as a club's entries file gives it: named
+// "Vierer S" (sheet and team), the regulars and substitutes each with its
+// club, the exercises 4001a and 4002a.
+QByteArray teamSheetXml(const ClubTeams& persons, const QStringList& regulars, const QStringList& substitutes)
+{
+    QByteArray athletes;
+    for (const QStringList* list : {&regulars, &substitutes}) {
+        const QByteArray tag = list == &regulars ? "Sportler" : "Substitute";
+        for (const QString& member : *list)
+            athletes += "<" + tag + "><Vorname>" + member.toUtf8() + "</Vorname><Nachname>Rad</Nachname>"
+                        + fullAthlete + "<Verein>" + persons.clubOf.value(member).toUtf8() + "</Verein></" + tag
+                        + ">";
+    }
+    return "<Starter><Kopfdaten><AK>E</AK><Geschlecht>w</Geschlecht><TeamName>Vierer S</TeamName>"
+           "<WBName>Vierer S</WBName><Verein>RV Alpha</Verein>"
+           + athletes
+           + "</Kopfdaten><Wertungsbogen><Uebung><LaufendeNummer>1</LaufendeNummer>"
+             "<Uebungsnummer>4001a</Uebungsnummer></Uebung><Uebung><LaufendeNummer>2"
+             "</LaufendeNummer><Uebungsnummer>4002a</Uebungsnummer></Uebung><Aufgestellt>5,00"
+             "</Aufgestellt></Wertungsbogen></Starter>";
+}
+
+// A stored sheet of a team of four of those riders, exercises and name,
+// naming the team; its ID (0 when refused).
+int storeTeamSheet(MeldeListeDB* db, const QList<int>& riders, int team, const QString& name,
+                   const QStringList& exercises = {QStringLiteral("4001a"), QStringLiteral("4002a")})
+{
+    ACCompetitorData sheet;
+    sheet.Verein = -1;
+    for (int i = 0; i < exercises.size(); ++i)
+        sheet.setFigure(i, exercises.at(i));
+    sheet.team.regulars = riders;
+    sheet.team.ID = team;
+    sheet.setGender(2);
+    sheet.setAgeClass(7);
+    sheet.setName(name);
+    return db->insertStarter(sheet) > 0 ? sheet.ID : 0;
+}
+
+// The IDs joined with ",", in their order or ascending.
+QString idsText(QList<int> ids, bool sorted)
+{
+    if (sorted)
+        std::sort(ids.begin(), ids.end());
+    QStringList out;
+    for (int id : ids)
+        out << QString::number(id);
+    return out.join(QLatin1Char(','));
+}
+
+// A sheet as the entry read gives it: name, team number and name, riders,
+// substitutes (ascending); "unread" when there is none.
+QString entryAsRead(MeldeListeDB* db, int id)
+{
+    ACCompetitorData read;
+    if (!db->getACCompetitorById(read, id))
+        return QStringLiteral("unread");
+    return QStringLiteral("%1 | team %2 %3 | %4 | %5")
+        .arg(read.WbName)
+        .arg(read.team.ID)
+        .arg(read.team.Name, idsText(read.team.regulars, false), idsText(read.team.substitutes, true));
+}
+
+// A sheet as the plain read gives it: name, riders and team number.
+QString plainAsRead(MeldeListeDB* db, int id)
+{
+    Starter_t read;
+    memset(&read, 0, sizeof(read));
+    if (!db->getStarterById(read, id))
+        return QStringLiteral("unread");
+    QStringList riders;
+    for (int rider : read.s) {
+        if (rider != 0)
+            riders << QString::number(rider);
+    }
+    return QStringLiteral("%1 | team %2 | %3")
+        .arg(QString::fromUtf8(read.WbName))
+        .arg(read.teamID)
+        .arg(riders.join(QLatin1Char(',')));
+}
+
+// What each reader of the office makes of a stored sheet, with the
+// program's own connection and with another: the entry read and the plain
+// read (both connections), the results list's entry (its clubs and
+// riders), the entries window (how many of its rows carry the sheet's
+// name), and the score-sheet editor opened on it (its team box and its
+// clubs line).
+struct SheetReaders
+{
+    QString entry;
+    QString entryElsewhere;
+    QString plain;
+    QString plainElsewhere;
+    QStringList resultClubs;
+    QStringList resultNames;
+    int windowRows = 0;
+    int teamBoxId = -1;
+    QString teamBoxName;
+    QString clubsLine;
+};
+
+SheetReaders readSheet(MeldeListeDB* db, ReglementDB* rules, int id)
+{
+    SheetReaders out;
+    out.entry = entryAsRead(db, id);
+    out.plain = plainAsRead(db, id);
+    MeldeListeDB other;
+    if (other.open(db->fileName, false)) {
+        out.entryElsewhere = entryAsRead(&other, id);
+        out.plainElsewhere = plainAsRead(&other, id);
+    }
+    ACCompetitorData read;
+    if (!db->getACCompetitorById(read, id))
+        return out;
+    const ACStartResult result(read, db, rules, QDate());
+    out.resultClubs = result.clubs;
+    out.resultNames = result.names;
+    ACSheetListing window(nullptr, db, rules, false, false);
+    if (auto* tree = window.findChild<QTreeWidget*>()) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            out.windowRows += tree->topLevelItem(i)->text(0) == read.WbName ? 1 : 0;
+    }
+    ACSheetEdit editor(db, rules, id, false, false);
+    if (auto* box = editor.findChild<JorvDBSelector*>(QStringLiteral("team"))) {
+        out.teamBoxId = box->currentId();
+        out.teamBoxName = box->currentText();
+    }
+    if (auto* clubs = editor.findChild<QLabel*>(QStringLiteral("clubs")))
+        out.clubsLine = clubs->text();
+    return out;
+}
+
 } // namespace
 
 class TestMeldeImportDialog : public QObject
@@ -482,6 +668,12 @@ private slots:
     void teamNumberTakenDuringTheImport();
     void changedLineUpOfAStoredTeam_data();
     void changedLineUpOfAStoredTeam();
+    void correctedTeamNamedByItsStarters_data();
+    void correctedTeamNamedByItsStarters();
+    void correctedSheetStoredUnderAnotherName_data();
+    void correctedSheetStoredUnderAnotherName();
+    void correctedFileOfAHeldFile_data();
+    void correctedFileOfAHeldFile();
     void teamLookUpOfAHeldFile_data();
     void teamLookUpOfAHeldFile();
     void duplicateCheckOfAHeldFile_data();
@@ -2963,57 +3155,85 @@ void TestMeldeImportDialog::addressSummaryOfWhatReachedTheFile()
     QCOMPARE(ok, imported);
 }
 
-// A team of four athletes of three clubs (RV Gamma, RV Delta, RV Beta) is
-// entered as the stored team of its athletes. While the import asks about
-// Lukas's entry beside a stored one of his (after the teams were looked
-// up, before the team's entry is named), another program deletes that team
-// and stores a team of RV Alpha under its number. The entry is named after
-// the clubs of its own athletes, in the name box and as stored (with the
-// score-sheet editors and without), and stored with a team of its own
-// athletes; the other program's team stays as it stored it.
-// The club's team "Vierer S" is stored (Anna, Fina, Berta, Gina, substitute
-// Ida; without substitute where the file adds one) with its entry, which is
-// kept or deleted (as an office keeps its teams from one event to the next).
-// The club's next file names the team with one regular or its substitute
-// changed, a substitute added or removed; the user answers the question
-// whether it is the stored team Yes or No. Either way the new entry reads
-// back (as the program reads it, through its team view and its export, and
-// as another connection reads the rows) with exactly the file's starters
-// and substitutes, and is named after their clubs; the stored team and the
-// entry kept read back as before. Taken for the stored team, the file's
-// line-up is a new team under the stored team's name, never an identical
-// one; a kept entry of that team of the same exercises is asked about as
-// the team's sheet of another line-up. The same file imported again stores
-// nothing: its team and sheet are those stored, counted identical. Clubs:
-// RV Alpha (Anna, Fina), RV Beta (Berta, Olga), RV Delta (Gina alone), RV
-// Gamma (Ida, Mia).
+// A club's team "Vierer S" (Anna, Fina, Berta, Gina; substitute Ida, none
+// where the file adds one) is stored with its sheet under the name the
+// import gives the file's sheet, of the same riders and exercises. The
+// sheet was deleted since (the team kept, as an office keeps its teams from
+// one event to the next), is the team's only sheet, or stands beside
+// another sheet of the team; a sheet of other riders stands beside them.
+// The club's corrected file names the sheet with one regular or the
+// substitute changed, a substitute added or removed, nothing changed, or
+// as it was while the office changed the team's substitute to Mia
+// meanwhile; the question whether its team is the stored one is answered
+// Yes, No or with its default. A sheet of the file's riders and exercises
+// is the stored one: no second sheet, and it reads back with the file's
+// line-up, counted changed and named with its change in the summary;
+// otherwise (deleted, or other riders) the file's sheet is stored anew.
+// Either way the sheet of the file reads back through every reader of the
+// office (entry and plain read, with the program's connection and with
+// another, the results list, the entries window, the editor's team box and
+// clubs line, the export) with exactly the file's riders and substitutes,
+// named after its riders' clubs. A team another sheet reads is never
+// changed: the line-up is a team of its own then (under the stored team's
+// name when it was taken for it); the team of the sheet alone takes it
+// itself. Every other sheet reads back as before. The same file imported
+// again stores nothing and counts all identical. Clubs: RV Alpha (Anna,
+// Fina), RV Beta (Berta, Olga), RV Delta (Gina alone), RV Gamma (Ida, Mia).
 void TestMeldeImportDialog::changedLineUpOfAStoredTeam_data()
 {
-    QTest::addColumn<bool>("editors");        // the dialog with the editors, or the quiet import
+    QTest::addColumn<bool>("editors");         // the dialog with the editors, or the quiet import
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("kept");           // the stored team's entry kept
-    QTest::addColumn<bool>("same");           // Yes to the question whether it is the stored team
+    QTest::addColumn<QString>("stored");       // the earlier sheet: "deleted", "alone", "shared"
+    QTest::addColumn<int>("answer");           // to the question whether it is the stored team; 0: default
     QTest::addColumn<QStringList>("regulars"); // the file's
     QTest::addColumn<QStringList>("substitutes");
-    QTest::addColumn<QString>("name");        // the new entry's
+    QTest::addColumn<QStringList>("before");   // the substitutes the stored sheet read back with
+    QTest::addColumn<QString>("name");         // the file's sheet's
+    QTest::addColumn<bool>("newSheet");        // stored anew beside (or instead of) the earlier one
+    QTest::addColumn<QString>("team");         // its team: "in place", "new", "none", "stored"
 
     const QStringList four = {"Anna", "Fina", "Berta", "Gina"};
-    const QString all = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta / RV Gamma");
+    const QString three = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta");
+    struct Change
+    {
+        const char* change;
+        QStringList regulars;
+        QStringList substitutes;
+        QStringList before;
+        QString name;
+    };
+    const QList<Change> changes = {
+        {"regular", {"Anna", "Fina", "Berta", "Olga"}, {"Ida"}, {"Ida"}, QStringLiteral("SG: RV Alpha / RV Beta")},
+        {"substitute", four, {"Mia"}, {"Ida"}, three},
+        {"added", four, {"Mia"}, {}, three},
+        {"removed", four, {}, {"Ida"}, three},
+        {"none", four, {"Ida"}, {"Ida"}, three},
+        {"office", four, {"Ida"}, {"Mia"}, three},
+    };
+    const QList<QPair<int, const char*>> answers = {
+        {int(QMessageBox::Yes), "Yes"}, {int(QMessageBox::No), "No"}, {0, "default"}};
     for (const bool editors : {true, false}) {
-        for (const bool kept : {true, false}) {
-            for (const bool same : {true, false}) {
-                const QByteArray row = QByteArray(editors ? "dialog" : "quiet") + (kept ? ", entry kept" : ", entry deleted")
-                                       + (same ? ", Yes" : ", No") + ", ";
-                QTest::newRow(row + "a regular changed")
-                    << editors << "regular" << kept << same << QStringList{"Anna", "Fina", "Berta", "Olga"}
-                    << QStringList{"Ida"} << "SG: RV Alpha / RV Beta / RV Gamma";
-                QTest::newRow(row + "the substitute changed")
-                    << editors << "substitute" << kept << same << four << QStringList{"Mia"} << all;
-                QTest::newRow(row + "a substitute added")
-                    << editors << "added" << kept << same << four << QStringList{"Mia"} << all;
-                QTest::newRow(row + "the substitute removed")
-                    << editors << "removed" << kept << same << four << QStringList{}
-                    << "SG: RV Alpha / RV Beta / RV Delta";
+        for (const Change& c : changes) {
+            for (const char* stored : {"deleted", "alone", "shared"}) {
+                for (const auto& answer : answers) {
+                    const bool none = QLatin1String(c.change) == QLatin1String("none");
+                    // Nothing asked of a line-up the stored team holds.
+                    if (none && answer.first != 0)
+                        continue;
+                    const bool newSheet =
+                        QLatin1String(stored) == QLatin1String("deleted") || QLatin1String(c.change) == QLatin1String("regular");
+                    const bool same = answer.first == int(QMessageBox::Yes);
+                    QString team = QStringLiteral("new");
+                    if (none)
+                        team = QStringLiteral("stored");
+                    else if (same && !newSheet && QLatin1String(stored) == QLatin1String("alone"))
+                        team = QStringLiteral("in place");
+                    else if (!same && c.substitutes.isEmpty())
+                        team = QStringLiteral("none");
+                    QTest::addRow("%s, %s, sheet %s, %s", editors ? "dialog" : "quiet", c.change, stored, answer.second)
+                        << editors << QString::fromLatin1(c.change) << QString::fromLatin1(stored) << answer.first
+                        << c.regulars << c.substitutes << c.before << c.name << newSheet << team;
+                }
             }
         }
     }
@@ -3023,131 +3243,136 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
 {
     QFETCH(bool, editors);
     QFETCH(QString, change);
-    QFETCH(bool, kept);
-    QFETCH(bool, same);
+    QFETCH(QString, stored);
+    QFETCH(int, answer);
     QFETCH(QStringList, regulars);
     QFETCH(QStringList, substitutes);
+    QFETCH(QStringList, before);
     QFETCH(QString, name);
-    QVERIFY(execOnFile(files->rules->fileName,
-                       {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
-                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
-                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")}));
-    QVERIFY(JorvProps::setStartgemeinschaft(4, true));
+    QFETCH(bool, newSheet);
+    QFETCH(QString, team);
+    QVERIFY(rulesForTeamsOfFour(files->rules));
+    ClubTeams persons;
+    QVERIFY(storeClubTeams(files->db,
+                           {{"Anna", "RV Alpha"}, {"Fina", "RV Alpha"}, {"Berta", "RV Beta"}, {"Olga", "RV Beta"},
+                            {"Gina", "RV Delta"}, {"Ida", "RV Gamma"}, {"Mia", "RV Gamma"}},
+                           persons));
+    const QString& file = files->db->fileName;
+    const QList<int> four = persons.idsOf({"Anna", "Fina", "Berta", "Gina"});
 
-    const QList<QPair<QString, QString>> members = {{"Anna", "RV Alpha"}, {"Fina", "RV Alpha"},
-                                                    {"Berta", "RV Beta"}, {"Olga", "RV Beta"},
-                                                    {"Gina", "RV Delta"}, {"Ida", "RV Gamma"},
-                                                    {"Mia", "RV Gamma"}};
-    QMap<QString, int> clubs;
-    QMap<QString, int> ids;
-    QMap<QString, QString> clubOf;
-    for (const auto& member : members) {
-        if (!clubs.contains(member.second)) {
-            Club club = sourceClub(member.second);
-            QVERIFY(files->db->insertVerein(club) > 0);
-            clubs.insert(member.second, club.ID);
-        }
-        Athlete person = sourceAthlete(member.first, QStringLiteral("Rad"), clubs.value(member.second));
-        QVERIFY(files->db->insertSportler(person) > 0);
-        ids.insert(member.first, person.ID);
-        clubOf.insert(member.first, member.second);
-    }
-    const auto idsOf = [&ids](const QStringList& names) {
-        QList<int> out;
-        for (const QString& n : names)
-            out << ids.value(n);
-        return out;
-    };
-
-    ACTeamData team;
-    team.discipline = 4;
-    team.gender = 2;
-    team.setName(QStringLiteral("Vierer S"));
-    team.regulars = idsOf({"Anna", "Fina", "Berta", "Gina"});
+    // The stored team and its sheet under the name the import gives the
+    // file's sheet; another sheet of the team, and one of other riders.
+    ACTeamData stored0;
+    stored0.discipline = 4;
+    stored0.gender = 2;
+    stored0.setName(QStringLiteral("Vierer S"));
+    stored0.regulars = four;
     if (change != QLatin1String("added"))
-        team.substitutes = idsOf({"Ida"});
-    const int teamId = files->db->insertTeam(team);
+        stored0.substitutes = persons.idsOf({"Ida"});
+    const int teamId = files->db->insertTeam(stored0);
     QVERIFY(teamId > 0);
-    ACCompetitorData earlier;
-    earlier.Verein = -1;
-    earlier.setFigure(0, QStringLiteral("4001a"));
-    earlier.setFigure(1, QStringLiteral("4002a"));
-    earlier.team.regulars = team.regulars;
-    earlier.team.ID = teamId;
-    earlier.setGender(2);
-    earlier.setAgeClass(7);
-    earlier.setName(QStringLiteral("Vierer S"));
-    QVERIFY(files->db->insertStarter(earlier) > 0);
-    if (!kept)
-        QVERIFY(files->db->deleteStarter(earlier.ID));
-    // What the kept entry and the stored team read back before.
-    const auto readBack = [this](int id) {
-        ACCompetitorData read;
-        if (!files->db->getACCompetitorById(read, id))
-            return QStringList{QStringLiteral("unread")};
-        QStringList out{read.WbName, read.team.Name, QString::number(read.team.ID)};
-        for (int athlete : read.team.regulars + QList<int>{0} + read.team.substitutes)
-            out << QString::number(athlete);
-        return out;
-    };
-    const QStringList earlierBefore = kept ? readBack(earlier.ID) : QStringList();
-    const QStringList teamsBefore = rowsElsewhere(files->db->fileName, "Teams");
-
-    QByteArray athletes;
-    for (const QStringList* list : {&regulars, &substitutes}) {
-        const QByteArray tag = list == &regulars ? "Sportler" : "Substitute";
-        for (const QString& member : *list)
-            athletes += "<" + tag + "><Vorname>" + member.toUtf8() + "</Vorname><Nachname>Rad</Nachname>"
-                        + fullAthlete + "<Verein>" + clubOf.value(member).toUtf8() + "</Verein></" + tag + ">";
+    const int earlier = storeTeamSheet(files->db, four, teamId, name);
+    QVERIFY(earlier > 0);
+    if (stored == QLatin1String("deleted"))
+        QVERIFY(files->db->deleteStarter(earlier));
+    QList<int> others;
+    if (stored == QLatin1String("shared"))
+        others << storeTeamSheet(files->db, four, teamId, QStringLiteral("Vierer S Pflicht"), {QStringLiteral("4001a")});
+    others << storeTeamSheet(files->db, persons.idsOf({"Olga", "Mia", "Fina", "Gina"}), 0, QStringLiteral("Vierer T"));
+    QVERIFY(!others.contains(0));
+    if (change == QLatin1String("office")) {
+        stored0.substitutes = persons.idsOf({"Mia"});
+        QVERIFY(files->db->updateTeam(stored0));
     }
-    const QByteArray entry = "<Starter><Kopfdaten><AK>E</AK><Geschlecht>w</Geschlecht><TeamName>Vierer S</TeamName>"
-                             "<WBName>Vierer S</WBName><Verein>RV Alpha</Verein>"
-                             + athletes
-                             + "</Kopfdaten><Wertungsbogen><Uebung><LaufendeNummer>1</LaufendeNummer>"
-                               "<Uebungsnummer>4001a</Uebungsnummer></Uebung><Uebung><LaufendeNummer>2"
-                               "</LaufendeNummer><Uebungsnummer>4002a</Uebungsnummer></Uebung><Aufgestellt>5,00"
-                               "</Aufgestellt></Wertungsbogen></Starter>";
+    // What they read back before.
+    QStringList othersBefore;
+    for (int other : qAsConst(others))
+        othersBefore << entryAsRead(files->db, other) << plainAsRead(files->db, other);
+    const QString earlierBefore = entryAsRead(files->db, earlier);
+    if (stored != QLatin1String("deleted"))
+        QVERIFY2(earlierBefore.endsWith(QStringLiteral(" | ") + idsText(persons.idsOf(before), true)),
+                 qPrintable(earlierBefore));
+    const QStringList teamsBefore = rowsElsewhere(file, "Teams");
+    const int sheetsBefore = rowsElsewhere(file, "starter").size();
+
     const QString path = tempFilePath(QStringLiteral("vierer.xml"));
-    QVERIFY(writeTestFile(path, entriesFile(entry)));
+    QVERIFY(writeTestFile(path, entriesFile(teamSheetXml(persons, regulars, substitutes))));
 
     const RealEditors real;
     PromptRecorder recorder;
-    const AnswerByTitle answers({{QStringLiteral("findSimilar"), int(same ? QMessageBox::Yes : QMessageBox::No)}});
-    // The entry's score-sheet editor, saved as it opens.
-    QStringList editedTeams;
+    std::unique_ptr<AnswerByTitle> answering;
+    if (answer != 0)
+        answering = std::make_unique<AnswerByTitle>(QMap<QString, int>{{QStringLiteral("findSimilar"), answer}});
+    // The score-sheet editor of a sheet stored anew, saved as it opens.
+    QStringList edited;
     recorder.queueDialog([&](QDialog& editor) {
         if (auto* sheet = qobject_cast<ACSheetEdit*>(&editor))
-            editedTeams << sheet->editedRecord().team.Name;
+            edited << sheet->editedRecord().WbName;
         return saveEditor(editor);
     });
     MeldeImportDialog dialog(editors);
     QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
              qPrintable(dialog.errorText));
+    answering.reset();
     QVERIFY2(dialog.notStored.isEmpty(), qPrintable(dialog.notStored.join(QLatin1Char('\n'))));
-    QCOMPARE(dialog.importedIds.size(), 1);
-    QCOMPARE(editedTeams.size(), editors ? 1 : 0);
-    QCOMPARE(promptTitles(recorder).count(QStringLiteral("findSimilar")), 1);
-    QCOMPARE(promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"))
-                 .filter(QStringLiteral("Aber mit unterschiedlicher Besetzung!"))
-                 .size(),
-             kept && same ? 1 : 0);
+    QVERIFY(!files->db->inTransaction());
 
-    // The new entry as the program reads it, and as its team view and its
-    // export take it.
-    const int id = dialog.importedIds.first();
-    ACCompetitorData stored;
-    QVERIFY(files->db->getACCompetitorById(stored, id));
-    QCOMPARE(stored.team.regulars, idsOf(regulars));
-    QCOMPARE(stored.team.substitutes, idsOf(substitutes));
-    QCOMPARE(stored.WbName, name);
-    const bool ownTeam = same || !substitutes.isEmpty();
-    QCOMPARE(stored.team.Name, ownTeam ? QStringLiteral("Vierer S") : name);
-    ACCompetitorSheet sheet(files->db, files->rules, Competition());
-    sheet.setCompetitor(stored);
-    QList<int> viewed;
-    sheet.team.athleteIds(viewed, 2);
-    QCOMPARE(viewed, idsOf(regulars + substitutes));
+    // One sheet of the file's riders and exercises: the stored one, unless
+    // it was deleted (or its riders are others).
+    const bool changed = !newSheet && change != QLatin1String("none");
+    QCOMPARE(dialog.importedIds.size(), newSheet ? 1 : 0);
+    QCOMPARE(dialog.changedIds, changed ? QList<int>{earlier} : QList<int>());
+    QCOMPARE(rowsElsewhere(file, "starter").size(), sheetsBefore + (newSheet ? 1 : 0));
+    QCOMPARE(edited, editors && newSheet ? QStringList{name} : QStringList());
+    QCOMPARE(promptTitles(recorder).count(QStringLiteral("findSimilar")), change == QLatin1String("none") ? 0 : 1);
+    const QStringList importerBoxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
+    QCOMPARE(importerBoxes.filter(QStringLiteral("Aber mit unterschiedlicher Besetzung!")).size(),
+             change == QLatin1String("regular") && stored != QLatin1String("deleted")
+                     && answer == int(QMessageBox::Yes)
+                 ? 1
+                 : 0);
+    QCOMPARE(importerBoxes.filter(QStringLiteral("exisitiert bereits")).size(), 0);
+
+    // The file's sheet through every reader, with its team.
+    const int id = newSheet ? dialog.importedIds.first() : earlier;
+    const int number = teamNumberElsewhere(file, id);
+    if (team == QLatin1String("in place") || team == QLatin1String("stored"))
+        QCOMPARE(number, teamId);
+    else if (team == QLatin1String("none"))
+        QCOMPARE(number, 0);
+    else
+        QVERIFY2(number > teamId, qPrintable(QString::number(number)));
+    const QString teamName = team == QLatin1String("none") ? name : QStringLiteral("Vierer S");
+    const QString riders = idsText(persons.idsOf(regulars), false);
+    const QString entryRead = QStringLiteral("%1 | team %2 %3 | %4 | %5")
+                                  .arg(name)
+                                  .arg(number)
+                                  .arg(number > 0 ? teamName : name, riders,
+                                       idsText(persons.idsOf(substitutes), true));
+    const QString plainRead = QStringLiteral("%1 | team %2 | %3").arg(name).arg(number).arg(riders);
+    QStringList clubs;
+    QStringList names;
+    for (const QString& rider : regulars) {
+        if (!clubs.contains(persons.clubOf.value(rider)))
+            clubs << persons.clubOf.value(rider);
+        names << QStringLiteral("Rad|") + rider;
+    }
+    const SheetReaders read = readSheet(files->db, files->rules, id);
+    QCOMPARE(read.entry, entryRead);
+    QCOMPARE(read.entryElsewhere, entryRead);
+    QCOMPARE(read.plain, plainRead);
+    QCOMPARE(read.plainElsewhere, plainRead);
+    QCOMPARE(read.resultClubs, clubs);
+    QCOMPARE(read.resultNames, names);
+    QCOMPARE(read.windowRows, newSheet && stored != QLatin1String("deleted") ? 2 : 1);
+    QCOMPARE(read.teamBoxId, number);
+    QCOMPARE(read.teamBoxName, number > 0 ? teamName : QString());
+    QCOMPARE(read.clubsLine, clubs.join(QStringLiteral(" / ")));
     {
+        ACCompetitorData sheetEntry;
+        QVERIFY(files->db->getACCompetitorById(sheetEntry, id));
+        ACCompetitorSheet sheet(files->db, files->rules, Competition());
+        sheet.setCompetitor(sheetEntry);
         XmlExporter exporter(tempFilePath(QStringLiteral("export.xml")), 1, 0, false);
         QVERIFY(exporter.exportSheet(sheet));
         const QString xml = QString::fromUtf8(exporter.documentBytes());
@@ -3156,75 +3381,127 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
                                             QRegularExpression::DotMatchesEverythingOption);
         for (auto match = substitute.globalMatch(xml); match.hasNext();)
             exported << match.next().captured(1);
-        QCOMPARE(exported, substitutes);
+        exported.sort();
+        QStringList expected = substitutes;
+        expected.sort();
+        QCOMPARE(exported, expected);
         exporter.discard();
     }
 
-    // The rows as another connection reads them: the entry's regulars in its
-    // row, and its team, when it names one, holding the file's athletes and
-    // no others under the stored team's name; the stored team and the kept
-    // entry as they were.
-    const QStringList row = textsElsewhere(files->db->fileName,
-                                           "SELECT s0, s1, s2, s3, teamID FROM starter WHERE ID = "
-                                               + QByteArray::number(id) + ";");
-    QCOMPARE(row.size(), 1);
-    QStringList rowValues = row.first().split(QLatin1Char('|'));
-    const int number = rowValues.takeLast().toInt();
-    QCOMPARE(rowValues, (QStringList{QString::number(ids.value(regulars.at(0))), QString::number(ids.value(regulars.at(1))),
-                                     QString::number(ids.value(regulars.at(2))), QString::number(ids.value(regulars.at(3)))}));
-    QStringList teamsAfter = rowsElsewhere(files->db->fileName, "Teams");
-    QCOMPARE(teamsAfter.mid(0, teamsBefore.size()), teamsBefore);
-    QCOMPARE(teamsAfter.size(), teamsBefore.size() + (ownTeam ? 1 : 0));
-    if (ownTeam) {
-        QVERIFY(number > teamId);
-        const QStringList values = teamsAfter.last().split(QLatin1Char('|'));
-        QCOMPARE(values.value(0).toInt(), number);
+    // The teams as another connection reads them: the stored team as it
+    // was, unless it is the sheet's alone and took the line-up; a new team
+    // holding the file's athletes and no others.
+    const QStringList teamsAfter = rowsElsewhere(file, "Teams");
+    const QList<int> lineUp = persons.idsOf(regulars + substitutes);
+    const auto holdsLineUp = [&lineUp](const QString& row) {
+        const QStringList values = row.split(QLatin1Char('|'));
         QSet<int> held;
         for (int column : {1, 2, 3, 4, 5, 6, 15, 16}) {
             if (values.value(column).toInt() > 0)
                 held.insert(values.value(column).toInt());
         }
-        const QList<int> lineUp = idsOf(regulars + substitutes);
-        QCOMPARE(held, QSet<int>(lineUp.begin(), lineUp.end()));
-        QCOMPARE(values.value(8), QStringLiteral("Vierer S"));
-    } else {
-        QCOMPARE(number, 0);
-    }
-    if (kept)
-        QCOMPARE(readBack(earlier.ID), earlierBefore);
-
-    // The summary's words: a new team for the line-up taken for the stored
-    // team, or for a new team of substitutes; never an identical one.
-    const auto counted = [](const QString& report, int newTeams, int identicalTeams, int newSheets,
-                            int identicalSheets) {
-        return report.contains(QStringLiteral("<br><b>%1 neue</b> Teams übernommen<br><b>0</b> Teams <b>aktualisiert"
-                                              "</b><br><b>%2 identische</b> Teams ignoriert<br>")
-                                   .arg(newTeams)
-                                   .arg(identicalTeams))
-               && report.contains(QStringLiteral("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 "
-                                                 "identische</b> Wertungsbögen ignoriert<br>")
-                                      .arg(newSheets)
-                                      .arg(identicalSheets));
+        return held == QSet<int>(lineUp.begin(), lineUp.end());
     };
-    QVERIFY2(counted(dialog.report, ownTeam ? 1 : 0, 0, 1, 0), qPrintable(dialog.report));
+    if (team == QLatin1String("in place")) {
+        QCOMPARE(teamsAfter.size(), teamsBefore.size());
+        QVERIFY(holdsLineUp(teamsAfter.first()));
+        QCOMPARE(teamsAfter.first().section(QLatin1Char('|'), 8, 8), QStringLiteral("Vierer S"));
+    } else {
+        QCOMPARE(teamsAfter.mid(0, teamsBefore.size()), teamsBefore);
+        QCOMPARE(teamsAfter.size(), teamsBefore.size() + (team == QLatin1String("new") ? 1 : 0));
+        if (team == QLatin1String("new")) {
+            QVERIFY(holdsLineUp(teamsAfter.last()));
+            QCOMPARE(teamsAfter.last().section(QLatin1Char('|'), 8, 8), QStringLiteral("Vierer S"));
+        }
+    }
+    // A team without sheet only where there was one, or where the file's
+    // team was told to be another than the stored team of the sheet.
+    const bool left = (stored == QLatin1String("deleted") && team != QLatin1String("stored"))
+                      || (changed && stored == QLatin1String("alone") && answer != int(QMessageBox::Yes));
+    QCOMPARE(teamsOfNoEntryElsewhere(file), left ? QList<int>{teamId} : QList<int>());
 
-    // The same file once more: its line-up is the team stored now (found
-    // without the question), its sheet the one stored; nothing is stored
-    // again, and the summary counts both identical.
-    const QStringList teamsOnce = rowsElsewhere(files->db->fileName, "Teams");
-    const QStringList entriesOnce = rowsElsewhere(files->db->fileName, "starter");
+    // Every other sheet as before; the earlier one too beside a new sheet.
+    QStringList othersAfter;
+    for (int other : qAsConst(others))
+        othersAfter << entryAsRead(files->db, other) << plainAsRead(files->db, other);
+    QCOMPARE(othersAfter, othersBefore);
+    if (newSheet && stored != QLatin1String("deleted"))
+        QCOMPARE(entryAsRead(files->db, earlier), earlierBefore);
+
+    // The summary's words: the sheet stored anew, changed (with its
+    // change, each name set apart), or the same; its team new, brought up
+    // to date or the stored one.
+    const auto sheetsLine = [](int added, int same) {
+        return QStringLiteral("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b> Wertungsbögen "
+                              "ignoriert<br>")
+            .arg(added)
+            .arg(same);
+    };
+    const auto teamsLine = [](int added, int updated, int same) {
+        return QStringLiteral("<br><b>%1 neue</b> Teams übernommen<br><b>%2</b> Teams <b>aktualisiert</b><br><b>%3 "
+                              "identische</b> Teams ignoriert<br>")
+            .arg(added)
+            .arg(updated)
+            .arg(same);
+    };
+    const QString& report = dialog.report;
+    QVERIFY2(report.contains(sheetsLine(newSheet ? 1 : 0, change == QLatin1String("none") && !newSheet ? 1 : 0)),
+             qPrintable(report));
+    QVERIFY2(report.contains(teamsLine(team == QLatin1String("new") ? 1 : 0, team == QLatin1String("in place") ? 1 : 0,
+                                       team == QLatin1String("stored") ? 1 : 0)),
+             qPrintable(report));
+    if (changed) {
+        const auto named = [&persons, this](const QStringList& firstNames) {
+            QStringList out;
+            for (const QString& first : firstNames) {
+                Athlete person;
+                files->db->getAthlete(person, persons.ids.value(first));
+                out << QStringLiteral("\u2068%1\u2069").arg(person.displayName().toHtmlEscaped());
+            }
+            return out.isEmpty() ? QStringLiteral("keine") : out.join(QStringLiteral(", "));
+        };
+        const QString words = QStringLiteral("<br><b>1 geänderte</b> Wertungsbögen: die Besetzung der Meldung "
+                                             "übernommen:<ul><li>\u2068%1\u2069<br>Ersatzsportler jetzt: %2; bisher: "
+                                             "%3</li></ul>")
+                                  .arg(name.toHtmlEscaped(), named(substitutes), named(before));
+        QVERIFY2(report.contains(words), qPrintable(report + QStringLiteral("\n") + words));
+    } else {
+        QVERIFY2(!report.contains(QStringLiteral("geänderte")), qPrintable(report));
+    }
+
+    // The same file once more: nothing is stored again, its sheet and team
+    // are those stored (asked again only of a team it did not take).
+    const QStringList teamsOnce = rowsElsewhere(file, "Teams");
+    const QStringList entriesOnce = rowsElsewhere(file, "starter");
     const int askedOnce = promptTitles(recorder).count(QStringLiteral("findSimilar"));
-    MeldeImportDialog again(editors);
-    QVERIFY2(again.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
-             qPrintable(again.errorText));
-    QVERIFY2(again.notStored.isEmpty(), qPrintable(again.notStored.join(QLatin1Char('\n'))));
-    QVERIFY(again.importedIds.isEmpty());
-    QCOMPARE(rowsElsewhere(files->db->fileName, "Teams"), teamsOnce);
-    QCOMPARE(rowsElsewhere(files->db->fileName, "starter"), entriesOnce);
-    QCOMPARE(promptTitles(recorder).count(QStringLiteral("findSimilar")) - askedOnce, ownTeam ? 0 : 1);
-    QVERIFY2(counted(again.report, 0, ownTeam ? 1 : 0, 0, 1), qPrintable(again.report));
+    {
+        std::unique_ptr<AnswerByTitle> again;
+        if (answer != 0)
+            again = std::make_unique<AnswerByTitle>(QMap<QString, int>{{QStringLiteral("findSimilar"), answer}});
+        MeldeImportDialog second(editors);
+        QVERIFY2(second.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
+                 qPrintable(second.errorText));
+        QVERIFY2(second.notStored.isEmpty(), qPrintable(second.notStored.join(QLatin1Char('\n'))));
+        QVERIFY(second.importedIds.isEmpty());
+        QVERIFY(second.changedIds.isEmpty());
+        QVERIFY2(second.report.contains(sheetsLine(0, 1))
+                     && second.report.contains(teamsLine(0, 0, team == QLatin1String("none") ? 0 : 1)),
+                 qPrintable(second.report));
+    }
+    QCOMPARE(rowsElsewhere(file, "Teams"), teamsOnce);
+    QCOMPARE(rowsElsewhere(file, "starter"), entriesOnce);
+    QCOMPARE(promptTitles(recorder).count(QStringLiteral("findSimilar")) - askedOnce,
+             team == QLatin1String("none") ? 1 : 0);
 }
 
+// A team of four athletes of three clubs (RV Gamma, RV Delta, RV Beta) is
+// entered as the stored team of its athletes. While the import asks about
+// Lukas's entry beside a stored one of his (after the teams were looked
+// up, before the team's entry is named), another program deletes that team
+// and stores a team of RV Alpha under its number. The entry is named after
+// the clubs of its own athletes, in the name box and as stored (with the
+// score-sheet editors and without), and stored with a team of its own
+// athletes; the other program's team stays as it stored it.
 void TestMeldeImportDialog::teamNumberTakenDuringTheImport_data()
 {
     QTest::addColumn<bool>("editors");
@@ -3340,6 +3617,282 @@ void TestMeldeImportDialog::teamNumberTakenDuringTheImport()
     QVERIFY(files->db->getTeamById(anew, teamNumber));
     QCOMPARE(anew.regulars, team.regulars);
     QVERIFY(anew.substitutes.isEmpty());
+}
+
+// A team of three clubs (Marie and Mona of RV Musterstadt, Jule of RSV
+// Jagstfeld, Tina of TSV Tannheim) is stored with its sheet; the club's
+// corrected file replaces a starter by Olivia of RC Oberhausen (Tina its
+// substitute now), or adds Olivia as a substitute. Taken for the stored
+// team or not, the file's sheet (stored anew, or the stored one given the
+// file's line-up) is named after its starters' clubs alone, in the box
+// that tells of the new name, as stored, and as every reader reads it, and
+// its clubs line (the editor's, the results list's) names those clubs:
+// never a club of a substitute alone.
+void TestMeldeImportDialog::correctedTeamNamedByItsStarters_data()
+{
+    QTest::addColumn<bool>("editors");
+    QTest::addColumn<int>("answer");            // to the question whether it is the stored team
+    QTest::addColumn<QStringList>("regulars");  // the file's
+    QTest::addColumn<QStringList>("substitutes");
+    QTest::addColumn<QString>("clubs");         // the starters'
+    QTest::addColumn<bool>("newSheet");
+
+    for (const bool editors : {true, false}) {
+        for (const int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
+            const QByteArray row = QByteArray(editors ? "dialog" : "quiet") + (answer == QMessageBox::Yes ? ", Yes" : ", No");
+            QTest::newRow(row + ", a starter replaced")
+                << editors << answer << QStringList{"Marie", "Mona", "Jule", "Olivia"} << QStringList{"Tina"}
+                << "RV Musterstadt / RSV Jagstfeld / RC Oberhausen" << true;
+            QTest::newRow(row + ", a substitute of another club added")
+                << editors << answer << QStringList{"Marie", "Mona", "Jule", "Tina"} << QStringList{"Olivia"}
+                << "RV Musterstadt / RSV Jagstfeld / TSV Tannheim" << false;
+        }
+    }
+}
+
+void TestMeldeImportDialog::correctedTeamNamedByItsStarters()
+{
+    QFETCH(bool, editors);
+    QFETCH(int, answer);
+    QFETCH(QStringList, regulars);
+    QFETCH(QStringList, substitutes);
+    QFETCH(QString, clubs);
+    QFETCH(bool, newSheet);
+    QVERIFY(rulesForTeamsOfFour(files->rules));
+    ClubTeams persons;
+    QVERIFY(storeClubTeams(files->db,
+                           {{"Marie", "RV Musterstadt"}, {"Mona", "RV Musterstadt"}, {"Jule", "RSV Jagstfeld"},
+                            {"Tina", "TSV Tannheim"}, {"Olivia", "RC Oberhausen"}},
+                           persons));
+    ACTeamData team;
+    team.discipline = 4;
+    team.gender = 2;
+    team.setName(QStringLiteral("Vierer S"));
+    team.regulars = persons.idsOf({"Marie", "Mona", "Jule", "Tina"});
+    QVERIFY(files->db->insertTeam(team) > 0);
+    const int earlier = storeTeamSheet(files->db, team.regulars, team.ID,
+                                       QStringLiteral("SG: RV Musterstadt / RSV Jagstfeld / TSV Tannheim"));
+    QVERIFY(earlier > 0);
+    const QString path = tempFilePath(QStringLiteral("vierer.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(teamSheetXml(persons, regulars, substitutes))));
+
+    const RealEditors real;
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("findSimilar"), answer}});
+    QStringList editorLines;
+    recorder.queueDialog([&](QDialog& editor) {
+        if (auto* line = editor.findChild<QLabel*>(QStringLiteral("clubs")))
+            editorLines << line->text();
+        return saveEditor(editor);
+    });
+    MeldeImportDialog dialog(editors);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
+             qPrintable(dialog.errorText));
+    QVERIFY2(dialog.notStored.isEmpty(), qPrintable(dialog.notStored.join(QLatin1Char('\n'))));
+    QCOMPARE(dialog.importedIds.size(), newSheet ? 1 : 0);
+    QCOMPARE(dialog.changedIds.size(), newSheet ? 0 : 1);
+
+    const QString name = QStringLiteral("SG: ") + clubs;
+    const QStringList renamed =
+        promptTexts(recorder, QStringLiteral("Kavo-Qt Importer")).filter(QStringLiteral("wurde automatisch angepaßt"));
+    QCOMPARE(renamed.size(), 1);
+    QVERIFY2(renamed.first().contains(QStringLiteral("<b>4er Kunst Elite Frauen<br>\u2068%1\u2069</b>").arg(clubs))
+                 && renamed.first().endsWith(QStringLiteral("nach: <b>\u2068%1\u2069</b>").arg(name)),
+             qPrintable(renamed.first()));
+    QCOMPARE(editorLines, editors && newSheet ? QStringList{clubs} : QStringList());
+
+    const int id = newSheet ? dialog.importedIds.first() : earlier;
+    const SheetReaders read = readSheet(files->db, files->rules, id);
+    QVERIFY2(read.entry.startsWith(name + QStringLiteral(" | ")), qPrintable(read.entry));
+    QVERIFY2(read.entryElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(read.entryElsewhere));
+    QVERIFY2(read.plain.startsWith(name + QStringLiteral(" | ")), qPrintable(read.plain));
+    QCOMPARE(read.resultClubs.join(QStringLiteral(" / ")), clubs);
+    QCOMPARE(read.clubsLine, clubs);
+    QCOMPARE(read.windowRows, 1);
+    ACCompetitorData entry;
+    QVERIFY(files->db->getACCompetitorById(entry, id));
+    QCOMPARE(entry.team.regulars, persons.idsOf(regulars));
+    QCOMPARE(entry.team.substitutes, persons.idsOf(substitutes));
+    ACCompetitorSheet sheet(files->db, files->rules, Competition());
+    sheet.setCompetitor(entry);
+    QCOMPARE(sheet.getTeamName(entry, false, nullptr), name);
+}
+
+void TestMeldeImportDialog::correctedSheetStoredUnderAnotherName_data()
+{
+    QTest::addColumn<int>("answer");  // to whether to import it beside the stored one
+    QTest::newRow("No, the default") << 0;
+    QTest::newRow("Yes") << int(QMessageBox::Yes);
+}
+
+// The club's team sheet is stored under another name than the import gives
+// the file's sheet ("Vierer S"), of the same riders and exercises, with
+// substitute Ida; the corrected file names Mia. Asked whether to import the
+// file's sheet beside it: No keeps one sheet, the stored one, which then
+// reads back with the file's substitute, counted changed; Yes stores the
+// file's sheet beside it with its own line-up and leaves the stored one as
+// it was.
+void TestMeldeImportDialog::correctedSheetStoredUnderAnotherName()
+{
+    QFETCH(int, answer);
+    QVERIFY(rulesForTeamsOfFour(files->rules));
+    ClubTeams persons;
+    QVERIFY(storeClubTeams(files->db,
+                           {{"Anna", "RV Alpha"}, {"Fina", "RV Alpha"}, {"Berta", "RV Beta"}, {"Gina", "RV Delta"},
+                            {"Ida", "RV Gamma"}, {"Mia", "RV Gamma"}},
+                           persons));
+    ACTeamData team;
+    team.discipline = 4;
+    team.gender = 2;
+    team.setName(QStringLiteral("Vierer S"));
+    team.regulars = persons.idsOf({"Anna", "Fina", "Berta", "Gina"});
+    team.substitutes = persons.idsOf({"Ida"});
+    QVERIFY(files->db->insertTeam(team) > 0);
+    const int earlier = storeTeamSheet(files->db, team.regulars, team.ID, QStringLiteral("Vierer S"));
+    QVERIFY(earlier > 0);
+    const QString before = entryAsRead(files->db, earlier);
+    const QString path = tempFilePath(QStringLiteral("vierer.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(teamSheetXml(persons, {"Anna", "Fina", "Berta", "Gina"}, {"Mia"}))));
+
+    PromptRecorder recorder;
+    QMap<QString, int> buttons{{QStringLiteral("findSimilar"), int(QMessageBox::Yes)}};
+    if (answer != 0)
+        buttons.insert(QStringLiteral("Kavo-Qt Importer"), answer);
+    const AnswerByTitle answers(buttons);
+    MeldeImportDialog dialog(false);
+    QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(dialog.errorText));
+    QCOMPARE(promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"))
+                 .filter(QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068Vierer S\u2069"))
+                 .size(),
+             1);
+    const QString mia = QString::number(persons.ids.value(QStringLiteral("Mia")));
+    if (answer == 0) {
+        QVERIFY(dialog.importedIds.isEmpty());
+        QCOMPARE(dialog.changedIds, QList<int>{earlier});
+        QCOMPARE(files->db->countStarters(), 1);
+        const QString after = entryAsRead(files->db, earlier);
+        QVERIFY2(after.startsWith(QStringLiteral("Vierer S | team ")) && after.endsWith(QStringLiteral(" | ") + mia),
+                 qPrintable(after));
+        QVERIFY2(dialog.report.contains(QStringLiteral("<br><b>1 geänderte</b> Wertungsbögen")), qPrintable(dialog.report));
+    } else {
+        QCOMPARE(dialog.importedIds.size(), 1);
+        QVERIFY(dialog.changedIds.isEmpty());
+        QCOMPARE(files->db->countStarters(), 2);
+        QCOMPARE(entryAsRead(files->db, earlier), before);
+        const QString added = entryAsRead(files->db, dialog.importedIds.first());
+        QVERIFY2(added.startsWith(QStringLiteral("SG: RV Alpha / RV Beta / RV Delta | team "))
+                     && added.endsWith(QStringLiteral(" | ") + mia),
+                 qPrintable(added));
+    }
+}
+
+void TestMeldeImportDialog::correctedFileOfAHeldFile_data()
+{
+    QTest::addColumn<QString>("hold");
+    QTest::addColumn<int>("answer");  // to the question whether it is the stored team
+    for (const char* hold : {"the stored sheet read", "the change stored", "the change committed"}) {
+        QTest::addRow("%s, Yes", hold) << QString::fromLatin1(hold) << int(QMessageBox::Yes);
+        QTest::addRow("%s, No", hold) << QString::fromLatin1(hold) << int(QMessageBox::No);
+    }
+}
+
+// The club's corrected file changes the substitute of a stored sheet.
+// Another program holds the file as the import reads that sheet again, as
+// it stores the change (from the veto hook on) or as it commits it (a
+// reader from the veto hook on): the import says in the program's words
+// why the sheet was not changed, and stores nothing of the change, neither
+// the sheet nor a team; the connection is back in autocommit. Imported
+// again once the file is free, the sheet takes the file's line-up.
+void TestMeldeImportDialog::correctedFileOfAHeldFile()
+{
+    QFETCH(QString, hold);
+    QFETCH(int, answer);
+    QVERIFY(rulesForTeamsOfFour(files->rules));
+    ClubTeams persons;
+    QVERIFY(storeClubTeams(files->db,
+                           {{"Anna", "RV Alpha"}, {"Fina", "RV Alpha"}, {"Berta", "RV Beta"}, {"Gina", "RV Delta"},
+                            {"Ida", "RV Gamma"}, {"Mia", "RV Gamma"}},
+                           persons));
+    const QString& file = files->db->fileName;
+    ACTeamData team;
+    team.discipline = 4;
+    team.gender = 2;
+    team.setName(QStringLiteral("Vierer S"));
+    team.regulars = persons.idsOf({"Anna", "Fina", "Berta", "Gina"});
+    team.substitutes = persons.idsOf({"Ida"});
+    QVERIFY(files->db->insertTeam(team) > 0);
+    const QString name = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta");
+    const int earlier = storeTeamSheet(files->db, team.regulars, team.ID, name);
+    QVERIFY(earlier > 0);
+    const QString path = tempFilePath(QStringLiteral("vierer.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(teamSheetXml(persons, {"Anna", "Fina", "Berta", "Gina"}, {"Mia"}))));
+    const QStringList teamsBefore = rowsElsewhere(file, "Teams");
+    const QStringList sheetsBefore = rowsElsewhere(file, "starter");
+    const QString readBefore = entryAsRead(files->db, earlier);
+
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("findSimilar"), answer}});
+    std::unique_ptr<LockHolder> other;
+    const QMetaObject::Connection hook =
+        connect(files->db, &MeldeListeDB::competitorHook, this, [&](ACCompetitorData&, bool&) {
+            if (hold == QLatin1String("the change stored"))
+                other = std::make_unique<LockHolder>(file, LockHolder::Exclusive);
+            else if (hold == QLatin1String("the change committed"))
+                other = std::make_unique<LockHolder>(file, LockHolder::Shared);
+        });
+    bool imported = false;
+    QString errorText;
+    QStringList notStored;
+    {
+        const HoldAtLookUp atRead(files->db, HoldAtLookUp::Text{"starter.ID = " + QByteArray::number(earlier)},
+                                  hold == QLatin1String("the stored sheet read") ? QStringLiteral("exclusive")
+                                                                                : QString());
+        MeldeImportDialog dialog(false);
+        imported = dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false);
+        errorText = dialog.errorText;
+        notStored = dialog.notStored;
+        QVERIFY(dialog.changedIds.isEmpty());
+        QVERIFY(dialog.importedIds.isEmpty());
+        QCOMPARE(atRead.took, hold == QLatin1String("the stored sheet read"));
+    }
+    disconnect(hook);
+    if (hold != QLatin1String("the stored sheet read"))
+        QVERIFY(other && other->took());
+    other.reset();
+    QVERIFY(!files->db->inTransaction());
+
+    // Why, in the program's words; nothing of the change in the file.
+    const QString held = JorvDB::heldText().toHtmlEscaped();
+    if (hold == QLatin1String("the stored sheet read")) {
+        QVERIFY(!imported);
+        QVERIFY2(errorText.contains(QStringLiteral("Die gespeicherten Wertungsbögen können nicht gelesen werden:<br>")
+                                    + held),
+                 qPrintable(errorText));
+    } else if (hold == QLatin1String("the change stored")) {
+        QVERIFY(imported);
+        QCOMPARE(notStored.size(), 1);
+        QVERIFY2(notStored.first().startsWith(name + QStringLiteral(": ")), qPrintable(notStored.first()));
+        // Told at once, and in the summary.
+        QCOMPARE(texts(recorder).filter(held).size(), 2);
+    } else {
+        QVERIFY(!imported);
+        QVERIFY2(errorText.contains(QStringLiteral("Die zuletzt übernommenen Datensätze konnten nicht gespeichert")),
+                 qPrintable(errorText));
+        QCOMPARE(notStored.size(), 1);
+    }
+    QCOMPARE(rowsElsewhere(file, "Teams"), teamsBefore);
+    QCOMPARE(rowsElsewhere(file, "starter"), sheetsBefore);
+    QCOMPARE(entryAsRead(files->db, earlier), readBefore);
+
+    // Once the file is free.
+    MeldeImportDialog again(false);
+    QVERIFY2(again.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+             qPrintable(again.errorText));
+    QCOMPARE(again.changedIds, QList<int>{earlier});
+    QCOMPARE(rowsElsewhere(file, "starter").size(), sheetsBefore.size());
+    QVERIFY2(entryAsRead(files->db, earlier).endsWith(QStringLiteral(" | ") + QString::number(persons.ids.value("Mia"))),
+             qPrintable(entryAsRead(files->db, earlier)));
 }
 
 void TestMeldeImportDialog::teamLookUpOfAHeldFile_data()

@@ -16,6 +16,7 @@
 #include "import/meldeimportengine.h"
 #include "import/xmlimport.h"
 #include "importfixture.h"
+#include "rulesfixture.h"
 #include "lockholder.h"
 #include "model/meldelistedb.h"
 #include "sheets/accompetitorsheet.h"
@@ -284,6 +285,8 @@ private slots:
     void checksOfAHeldFile();
     void notStoredBeyondTheBoxInItsDetails_data();
     void notStoredBeyondTheBoxInItsDetails();
+    void lineUpsTakenBeyondTheBoxInItsDetails_data();
+    void lineUpsTakenBeyondTheBoxInItsDetails();
     void clubWithoutName();
     void refusedEntryLeavesNoTeam_data();
     void refusedEntryLeavesNoTeam();
@@ -1180,6 +1183,85 @@ void TestMeldeImportEngine::notStoredBeyondTheBoxInItsDetails()
     for (int i = 0; i < failing; ++i)
         QVERIFY2(details.at(i).startsWith(reader.entries.at(i + 1).WbName + QStringLiteral(": 02: ")),
                  qPrintable(details.at(i)));
+}
+
+void TestMeldeImportEngine::lineUpsTakenBeyondTheBoxInItsDetails_data()
+{
+    QTest::addColumn<int>("changed");
+    QTest::newRow("20") << 20;
+    QTest::newRow("21") << 21;
+    QTest::newRow("300") << 300;
+}
+
+// A club's file of that many teams of four, each with a substitute,
+// imported; then its corrected file, each team's substitute another: every
+// stored sheet is the file's, takes the new substitute, and is counted
+// changed. The summary names the first twenty, each with its change, and
+// how many more; its details name every one.
+void TestMeldeImportEngine::lineUpsTakenBeyondTheBoxInItsDetails()
+{
+    QFETCH(int, changed);
+    QVERIFY(execOnFile(files->rules->fileName,
+                       {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
+                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
+                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")}));
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.rulesYear = 2022;
+    for (int i = 0; i < 6 * changed; ++i) {
+        QString first = QStringLiteral("A");
+        for (int n = i + 26 * 26; n > 0; n /= 26)
+            first += QChar('a' + n % 26);
+        reader.persons << sourceAthlete(first, QStringLiteral("Berger"), -1);
+    }
+    for (int i = 0; i < changed; ++i) {
+        ACCompetitorData entry;
+        entry.team.discipline = 4;
+        entry.team.gender = 2;
+        entry.team.ageClass = 7;
+        entry.team.regulars = {-1 - 6 * i, -2 - 6 * i, -3 - 6 * i, -4 - 6 * i};
+        entry.team.substitutes = {-5 - 6 * i};
+        entry.Verein = -1;
+        entry.setName(QStringLiteral("Vierer %1").arg(i, 3, 10, QLatin1Char('0')));
+        entry.team.setName(entry.WbName);
+        entry.setFigure(0, QStringLiteral("4001a"));
+        entry.setFigure(1, QStringLiteral("4002a"));
+        reader.entries << entry;
+    }
+    PromptRecorder recorder;
+    MeldeImportEngine first;
+    QVERIFY(first.importMeldung(&reader, files->db, files->rules, true, false, true));
+    QCOMPARE(first.importedIds.size(), changed);
+    for (ACCompetitorData& entry : reader.entries)
+        entry.team.substitutes = {entry.team.substitutes.first() - 1};
+
+    MeldeImportEngine engine;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, false));
+    QCOMPARE(files->db->countStarters(), changed);
+    QVERIFY(engine.importedIds.isEmpty());
+    QCOMPARE(engine.changedIds.size(), changed);
+    const UserPrompt& summary = recorder.prompts.last();
+    QCOMPARE(summary.title, QStringLiteral("Kavo - Qt"));
+    QVERIFY2(summary.text.contains(sheetSummary(0, 0) + QStringLiteral("<br><b>%1 geänderte</b> Wertungsbögen: die "
+                                                                      "Besetzung der Meldung übernommen:<ul><li>")
+                                                           .arg(changed)),
+             qPrintable(summary.text));
+    QCOMPARE(summary.text.count(QStringLiteral("Ersatzsportler jetzt: ")), std::min(changed, 20));
+    QCOMPARE(summary.text.contains(QStringLiteral("und %1 weitere (siehe Details)").arg(changed - 20)), changed > 20);
+    if (changed <= 20) {
+        QVERIFY(summary.detailedText.isEmpty());
+        return;
+    }
+    const QStringList details = summary.detailedText.split(QLatin1Char('\n'));
+    QCOMPARE(details, engine.lineUpsTaken);
+    QCOMPARE(details.size(), changed);
+    for (int i = 0; i < changed; ++i) {
+        const QString& person = reader.persons.at(6 * i + 5).Vorname;
+        const QString& before = reader.persons.at(6 * i + 4).Vorname;
+        QVERIFY2(details.at(i).startsWith(reader.entries.at(i).WbName + QStringLiteral(": Ersatzsportler jetzt: "))
+                     && details.at(i).contains(person) && details.at(i).contains(before),
+                 qPrintable(details.at(i)));
+    }
 }
 
 void TestMeldeImportEngine::clubWithoutName()

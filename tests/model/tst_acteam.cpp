@@ -90,6 +90,8 @@ private slots:
     void displayNameNumber_data();
     void displayNameNumber();
     void displayNameStartCommunity();
+    void namedByItsStarters_data();
+    void namedByItsStarters();
     void displayNamePair();
     void checkMessages();
 
@@ -427,6 +429,53 @@ void TestACTeam::displayNameStartCommunity()
     QCOMPARE(single.displayName(true, nullptr), QStringLiteral("Ben Kurz"));
     ACTeam nobody(db, rules, teamOf(1, {}));
     QCOMPARE(nobody.displayName(true, nullptr), QString());
+}
+
+void TestACTeam::namedByItsStarters_data()
+{
+    QTest::addColumn<QString>("regulars");     // of RV Musterstadt 1920 (m) and SV Beispiel (b)
+    QTest::addColumn<QString>("substitutes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("clubs");
+    QTest::addColumn<QStringList>("federations");
+    const QString muster = QStringLiteral("RV Musterstadt 1920");
+    const QString beispiel = QStringLiteral("SV Beispiel");
+    QTest::newRow("one club") << "mm" << "" << "RV Musterstadt " << QStringList{muster} << QStringList{"BDR"};
+    QTest::newRow("one club, a substitute of another") << "mm" << "b" << "RV Musterstadt " << QStringList{muster}
+                                                      << QStringList{"BDR"};
+    QTest::newRow("two clubs") << "mb" << "" << "SG: RV Musterstadt  / SV Beispiel" << QStringList{muster, beispiel}
+                               << QStringList{"BDR", "SRB"};
+    QTest::newRow("two clubs, a substitute of one") << "mb" << "m" << "SG: RV Musterstadt  / SV Beispiel"
+                                                   << QStringList{muster, beispiel} << QStringList{"BDR", "SRB"};
+    QTest::newRow("the other club's starters, a substitute of the first") << "bb" << "m" << "SV Beispiel"
+                                                                          << QStringList{beispiel} << QStringList{"SRB"};
+}
+
+// A team is named, and its clubs and federations listed, by its starters'
+// clubs (digits taken out of the name, the blank before them kept); a
+// substitute's club names none of them, and a team of starters of one club
+// is no start community by name whatever its substitutes.
+void TestACTeam::namedByItsStarters()
+{
+    QFETCH(QString, regulars);
+    QFETCH(QString, substitutes);
+    QFETCH(QString, name);
+    QFETCH(QStringList, clubs);
+    QFETCH(QStringList, federations);
+    int next = 0;
+    const auto athletes = [&](const QString& letters) {
+        QList<int> ids;
+        for (const QChar letter : letters)
+            ids << athlete(QStringLiteral("Kim"), QStringLiteral("Name%1").arg(next++), 15, 1,
+                           letter == QLatin1Char('m') ? clubMuster : clubBeispiel);
+        return ids;
+    };
+    const QList<int> riders = athletes(regulars);
+    ACTeam team(db, rules, teamOf(4, riders, athletes(substitutes), QStringLiteral("Team")));
+    QCOMPARE(team.displayName(false, nullptr), name);
+    QCOMPARE(team.namingClubs(), clubs);
+    QCOMPARE(team.namingFederations(), federations);
+    QCOMPARE(team.namedAsStartCommunity(), clubs.size() > 1);
 }
 
 void TestACTeam::displayNamePair()

@@ -50,6 +50,10 @@ private slots:
     void sameAthletes();
     void sameRegulars_data();
     void sameRegulars();
+    void readsBackAs_data();
+    void readsBackAs();
+    void withLineUp_data();
+    void withLineUp();
     void equality_data();
     void equality();
     void copyFromBase();
@@ -261,6 +265,78 @@ void TestACTeamData::sameAthletes()
     const ACTeamData a = makeTeam(4, {1, 2, 3, 4}, {5});
     const ACTeamData b = makeTeam(discipline2, regulars2, substitutes2);
     QCOMPARE(a.sameAthletes(b), same);
+}
+
+void TestACTeamData::readsBackAs_data()
+{
+    QTest::addColumn<QList<int>>("riders");
+    QTest::addColumn<QList<int>>("substitutes");
+    QTest::addColumn<bool>("same");
+    // Compared with the line-up of regulars 1, 2, 3, 4 and substitutes 5, 6.
+    QTest::newRow("the same") << QList<int>{1, 2, 3, 4} << QList<int>{5, 6} << true;
+    QTest::newRow("substitutes in another order") << QList<int>{1, 2, 3, 4} << QList<int>{6, 5} << true;
+    QTest::newRow("empty places") << QList<int>{1, 0, 2, 3, 4} << QList<int>{0, 5, 6} << true;
+    QTest::newRow("riders in another order") << QList<int>{2, 1, 3, 4} << QList<int>{5, 6} << false;
+    QTest::newRow("a substitute fewer") << QList<int>{1, 2, 3, 4} << QList<int>{5} << false;
+    QTest::newRow("another substitute") << QList<int>{1, 2, 3, 4} << QList<int>{5, 7} << false;
+    QTest::newRow("a rider a substitute") << QList<int>{1, 2, 3, 5} << QList<int>{4, 6} << false;
+}
+
+void TestACTeamData::readsBackAs()
+{
+    QFETCH(QList<int>, riders);
+    QFETCH(QList<int>, substitutes);
+    QFETCH(bool, same);
+    QCOMPARE(ACTeamData::readsBackAs(riders, substitutes, makeTeam(4, {1, 2, 3, 4}, {5, 6})), same);
+}
+
+void TestACTeamData::withLineUp_data()
+{
+    QTest::addColumn<QDate>("bestDate");  // the line-up's
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<bool>("newerBest");
+    QTest::newRow("older best, no e-mail") << QDate(2020, 5, 1) << QString() << false;
+    QTest::newRow("newer best and e-mail") << QDate(2024, 5, 1) << QStringLiteral("neu@example.org") << true;
+    QTest::newRow("no best") << QDate() << QString() << false;
+}
+
+// The stored team keeps its number, name and contact; it takes the
+// line-up's athletes, gender and age class, its e-mail address when it
+// gives one, its best result when that is newer.
+void TestACTeamData::withLineUp()
+{
+    QFETCH(QDate, bestDate);
+    QFETCH(QString, email);
+    QFETCH(bool, newerBest);
+    ACTeamData stored = makeTeam(4, {1, 2, 3, 4}, {5});
+    stored.ID = 7;
+    stored.setName(QStringLiteral("Vierer S"));
+    stored.Email = QStringLiteral("alt@example.org");
+    stored.BestDatum = QDate(2022, 5, 1);
+    stored.BestOrt = QStringLiteral("Hausen");
+    stored.Best = 9000;
+    stored.gender = 1;
+    stored.ageClass = 6;
+    ACTeamData lineUp = makeTeam(4, {1, 2, 6, 4}, {3, 8});
+    lineUp.setName(QStringLiteral("Datei"));
+    lineUp.gender = 2;
+    lineUp.ageClass = 7;
+    lineUp.Email = email;
+    lineUp.BestDatum = bestDate;
+    lineUp.BestOrt = QStringLiteral("Dorf");
+    lineUp.Best = 9500;
+
+    const ACTeamData taken = ACTeamData::withLineUp(stored, lineUp);
+    QCOMPARE(taken.ID, 7);
+    QCOMPARE(taken.Name, QStringLiteral("Vierer S"));
+    QCOMPARE(taken.regulars, lineUp.regulars);
+    QCOMPARE(taken.substitutes, lineUp.substitutes);
+    QCOMPARE(taken.gender, 2);
+    QCOMPARE(taken.ageClass, 7);
+    QCOMPARE(taken.Email, email.isEmpty() ? stored.Email : email);
+    QCOMPARE(taken.BestDatum, newerBest ? bestDate : stored.BestDatum);
+    QCOMPARE(taken.BestOrt, newerBest ? lineUp.BestOrt : stored.BestOrt);
+    QCOMPARE(taken.Best, newerBest ? lineUp.Best : stored.Best);
 }
 
 void TestACTeamData::sameRegulars_data()

@@ -378,12 +378,22 @@ private:
 // as the office begins to read the table named (a statement "FROM <table>"
 // starts), and lets it go with the office's next statement: a hold of the
 // look-up alone. With everyRead it takes the file again at every later
-// read of the table, each time for that read alone.
+// read of the table, each time for that read alone. Made with a Text, it
+// holds the file at the first statement whose text holds that text.
 class HoldAtLookUp
 {
 public:
+    struct Text
+    {
+        QByteArray text;
+    };
+
     HoldAtLookUp(JorvDB* db, const QByteArray& table, const QString& kind, bool everyRead = false)
-        : db(db), table("FROM " + table), kind(kind), everyRead(everyRead)
+        : HoldAtLookUp(db, Text{"FROM " + table}, kind, everyRead)
+    {
+    }
+    HoldAtLookUp(JorvDB* db, const Text& text, const QString& kind, bool everyRead = false)
+        : db(db), table(text.text), kind(kind), everyRead(everyRead)
     {
         if (!kind.isEmpty())
             sqlite3_trace_v2(db->handle, SQLITE_TRACE_STMT, &HoldAtLookUp::traced, this);
