@@ -660,7 +660,8 @@ void TestDuvuvSendQueue::longQuestionWhileTheHoldComesAndGoes()
         other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
         tookFirst = other->took();
         const int packet = chief->sendSheet(judgedSheet(103, "Carla Lenz", {300, 280, 290}, codes));
-        QTest::qWait(replyMs);
+        // The sheet met the other program: it is named unstored.
+        QTRY_VERIFY(fx->engine->unstoredSheets().contains(103));
         other->release();
         storedWhileOpen = fx->delivered(*chief, packet);
         other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);

@@ -277,6 +277,20 @@ constexpr bool sanitizedBuild = false;
 // reach the bounds, and its outcome, memory and refusals decide.
 constexpr bool costDecides = !sanitizedBuild;
 
+// Whether the tests are built with ThreadSanitizer, which makes every
+// thread many times slower, and one more than another.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool threadSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool threadSanitizedBuild = true;
+#else
+constexpr bool threadSanitizedBuild = false;
+#endif
+#else
+constexpr bool threadSanitizedBuild = false;
+#endif
+
 // The processor time of the calling thread so far, in milliseconds: what a
 // piece of work costs, however busy the machine is with other tests.
 qint64 threadProcessorMs();
