@@ -525,10 +525,10 @@ void TestDuvuvChiefLink::resultsListComparison()
     // still be on its way when the link turns ready).
     QTRY_COMPARE(chief.requestedSheets(), QList<int>{0});
     QCOMPARE(trace(chief).count(QLatin1Char('E')), 1);
-    // The link waits at least so many visits of its area, one every third
-    // tick; the span seen is never shorter.
+    // The link waits so many visits of its area, one every third tick, and
+    // asks at the visit after them; the span seen is never shorter.
     const int waited = seenFirst.value(LinkReady) - enteredAfter.value(LinkSyncWertungen);
-    QVERIFY2(waited >= waits * 3, qPrintable(QStringLiteral("asked after %1 ticks").arg(waited)));
+    QVERIFY2(waited >= waits * 3 + 1, qPrintable(QStringLiteral("asked after %1 ticks").arg(waited)));
 }
 
 void TestDuvuvChiefLink::resultsListOutsideItsStepIsIgnored()

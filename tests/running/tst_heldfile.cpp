@@ -319,7 +319,7 @@ void TestHeldFile::duringALock()
 {
     QFETCH(QString, window);
     const auto checkWaits = [](const Waited& waited) {
-        QVERIFY2(waited.missing.isEmpty(), qPrintable(waited.missing));
+        QVERIFY2(waited.missing.isEmpty(), qPrintable(waited.missing + QStringLiteral(" (") + waitsText(waited) + ')'));
         // Waited for once, within the busy time, not on every statement or
         // every look of the held file.
         QVERIFY2(waitedOnce(waited), qPrintable(waitsText(waited)));
