@@ -259,6 +259,14 @@ public:
     // How many times a statement of the connection began to wait for
     // another connection's lock since the file was opened.
     quint64 lockWaits() const { return access.waits(); }
+    // The milliseconds those waits asked to pause for in all: at most
+    // busyTimeoutMs each, however long a busy machine kept a pause.
+    quint64 lockPausesMs() const { return access.pausedMs(); }
+    // Told as a statement of the connection begins to wait for another
+    // connection's lock, from inside the statement (under the connection's
+    // lock, which it must not take); the wait goes on when it returns. A
+    // test lets the other connection go just then. None by default.
+    void setLockWaitHook(std::function<void()> hook) { access.onWait = std::move(hook); }
     bool columns(const char* table, QueryResult& result);
     // Runs a query and hands every result row to row() as it is read; the
     // same locks and errors as query(). For large results read in bulk.

@@ -75,6 +75,7 @@ void WriteAccessState::reset()
     lastByLock = false;
     looking = false;
     waitsBegun = 0;
+    pausesAsked = 0;
     changesMark = 0;
     rollback = false;
 }
@@ -103,10 +104,14 @@ int WriteAccessState::waitForLock(void* state, int count)
     const qint64 left = busyTimeoutMs - self->waitClock.elapsed();
     if (left <= 0)
         return 0;
-    const int step = steps[qMin(count, int(std::size(steps)) - 1)];
-    if (count == 0)
+    const int step = int(qMin<qint64>(steps[qMin(count, int(std::size(steps)) - 1)], left));
+    if (count == 0) {
         ++self->waitsBegun;
-    sqlite3_sleep(int(qMin<qint64>(step, left)));
+        if (self->onWait)
+            self->onWait();
+    }
+    self->pausesAsked += quint64(step);
+    sqlite3_sleep(step);
     return 1;
 }
 

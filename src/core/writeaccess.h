@@ -84,11 +84,20 @@ public:
     // reading.
     void setUpFailed(const QString& why) { setUpError = why; }
 
+    // Told as a statement begins to wait for another connection's lock,
+    // before its first pause, from inside the statement; the wait goes on
+    // when it returns (a test lets the other connection go just then).
+    // None by default.
+    std::function<void()> onWait;
+
     // SQLite's busy handler (its argument the state).
     static int waitForLock(void* state, int count);
     // How many times a statement began to wait for another connection's
     // lock since the file was opened.
     quint64 waits() const { return waitsBegun; }
+    // The milliseconds the waits asked to pause for in all since then: at
+    // most busyTimeoutMs each, however long a busy machine kept a pause.
+    quint64 pausedMs() const { return pausesAsked; }
 
     enum class Kind { Read, Write };
     // The text of the failure of the last call on handle (message: SQLite's
@@ -159,4 +168,5 @@ private:
     // Since the current wait began.
     QElapsedTimer waitClock;
     quint64 waitsBegun = 0;
+    quint64 pausesAsked = 0;
 };

@@ -613,5 +613,14 @@ void DuvuvDBAdmin::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-    QTimer::singleShot(500, this, &DuvuvDBAdmin::tellCloseFailed);
+    // Told half a second later, once for each close refused: a timer of its
+    // own each time (named "closeFailedTimer").
+    auto* later = new QTimer(this);
+    later->setObjectName(QStringLiteral("closeFailedTimer"));
+    later->setSingleShot(true);
+    connect(later, &QTimer::timeout, this, [this, later] {
+        later->deleteLater();
+        tellCloseFailed();
+    });
+    later->start(500);
 }

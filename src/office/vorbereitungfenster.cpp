@@ -47,6 +47,11 @@ VorbereitungFenster::VorbereitungFenster(DuvuvApplication* application, Rorezari
                 updateEmailButton();
         });
     }
+    m_competitionTimer = new QTimer(this);
+    m_competitionTimer->setObjectName(QStringLiteral("competitionTimer"));
+    m_competitionTimer->setSingleShot(true);
+    m_competitionTimer->setInterval(competitionDelayMs);
+    connect(m_competitionTimer, &QTimer::timeout, this, &VorbereitungFenster::Wettkampf);
     m_emailButton->setEnabled(false);
     updateEmailButton();
 }
@@ -87,7 +92,7 @@ void VorbereitungFenster::updateEmailButton()
     // A new office is first asked for its competition data, unless the user
     // runs a dialog of the window already.
     if (current == 0 && opening && m_buttonColumn->isEnabled())
-        QTimer::singleShot(competitionDelayMs, this, &VorbereitungFenster::Wettkampf);
+        m_competitionTimer->start();
 }
 
 void VorbereitungFenster::Wettkampf()

@@ -11,6 +11,7 @@
 #include "running/duvuvmainwindow.h"
 
 class QLabel;
+class QTimer;
 class QPushButton;
 
 class VorbereitungFenster : public DuvuvMainWindow
@@ -38,6 +39,9 @@ private:
 
     QPushButton* m_emailButton = nullptr;
     QLabel* m_readNotice = nullptr;
+    // Asks a new office for its competition once the window stands (a
+    // child named "competitionTimer").
+    QTimer* m_competitionTimer = nullptr;
     // The file refused the last look at the competition.
     bool m_unread = false;
     // The opening's look at the competition is still to be made.

@@ -84,11 +84,13 @@ DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget
 
     connect(&stateTimer, &QTimer::timeout, this, &DuvuvNetEngine::stateMachine);
     stateTimer.setSingleShot(false);
+    stateTimer.setObjectName(QStringLiteral("stateTimer"));
     stateTimer.setInterval(stateMachineMs);
     stateTimer.start();
 
     connect(&replyTimer, &QTimer::timeout, this, &DuvuvNetEngine::wbTxError);
     replyTimer.setSingleShot(true);
+    replyTimer.setObjectName(QStringLiteral("replyTimer"));
 
     codec = new VeltoProtocol(transport);
     connect(codec, &VeltoProtocol::AmpelReceived, this, qOverload<bool, VeltoAddress>(&DuvuvNetEngine::Ampel));

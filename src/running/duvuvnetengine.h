@@ -338,7 +338,9 @@ private:
     LinkState links[3] = {LinkIdle, LinkIdle, LinkIdle};
     int visits[3] = {};
     int tick = 0;
-    QTimer stateTimer;
+    // The ticks of the links' state machine; a child of the engine named
+    // "stateTimer".
+    QTimer stateTimer{this};
     QList<int> sendQueue;
     // The queue waits until the file is free again.
     bool queueHeld = false;
@@ -350,7 +352,9 @@ private:
         QByteArray premise;
     };
     WaitingAnswer waitingAnswer;
-    QTimer replyTimer;
+    // How long a sheet sent waits for its Chief's receipt; a child of the
+    // engine named "replyTimer".
+    QTimer replyTimer{this};
     Starter_t inFlight;
     std::unique_ptr<Wertungsbogen> sheetView;
     QMutex queueMutex;

@@ -1,26 +1,26 @@
 // The desktop's opener with a stand-in on the search path that answers as
-// slowly as the real one does while it starts a mail program: the event loop
-// goes on meanwhile (a timer ticks, a datagram is received and answered),
-// the answer is told when the opener has ended and not before, a document
-// handed over never waits for the opener either, and an opener still at
-// work when the program quits runs on to its end.
+// late as the real one does while it starts a mail program (when the test
+// lets it): the event loop goes on meanwhile (a datagram is received and
+// answered while the opener is still at work), the answer is told when the
+// opener has ended and not before, a document handed over never waits for
+// the opener either (the call returns while it is at work), and an opener
+// still at work when the program quits runs on to its end.
 #include "core/detachedrun.h"
 #include "core/usermessages.h"
-#include "eventloophold.h"
 #include "testsupport.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QTimer>
 #include <QUdpSocket>
 #include <QUrl>
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -72,13 +72,38 @@ struct Loopback
 
 const QUrl mail(QStringLiteral("mailto:a@b.de?subject=Ergebnisliste&body=Liebe%20Sportfreunde"));
 
-// The longest the event loop may be held: a quarter of the shortest time
-// the stand-in opener takes to answer (2 s), so that a loop that waited for
-// the opener (held for its whole answer time) is told from a loop held by a
-// loaded machine's page faults, disk waits and a sanitizer's pauses (a
-// tenth of a second and more under the sanitizers beside eight busy
-// processes on two cores).
-constexpr qint64 heldAtMostMs = 500;
+// While it lives, the stand-in's runs are let end after a minute at the
+// latest, from a thread of its own: a call that waited for the opener on the
+// test's thread fails the checks that follow instead of hanging the test.
+class ReleasedAtTheLatest
+{
+public:
+    explicit ReleasedAtTheLatest(const DesktopOpenerStandIn& opener)
+        : watch([this, &opener] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (!changed.wait_for(lock, std::chrono::minutes(1), [this] { return done; }))
+                  opener.release();
+          })
+    {
+    }
+    ~ReleasedAtTheLatest()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        changed.notify_all();
+        watch.join();
+    }
+    ReleasedAtTheLatest(const ReleasedAtTheLatest&) = delete;
+    ReleasedAtTheLatest& operator=(const ReleasedAtTheLatest&) = delete;
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread watch;
+};
 
 } // namespace
 
@@ -94,28 +119,25 @@ private slots:
     void programsEndTold();
 };
 
-// The answer of the opener after 0, 2 and 8 s: told once, when the opener
-// has ended; meanwhile a timer ticks, nothing holds the event loop from its
-// events for a quarter of the opener's shortest answer time (the call
-// included), and a datagram that arrives is acknowledged before the answer.
+// The answer of the opener, given at once or once the test lets it: told
+// once, when the opener has ended; meanwhile a datagram that arrives is
+// acknowledged while the opener is still at work, before the answer.
 void TestDesktopOpener::windowGoesOnWhileTheOpenerAnswers_data()
 {
-    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("atOnce");
     QTest::addColumn<int>("exitStatus");
-    QTest::newRow("taken at once") << 0 << 0;
-    QTest::newRow("no mail program, after 2 s") << 2 << 3;
-    QTest::newRow("taken after 8 s") << 8 << 0;
+    QTest::newRow("taken at once") << true << 0;
+    QTest::newRow("no mail program, later") << false << 3;
+    QTest::newRow("taken later") << false << 0;
 }
 
 void TestDesktopOpener::windowGoesOnWhileTheOpenerAnswers()
 {
-    SKIP_WITHOUT_PROCESSOR_WAIT();
-    QFETCH(int, seconds);
+    QFETCH(bool, atOnce);
     QFETCH(int, exitStatus);
-    const DesktopOpenerStandIn opener(exitStatus, seconds);
+    const DesktopOpenerStandIn opener(exitStatus, atOnce ? 0 : DesktopOpenerStandIn::untilReleased);
+    const ReleasedAtTheLatest hangBound(opener);
     Loopback network;
-    EventLoopHold hold;
-    QEventLoop loop;
     QList<bool> answers;
     int endedWhenTold = -1;
     int acknowledgedWhenTold = -1;
@@ -123,33 +145,32 @@ void TestDesktopOpener::windowGoesOnWhileTheOpenerAnswers()
         answers << taken;
         endedWhenTold = opener.ended();
         acknowledgedWhenTold = network.acknowledged.size();
-        loop.quit();
     });
     QVERIFY(answers.isEmpty());
     network.send("Wertung 101");
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // never hang
-    loop.exec();
-    const qint64 longest = hold.longestMs();
-    QVERIFY2(longest < heldAtMostMs, qPrintable(QStringLiteral("the event loop was held for %1 ms").arg(longest)));
-
-    QCOMPARE(answers, QList<bool>{ exitStatus == 0 });
+    if (!atOnce) {
+        // The event loop goes on while the opener is at work.
+        QTRY_COMPARE(network.acknowledged, QList<QByteArray>{ "ack Wertung 101" });
+        QCOMPARE(opener.ended(), 0);
+        QVERIFY(answers.isEmpty());
+        opener.release();
+    }
+    QTRY_COMPARE(answers, QList<bool>{ exitStatus == 0 });
     QCOMPARE(endedWhenTold, 1);
     QCOMPARE(opener.runs(), QList<QStringList>{ { QString::fromLatin1(mail.toEncoded()) } });
-    if (seconds > 0)
+    if (!atOnce)
         QCOMPARE(acknowledgedWhenTold, 1);
     QTRY_COMPARE(network.acknowledged, QList<QByteArray>{ "ack Wertung 101" });
 }
 
-// A document goes to the same opener, which the call does not wait for.
+// A document goes to the same opener, which the call does not wait for: it
+// returns while the opener is at work.
 void TestDesktopOpener::documentNeverWaitsForTheOpener()
 {
-    SKIP_WITHOUT_PROCESSOR_WAIT();
     const DesktopOpenerStandIn opener(0, DesktopOpenerStandIn::untilReleased);
+    const ReleasedAtTheLatest hangBound(opener);
     const QUrl pdf = QUrl::fromLocalFile(testWorkDir() + QStringLiteral("/Ergebnisliste.pdf"));
-    EventLoopHold hold;
     QVERIFY(openDesktopUrl(pdf));
-    const qint64 held = hold.longestMs();
-    QVERIFY2(held < heldAtMostMs, qPrintable(QStringLiteral("the call held the event loop for %1 ms").arg(held)));
     QTRY_COMPARE(opener.runs(), QList<QStringList>{ { QString::fromLatin1(pdf.toEncoded()) } });
     QCOMPARE(opener.ended(), 0);
     opener.release();

@@ -14,7 +14,6 @@
 #include "core/similartexts.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 #include "testmain.h"
 
@@ -210,8 +209,7 @@ void TestSimilarTexts::longTexts()
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(double, percent);
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 before = threadProcessorMs();
     double reached = -1;
     QCOMPARE(isSimilar(a, b, 75, 3, Qt::CaseInsensitive, &reached), percent > 75);
     QCOMPARE(reached, percent);
@@ -220,7 +218,7 @@ void TestSimilarTexts::longTexts()
     QCOMPARE(percents.first(), percent > 75 ? percent : 0);
     reached = 75;
     QCOMPARE(SimilarTexts({a}).mostSimilar(b, &reached), percent > 75 ? 0 : -1);
-    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    VERIFY_NOT_STALLED(before);
 }
 
 namespace {

@@ -16,7 +16,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 #include "testmain.h"
@@ -1263,8 +1262,7 @@ void TestExcelReader::damagedFiles()
     QFETCH(QByteArray, content);
     const QString path = tempFilePath("damaged.xls");
     QVERIFY(writeTestFile(path, content));
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 before = threadProcessorMs();
     std::unique_ptr<ExcelReader> reader(ExcelReader::create(path));
     if (reader) {
         for (int i = 0; i < reader->sheetCount(); ++i) {
@@ -1272,7 +1270,7 @@ void TestExcelReader::damagedFiles()
                 QVERIFY(!reader->cell(0, 0).isValid());
         }
     }
-    QVERIFY(!costDecides || timer.elapsed() < 5000);
+    QVERIFY(!costDecides || threadProcessorMs() - before < 5000);
 }
 
 void TestExcelReader::oversizedZipEntry()
@@ -1297,12 +1295,11 @@ void TestExcelReader::oversizedZipEntry()
     // The reader needs no such part: it is never inflated.
     {
         const MemoryLimit limit(100);
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 before = threadProcessorMs();
         XlsxReader reader;
         QVERIFY(reader.open(path));
         QCOMPARE(reader.cell(0, 0), QVariant(1.0));
-        QVERIFY(!costDecides || timer.elapsed() < 5000);
+        QVERIFY(!costDecides || threadProcessorMs() - before < 5000);
     }
     // A workbook opened to be saved again holds every part: it is refused.
     XlsxPackage package;

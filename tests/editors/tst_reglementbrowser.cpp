@@ -6,11 +6,11 @@
 #include "editors/reglementbrowser.h"
 #include "core/programfolder.h"
 #include "core/siteaddresses.h"
+#include "eventwatch.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 #include "testmain.h"
@@ -373,8 +374,6 @@ void TestReglementBrowser::notices()
     ReglementBrowser browser(nullptr);
     QVERIFY(shown(browser));
     const QUrl web(QStringLiteral("HTTP://example.org/seite%20%26%20mehr"));
-    QElapsedTimer clock;
-    clock.start();
     browser.sourceChanged(web);
     QCOMPARE(desktop.urls, QList<QUrl>{ web });
     QVERIFY(log.has(QStringLiteral("URL is not a file")));
@@ -389,9 +388,18 @@ void TestReglementBrowser::notices()
     QCoreApplication::processEvents();
     QCOMPARE(browser.movieLabel()->text(), notice);
 
+    // It stands for five seconds: the browser's one timer under way, which
+    // hides it as it runs out, and nothing before.
+    QTimer* stands = activeTimer(browser);
+    QVERIFY(stands);
+    QCOMPARE(stands->interval(), 5000);
+    QVERIFY(stands->isSingleShot());
+    int ranOut = 0;
+    const EventWatch running(stands, QEvent::Timer, [&] { ++ranOut; });
+    QList<int> ranOutWhenHidden;
+    const EventWatch hidden(browser.movieLabel(), QEvent::Hide, [&] { ranOutWhenHidden << ranOut; });
     QTRY_VERIFY_WITH_TIMEOUT(browser.movieLabel()->isHidden(), 8000);
-    // Qt's timers may fire up to 5 % early.
-    QVERIFY(clock.elapsed() >= 4700);
+    QCOMPARE(ranOutWhenHidden, QList<int>{1});
     QVERIFY(!browser.textView()->isHidden());
     QVERIFY(browser.movieLabel()->text().isEmpty());
 }

@@ -5,7 +5,6 @@
 #include "editors/vereinview.h"
 #include "entriesbed.h"
 #include "entriesfixture.h"
-#include "eventloophold.h"
 #include "lockholder.h"
 #include "pictures.h"
 #include "testsupport.h"
@@ -507,13 +506,12 @@ void TestVereinEdit::savedWhileTheFileIsHeld_data()
     QTest::newRow("renamed") << true;
 }
 
-// A save while another program holds the file waits for it once, from the
-// event loop (a timer ticks meanwhile), is refused in the program's words,
-// stores nothing and keeps the input; repeated once the file is free, it
-// stores.
+// A save while another program holds the file waits for it once, within
+// the busy time (the busy waits counted, with the pauses they ask for), is
+// refused in the program's words, stores nothing and keeps the input;
+// repeated once the file is free, it stores.
 void TestVereinEdit::savedWhileTheFileIsHeld()
 {
-    SKIP_WITHOUT_PROCESSOR_WAIT();
     QFETCH(bool, renamed);
     const int club = bed->club(QStringLiteral("RV Halle"));
     PromptRecorder prompts;
@@ -524,21 +522,22 @@ void TestVereinEdit::savedWhileTheFileIsHeld()
         view(editor)->slotVerbandInput(QStringLiteral("BDR"));
     const QStringList before = freshView(bed->db.fileName);
     bool saved = true;
-    qint64 longest = 0;
+    const quint64 waitsBefore = bed->db.lockWaits();
+    const quint64 pausedBefore = bed->db.lockPausesMs();
     {
         LockHolder other(bed->db.fileName, LockHolder::Exclusive);
         QVERIFY(other.took());
-        EventLoopHold hold;
         QEventLoop loop;
         QTimer::singleShot(0, [&] {
             saved = editor->save();
             loop.quit();
         });
         loop.exec();
-        longest = hold.longestMs();
     }
     QVERIFY(!saved);
-    QVERIFY2(longest <= JorvDB::busyTimeoutMs + 250, qPrintable(QString::number(longest)));
+    QCOMPARE(bed->db.lockWaits(), waitsBefore + 1);
+    const quint64 paused = bed->db.lockPausesMs() - pausedBefore;
+    QVERIFY2(paused > 0 && paused <= quint64(JorvDB::busyTimeoutMs), qPrintable(QString::number(paused)));
     QCOMPARE(texts(prompts), QStringList{title + QLatin1Char('|') + JorvDB::heldText()});
     QCOMPARE(freshView(bed->db.fileName), before);
     QVERIFY(editor->modified());

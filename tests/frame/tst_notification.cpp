@@ -3,7 +3,8 @@
 #include "testsupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QHoverEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,14 +197,16 @@ void TestNotification::clickClosesAndDeletes()
     QVERIFY(n);
     QVERIFY(!n->closeTimer().isActive());
 
-    QElapsedTimer clock;
-    clock.start();
     QTest::mouseClick(n, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     QVERIFY(n->closeTimer().isActive());
     QCOMPARE(n->closeTimer().interval(), 100);
     QVERIFY(n->isVisible());
+    // Gone as its close timer runs out, not before.
+    const QSignalSpy ranOut(&n->closeTimer(), &QTimer::timeout);
+    int ranOutWhenGone = -1;
+    connect(n.data(), &QObject::destroyed, this, [&] { ranOutWhenGone = ranOut.count(); });
     QTRY_VERIFY(n.isNull());
-    QVERIFY(clock.elapsed() >= 90);
+    QCOMPARE(ranOutWhenGone, 1);
 }
 
 void TestNotification::timeoutClosesAndDeletes()

@@ -20,7 +20,6 @@
 #include "testsupport.h"
 #include "xmlfixture.h"
 
-#include <QElapsedTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include "testmain.h"
@@ -158,8 +157,7 @@ void TestHostileFiles::refusedOrRead()
     QVERIFY(writeTestFile(path, bytes));
     const bool read = reason.isEmpty();
     const QString refusal = read || reason == damaged ? QString() : refusedFileText(path, reason);
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 before = threadProcessorMs();
     if (suffix.startsWith(QLatin1String("xls"))) {
         PromptRecorder recorder;
         const MemoryLimit limit(600);
@@ -201,7 +199,7 @@ void TestHostileFiles::refusedOrRead()
         else if (read)
             QCOMPARE(outcome.entries, 1);
     }
-    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    VERIFY_NOT_STALLED(before);
     if (kind == Hostile::ByteOrderMarkInValue) {
         // The plain reading of the suite's own files keeps the character.
         EntryXml xml;
@@ -246,8 +244,6 @@ void TestHostileFiles::aimedAtLookups()
     for (const bool control : {true, false}) {
         const QString path = aimedFile(construct, n, control);
         QVERIFY(!path.isEmpty());
-        QElapsedTimer timer;
-        timer.start();
         const qint64 before = threadProcessorMs();
         Outcome outcome;
         {
@@ -256,7 +252,7 @@ void TestHostileFiles::aimedAtLookups()
             outcome = ::tst_hostilefiles::read(path, Hostile::aimedIsRegistration(construct));
         }
         cost[control] = threadProcessorMs() - before;
-        QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+        VERIFY_NOT_STALLED(before);
         QVERIFY(outcome.prompts.isEmpty());
         if (entries < 0) {
             QCOMPARE(outcome.errorText, refusedFileText(path, QStringLiteral("zu groß")));

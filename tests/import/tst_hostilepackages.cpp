@@ -11,7 +11,6 @@
 #include "importfixture.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 #include "testmain.h"
 
@@ -210,8 +209,7 @@ void TestHostilePackages::packagesRefusedOrRead()
         QVERIFY(writeTestFile(path, bytes));
     }
     PromptRecorder recorder;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 before = threadProcessorMs();
     {
         const MemoryLimit limit(megabytes);
         const Reading reading = readAsImporter(path);
@@ -232,7 +230,7 @@ void TestHostilePackages::packagesRefusedOrRead()
         if (reader)
             QCOMPARE(openDescriptors(path), 0);
     }
-    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    VERIFY_NOT_STALLED(before);
     QVERIFY(recorder.prompts.isEmpty());
 }
 
@@ -256,8 +254,6 @@ void TestHostilePackages::aimedAtLookups()
         const QString path = tempFilePath(QStringLiteral("aimed.xlsx"));
         QVERIFY(writeTestFile(path, HostilePackage::aimed(construct, n, control)));
         PromptRecorder recorder;
-        QElapsedTimer timer;
-        timer.start();
         const qint64 before = threadProcessorMs();
         {
             const MemoryLimit limit(600);
@@ -268,7 +264,7 @@ void TestHostilePackages::aimedAtLookups()
             QCOMPARE(reading.reader->cell(0, 0), QVariant(1.0));
         }
         cost[control] = threadProcessorMs() - before;
-        QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+        VERIFY_NOT_STALLED(before);
         QVERIFY(recorder.prompts.isEmpty());
     }
     QVERIFY2(!costDecides || cost[false] <= 3 * cost[true] + 500,
@@ -325,8 +321,6 @@ void TestHostilePackages::recordsCostWhatTheyHold()
     for (int round = 0; round < 5 && (round == 0 || !withinBound()); ++round) {
         for (const bool control : {true, false}) {
             PromptRecorder recorder;
-            QElapsedTimer timer;
-            timer.start();
             const qint64 before = threadProcessorMs();
             {
                 const MemoryLimit limit(megabytes);
@@ -345,7 +339,7 @@ void TestHostilePackages::recordsCostWhatTheyHold()
                 }
             }
             cost[control] = qMin(cost[control], threadProcessorMs() - before);
-            QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+            VERIFY_NOT_STALLED(before);
             QVERIFY(recorder.prompts.isEmpty());
         }
     }
@@ -373,8 +367,7 @@ void TestHostilePackages::streamAndTextsHeldTogether()
     const QString path = tempFilePath(QStringLiteral("held.xls"));
     QVERIFY(writeTestFile(path, HostilePackage::make(QStringLiteral("biff-held"), mebibytes)));
     PromptRecorder recorder;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 before = threadProcessorMs();
     {
         // Of address space: the table of texts grows by doubling.
         const MemoryLimit limit(450);
@@ -387,7 +380,7 @@ void TestHostilePackages::streamAndTextsHeldTogether()
             QCOMPARE(reading.refusal, refusedFileText(path, QStringLiteral("zu groß")));
         }
     }
-    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    VERIFY_NOT_STALLED(before);
     QVERIFY(recorder.prompts.isEmpty());
     QFile::remove(path);
 }

@@ -6,7 +6,6 @@
 #include "testsupport.h"
 #include "xmlfixture.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 #include "testmain.h"
 
@@ -269,11 +268,10 @@ void TestKurasXmlImport::hostileFiles()
         const QString path = tempFilePath(QStringLiteral("hostile.xml"));
         QVERIFY(writeTestFile(path, xml));
         PromptRecorder recorder;
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 before = threadProcessorMs();
         KurasXmlImport reader(path);
         reader.import();
-        QVERIFY(!costDecides || timer.elapsed() < 5000);
+        QVERIFY(!costDecides || threadProcessorMs() - before < 5000);
         for (const QString& line : importerLines(reader))
             QVERIFY2(!line.contains(QStringLiteral("Geheimverein")) && !line.contains(QStringLiteral("aaaa")),
                      qPrintable(line));

@@ -18,7 +18,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QtTest>
 #include "testmain.h"
@@ -598,11 +597,10 @@ void TestXmlImport::hostileFiles()
     const QString path = tempFilePath(QStringLiteral("hostile.xml"));
     QVERIFY(writeTestFile(path, xml));
     PromptRecorder recorder;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 before = threadProcessorMs();
     XmlImport reader(path);
     reader.import();
-    QVERIFY(!costDecides || timer.elapsed() < 5000);
+    QVERIFY(!costDecides || threadProcessorMs() - before < 5000);
     for (const QString& line : importerLines(reader))
         QVERIFY2(!line.contains(QStringLiteral("Geheimverein")) && !line.contains(QStringLiteral("aaaa")),
                  qPrintable(line));

@@ -28,7 +28,6 @@
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
 #include "core/nameicon.h"
-#include "eventloophold.h"
 #include "core/reglementdb.h"
 #include "lockholder.h"
 #include "model/acjudgementdata.h"
@@ -266,7 +265,7 @@ void TestLockedFile::writeUnderLock_data()
 {
     QTest::addColumn<Write>("write");
     QTest::addColumn<LockHolder::Kind>("kind");
-    QTest::addColumn<bool>("released");   // the lock goes within the busy time
+    QTest::addColumn<bool>("released");   // the lock goes as the write waits for it
 
     const QList<QPair<const char*, Write>> writes = {
         {"judgement", [this](OfficeFixture& f, int n) {
@@ -320,10 +319,13 @@ void TestLockedFile::writeUnderLock()
     const QString path = fx->db.fileName;
     const QStringList before = freshView(path);
     bool written = false;
+    const quint64 waitsBefore = fx->db.lockWaits();
     {
-        LockHolder holder(path, kind, released ? JorvDB::busyTimeoutMs / 10 : -1);
+        LockHolder holder(path, kind, released ? &fx->db : nullptr);
         QVERIFY(holder.took());
         written = write(*fx, 1);
+        // The lock was met, and waited for once.
+        QCOMPARE(fx->db.lockWaits(), waitsBefore + 1);
         // In the program's words, never SQLite's "database is locked".
         if (!written)
             QCOMPARE(fx->db.lastError, JorvDB::heldText());
@@ -647,14 +649,14 @@ void TestLockedFile::heldUntilAWritePasses()
     QVERIFY(db.writeAccess().writable());
     QTRY_COMPARE(free.count(), 1);
     QVERIFY2(write(), qPrintable(db.lastError));
-    // Free again: a lock held for a moment is waited for, and the write
-    // stored. The judgement is made before the lock is taken, and the lock
-    // lasts half the busy time, so that a slow build meets it still held
-    // and sees it go within the wait.
+    // Free again: a lock held for a moment (it goes as the write begins to
+    // wait for it) is waited for, once, and the write stored. The judgement
+    // is made before the lock is taken: the write meets the lock.
     ACJudgementData next = judgement(*fx, sheet, 1, 100 + ++n);
-    LockHolder moment(path, kind, JorvDB::busyTimeoutMs / 2);
+    LockHolder moment(path, kind, &db);
     QVERIFY(moment.took());
     QVERIFY2(db.insertJudgement(next) > 0, qPrintable(db.lastError));
+    QVERIFY(moment.gone());
     QCOMPARE(db.lockWaits(), waitsBefore + 2);
 }
 
@@ -675,11 +677,13 @@ void TestLockedFile::readerIsNoHold()
         QVERIFY(reader.took() && !reader.gone());
     }
     const quint64 waitsBefore = db.lockWaits();
-    LockHolder second(path, LockHolder::Shared, 40);
+    // It reads until the write begins to wait for it.
+    LockHolder second(path, LockHolder::Shared, &db);
     QVERIFY(second.took());
     ACJudgementData j = judgement(*fx, sheet, 2, 250);
     QVERIFY2(db.insertJudgement(j) > 0, qPrintable(db.lastError));
-    QVERIFY(db.lockWaits() <= waitsBefore + 1);
+    QVERIFY(second.gone());
+    QCOMPARE(db.lockWaits(), waitsBefore + 1);
     QCOMPARE(db.writeAccess(JorvDB::Look::Known).state, WriteAccess::Writable);
     QVERIFY(freshView(path).join(QLatin1Char('\n')).contains(QStringLiteral("|250|")));
 }
@@ -803,7 +807,6 @@ void TestLockedFile::heldFileWaitedForOnce_data()
 // is waited for again.
 void TestLockedFile::heldFileWaitedForOnce()
 {
-    SKIP_WITHOUT_PROCESSOR_WAIT();
     QFETCH(QString, kindName);
     QFETCH(FileKind, kind);
     QFETCH(bool, writes);
@@ -823,26 +826,31 @@ void TestLockedFile::heldFileWaitedForOnce()
         return db->query("SELECT * FROM Descriptor;", result) && result.rows.size() == 1;
     };
     const QStringList before = freshView(path);
+    const quint64 waitsBefore = db->lockWaits();
+    const quint64 pausedBefore = db->lockPausesMs();
     {
         LockHolder other(path, LockHolder::Exclusive);
         QVERIFY(other.took());
-        WorkClock clock;
         for (int i = 0; i < 20; ++i) {
             QVERIFY(!step());
             QCOMPARE(db->lastError, JorvDB::heldText());
         }
-        const qint64 spent = clock.elapsedMs();
-        // One busy wait and what the machine adds to it; twenty waits would
-        // take 6 s.
-        QVERIFY2(spent < JorvDB::busyTimeoutMs + 400, qPrintable(QString::number(spent)));
+        // One busy wait, within the busy time, whatever the machine adds to
+        // its pauses.
+        QCOMPARE(db->lockWaits(), waitsBefore + 1);
+        const quint64 paused = db->lockPausesMs() - pausedBefore;
+        QVERIFY2(paused > 0 && paused <= quint64(JorvDB::busyTimeoutMs), qPrintable(QString::number(paused)));
         QVERIFY(!db->inTransaction());
     }
     QCOMPARE(freshView(path), before);
     QVERIFY2(step(), qPrintable(db->lastError));
-    // Free again: a lock held for a moment is waited for.
-    LockHolder moment(path, LockHolder::Exclusive, JorvDB::busyTimeoutMs / 10);
+    // Free again: a lock held for a moment (it goes as the step begins to
+    // wait for it) is waited for.
+    LockHolder moment(path, LockHolder::Exclusive, db.get());
     QVERIFY(moment.took());
     QVERIFY2(step(), qPrintable(db->lastError));
+    QVERIFY(moment.gone());
+    QCOMPARE(db->lockWaits(), waitsBefore + 2);
 }
 
 NewRecord TestLockedFile::newRecord(const QString& kind)

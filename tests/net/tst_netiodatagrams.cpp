@@ -137,6 +137,10 @@ void TestNetIoDatagrams::heartbeatPeriod()
     // time again, sooner after the late one than the period: so each period
     // is checked by the median of its gaps, which a few late ticks do not
     // move, both ways.
+    // The timer's period as the heartbeat set it: once, to the office's,
+    // at the first tick after the address change.
+    QCOMPARE(log.count(QStringLiteral("heartbeat interval changed: 1250 --> 1625")), 1);
+    QCOMPARE(log.lines().filter(QStringLiteral("heartbeat interval changed")).size(), 1);
     QMap<int, QList<qint64>> gaps;
     for (int i = 0; i < beats.size(); ++i) {
         const Heard& beat = beats.at(i);
@@ -151,7 +155,9 @@ void TestNetIoDatagrams::heartbeatPeriod()
         const int expected = firstOffice >= 0 && i > firstOffice ? 1625 : 1250;
         gaps[expected].append(payloadTime(beat) - payloadTime(beats.at(i - 1)));
     }
-    for (auto it = gaps.begin(); it != gaps.end(); ++it) {
+    // The gaps are times: they decide in the normal build only, where a
+    // thread is not held for long by a sanitizer.
+    for (auto it = gaps.begin(); it != gaps.end() && costDecides && !threadSanitizedBuild; ++it) {
         QList<qint64> sorted = it.value();
         std::sort(sorted.begin(), sorted.end());
         const qint64 median = sorted.at(sorted.size() / 2);
@@ -512,18 +518,27 @@ void TestNetIoDatagrams::filter()
 
     const qint64 start = peer.elapsedMs();
     QList<Heard> arrived;
+    const QByteArray arriving = action == QLatin1String("alter") ? "CHANGED" : "STATION-A";
     if (direction == DatagramFilter::Outgoing) {
         io->ping();
+        // Whatever passes arrives, held back or not; then nothing more.
+        QTRY_COMPARE(peer.heardFrom(arriving, PacketPing).size(), arrivals);
         QTest::qWait(500);
-        arrived = peer.heardFrom(action == QLatin1String("alter") ? "CHANGED" : "STATION-A", PacketPing);
+        arrived = peer.heardFrom(arriving, PacketPing);
         QCOMPARE(peer.heardFrom("STATION-A", PacketPing).size(), action == QLatin1String("alter") ? 0 : arrivals);
     } else {
         peer.send(pingFrom("PEER"));
+        const auto answers = [&peer] {
+            QList<Heard> pongs;
+            for (const Heard& pong : peer.heardFrom("STATION-A", PacketPong)) {
+                if (TestDatagram::readPong(pong.payload()).hostName == "PEER")
+                    pongs.append(pong);
+            }
+            return pongs;
+        };
+        QTRY_COMPARE(answers().size(), arrivals);
         QTest::qWait(500);
-        for (const Heard& pong : peer.heardFrom("STATION-A", PacketPong)) {
-            if (TestDatagram::readPong(pong.payload()).hostName == "PEER")
-                arrived.append(pong);
-        }
+        arrived = answers();
         const QByteArray added = action == QLatin1String("alter") ? "CHANGED" : "PEER";
         QCOMPARE(events.addedCount(added), arrivals > 0 ? 1 : 0);
         if (action == QLatin1String("alter"))

@@ -121,6 +121,8 @@ void TestNetIoSockets::socketPerInterface()
     QTRY_COMPARE(loopback.heardFrom("STATION-A", PacketPing).size(), 1);
     QCOMPARE(loopback.heardFrom("STATION-A", PacketPing).first().from, QHostAddress(QStringLiteral("127.0.0.1")));
     // The group station joined on jv0 hears the group only.
+    if (lan)
+        QTRY_COMPARE(group.heardFrom("STATION-A", PacketPing).size(), 1);
     QTest::qWait(100);
     const QList<Heard> groupPings = group.heardFrom("STATION-A", PacketPing);
     QCOMPARE(groupPings.size(), lan ? 1 : 0);
@@ -231,10 +233,14 @@ void TestNetIoSockets::firewallWarning()
     PromptRecorder prompts;
     FakeClock clock;
     auto filter = std::make_shared<ScriptedFilter>();
-    filter->setRule([dropExternal](const DatagramFilter::Datagram& datagram) {
-        if (dropExternal && datagram.direction == DatagramFilter::Incoming
-            && ScriptedFilter::ifaceName(datagram) == QLatin1String("jv0"))
-            return ScriptedFilter::drop();
+    // What the LAN socket read and passed on to the transport.
+    int readOnLan = 0;
+    filter->setRule([dropExternal, &readOnLan](const DatagramFilter::Datagram& datagram) {
+        if (datagram.direction == DatagramFilter::Incoming && ScriptedFilter::ifaceName(datagram) == QLatin1String("jv0")) {
+            if (dropExternal)
+                return ScriptedFilter::drop();
+            ++readOnLan;
+        }
         return DatagramFilter::Verdict::unchanged(datagram);
     });
     TransportOptions options = onInterfaces(interfaces);
@@ -250,8 +256,13 @@ void TestNetIoSockets::firewallWarning()
 
     // 26 s later the own echo comes back over loopback (and the LAN when not dropped).
     clock.advance(26000);
+    const int readBefore = readOnLan;
     io->ping();
     QTRY_COMPARE(stationOf(*io, "STATION-A")->heardTime, clock.seconds());
+    // The echo over the LAN, where it is not dropped, is taken before the
+    // check.
+    if (!dropExternal && interfaces.contains(QStringLiteral("jv0")))
+        QTRY_VERIFY(readOnLan > readBefore);
     QTest::qWait(100);
     io->checkAlive();
 

@@ -1,9 +1,9 @@
 // The lamp of the status bar: its three colours, its frame and its blinking
 // between its own colour and yellow.
 #include "net/statuslabel.h"
+#include "eventwatch.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 #include "testmain.h"
 
@@ -106,19 +106,22 @@ void TestStatusLabel::blinkTimer()
 {
     StatusLabel label;
     label.setGreen();
-    QElapsedTimer elapsed;
-    elapsed.start();
     label.startBlink();
     QVERIFY(label.isBlinking());
 
+    // Its timer ticks every half second, and each tick changes the colour,
+    // nothing else: yellow with the first, green again with the second.
+    QTimer* blink = activeTimer(label);
+    QVERIFY(blink);
+    QCOMPARE(blink->interval(), 500);
+    QVERIFY(!blink->isSingleShot());
+    int ticks = 0;
+    const EventWatch ticking(blink, QEvent::Timer, [&] { ++ticks; });
+    QList<QPair<int, QColor>> changes;
+    const EventWatch painted(&label, QEvent::PaletteChange, [&] { changes << qMakePair(ticks, label.backgroundColor()); });
     QTRY_COMPARE(label.backgroundColor(), yellow);
-    const qint64 first = elapsed.elapsed();
     QTRY_COMPARE(label.backgroundColor(), green);
-    const qint64 second = elapsed.elapsed();
-    QVERIFY2(first >= 450, qPrintable(QString::number(first)));
-    // The change back comes a whole period later; measured from the start,
-    // since the yellow phase may be seen late on a busy machine.
-    QVERIFY2(second >= 950, qPrintable(QString::number(second)));
+    QCOMPARE(changes, (QList<QPair<int, QColor>>{{1, yellow}, {2, green}}));
 
     // Starting again while it blinks keeps the running period.
     label.startBlink();

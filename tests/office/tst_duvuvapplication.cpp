@@ -13,6 +13,7 @@
 #include "core/reglementdb.h"
 #include "documents/printdialog.h"
 #include "editors/reglementviewer.h"
+#include "eventwatch.h"
 #include "fakepeer.h"
 #include "frame/applicationwindow.h"
 #include "lanfixture.h"
@@ -823,16 +824,24 @@ void TestDuvuvApplication::preparationWithoutCompetition()
     openWindow();
     waitForInit();
     bool emailEnabled = true;
+    // Asked for a fifth of a second after the window opens: as the window's
+    // timer runs out.
+    int ranOut = 0;
+    int ranOutWhenAsked = -1;
     prompts->queueDialog([&](QDialog&) {
         emailEnabled = window->phaseWindow()->findChild<QPushButton*>(QStringLiteral("email"))->isEnabled();
+        ranOutWhenAsked = ranOut;
         return int(QDialog::Rejected);
     });
-    QElapsedTimer clock;
-    clock.start();
     window->setMainWindow(1);
     QVERIFY(prompts->dialogs.isEmpty());
+    QTimer* asking =
+        window->phaseWindow()->findChild<QTimer*>(QStringLiteral("competitionTimer"), Qt::FindDirectChildrenOnly);
+    QVERIFY(asking && asking->isActive());
+    QCOMPARE(asking->interval(), 200);
+    const EventWatch ticks(asking, QEvent::Timer, [&] { ++ranOut; });
     QTRY_COMPARE(prompts->dialogs.size(), 1);
-    QVERIFY(clock.elapsed() >= 190);
+    QCOMPARE(ranOutWhenAsked, 1);
     QCOMPARE(prompts->dialogs.first().title, QStringLiteral("Wettkampf"));
     QVERIFY(!emailEnabled);
 }

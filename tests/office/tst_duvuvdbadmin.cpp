@@ -3,6 +3,7 @@
 // and the close check against editors with unsaved changes.
 #include "adminbed.h"
 #include "editors/acsheetedit.h"
+#include "eventwatch.h"
 #include "model/starter_t.h"
 #include "office/duvuvdbadmin.h"
 #include "office/duvuvsheetlisting.h"
@@ -612,16 +613,26 @@ void TestDuvuvDBAdmin::closeCheck()
     QVERIFY(club);
 
     PromptRecorder user;
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(admin.close(), !dirty);
     QCOMPARE(admin.isVisible(), dirty);
     QTRY_VERIFY(!club || !club->isVisible());
     if (dirty) {
         QVERIFY(editor && editor->isVisible());
         QVERIFY(user.prompts.isEmpty());
+        // Told half a second later: as the close's timer runs out.
+        QTimer* later = admin.findChild<QTimer*>(QStringLiteral("closeFailedTimer"), Qt::FindDirectChildrenOnly);
+        QVERIFY(later && later->isActive());
+        QCOMPARE(later->interval(), 500);
+        int ranOut = 0;
+        const EventWatch ticks(later, QEvent::Timer, [&] { ++ranOut; });
+        QList<int> ranOutWhenTold;
+        const UserPromptHandler recording = setUserPromptHandler([&](const UserPrompt& prompt) {
+            ranOutWhenTold << ranOut;
+            return recording(prompt);
+        });
         QTRY_COMPARE(user.prompts.size(), 1);
-        QVERIFY(clock.elapsed() >= 450);
+        setUserPromptHandler(recording);
+        QCOMPARE(ranOutWhenTold, QList<int>{1});
         QCOMPARE(user.prompts.at(0).text,
                  QStringLiteral("<b>Bitte schliessen Sie die Fenster</b> mit bearbeiteten Daten."));
         QCOMPARE(user.prompts.at(0).icon, int(QMessageBox::Warning));

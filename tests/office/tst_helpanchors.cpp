@@ -25,8 +25,11 @@
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
 #include "testmain.h"
+
+#include <algorithm>
 
 #include <memory>
 
@@ -150,8 +153,13 @@ void TestHelpAnchors::phaseWindows()
     else
         window = std::make_unique<DurchfuehrungFenster>(nullptr, &office->db, &rules, nullptr);
     const QString windowClass = QString::fromLatin1(window->metaObject()->className());
-    // Whatever the window opens by itself first.
-    QTest::qWait(300);
+    // Whatever the window opens by itself first: its timers for it run out.
+    const auto opening = [&window] {
+        const QList<QTimer*> timers = window->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        return std::any_of(timers.cbegin(), timers.cend(),
+                           [](const QTimer* timer) { return timer->isActive() && timer->isSingleShot(); });
+    };
+    QTRY_VERIFY(!opening());
 
     QStringList opened;
     const QList<QPushButton*> buttons =

@@ -21,7 +21,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1203,8 +1202,9 @@ void TestCupResults::xlsShowsWhatXlsxShows()
 
 // Sheets that claim far more rows than they hold, through their dimension
 // or a table at their last rows: the reading goes from one row of cells to
-// the next, at about the cost of the same sheets without the claim
-// (compared in the normal build, costDecides), and finds the same tables.
+// the next, at about the cost of the same sheets without the claim (the
+// thread's processor time compared in the normal build, costDecides), and
+// finds the same tables.
 void TestCupResults::claimedRanges_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -1238,11 +1238,10 @@ void TestCupResults::claimedRanges()
     qint64 milliseconds[2] = {0, 0};
     QList<CupDiscipline> series[2];
     for (int i = 0; i < 2; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 before = threadProcessorMs();
         const MemoryLimit limit(600);
         QCOMPARE(::readResults(i == 0 ? plain : claiming, series[i], disciplines, false), 1);
-        milliseconds[i] = timer.elapsed();
+        milliseconds[i] = threadProcessorMs() - before;
     }
     QCOMPARE(series[1].size(), 2 * sheets);
     QCOMPARE(tablesOf(series[1]).first(), QStringLiteral("S0|1er Kunst Frauen|7|1|ANNA Muster"));
@@ -1284,10 +1283,9 @@ void TestCupResults::rankedAsByScanning()
     for (int i = 0; i < 200000; ++i)
         table.rows << rowOf(QString::number(i), QString(), i % 1000, i % 7);
     ACStartResultlist current;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 before = threadProcessorMs();
     ::mergeRound(table, current, 1);
-    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    VERIFY_NOT_STALLED(before);
     QCOMPARE(table.rows.first().points[0], 6);
     QCOMPARE(table.rows.first().results[0], 999);
     QCOMPARE(table.rows.last().points[0], 0);
@@ -1404,13 +1402,12 @@ void TestCupResults::mergeCostsItsTable()
         else
             table.rows << rowOf(QStringLiteral("Anna ABEL%1").arg(i), QStringLiteral("RSV Falke"));
     }
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 before = threadProcessorMs();
     {
         const MemoryLimit limit(600);
         ::mergeRound(table, current, 1);
     }
-    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    VERIFY_NOT_STALLED(before);
     QVERIFY(current.entries.isEmpty());
     QCOMPARE(table.rows.size(), tableRows + (matchedRow < 0 ? 200 : 0));
     int merged = 0;
@@ -1504,8 +1501,7 @@ void TestCupResults::seriesAtTheBounds()
     DebugLog log;
     PromptRecorder prompts;
     QList<CupDiscipline> series;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 before = threadProcessorMs();
     {
         const MemoryLimit limit(sanitizedBuild ? 1200 : 300);
         QCOMPARE(::readResults(path, series, {{QStringLiteral("1er Kunst Frauen"), 1}}, false), 1);
@@ -1514,7 +1510,7 @@ void TestCupResults::seriesAtTheBounds()
         for (CupDiscipline& table : series)
             ::mergeRound(table, current, 2);
     }
-    QVERIFY2(timer.elapsed() < stallMilliseconds, qPrintable(QString::number(timer.elapsed())));
+    VERIFY_NOT_STALLED(before);
     QVERIFY(prompts.prompts.isEmpty());
     QCOMPARE(series.size(), (names + perTable - 1) / perTable);
     QVERIFY(current.entries.isEmpty());

@@ -7,11 +7,11 @@
 // the Chief lacks, a comparison while another program holds the file, and
 // the lamps of the areas.
 #include "enginefixture.h"
+#include "eventwatch.h"
 #include "lockholder.h"
 #include "net/statuslabel.h"
 #include "running/duvuvsettings.h"
 
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -29,6 +29,13 @@ constexpr int scale = 20;
 constexpr int visitMs = 3000 / scale;   // an area is served once every three ticks
 
 const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
+
+// The timer of the engine's state machine, whose ticks serve the areas in
+// turn.
+QTimer* stateTimer(DuvuvNetEngine& engine)
+{
+    return engine.findChild<QTimer*>(QStringLiteral("stateTimer"), Qt::FindDirectChildrenOnly);
+}
 
 // The messages the Chief took, one letter each: R competition request, W
 // competition, Q qualification points, E results-list request, S request
@@ -169,6 +176,14 @@ void TestDuvuvChiefLink::silentChiefBecomesUnusable()
 {
     FakeChief chief(1);
     chief.script.answerWettkampf = false;
+    // The state machine's ticks so far as each competition request arrives.
+    int ticks = 0;
+    const EventWatch ticking(stateTimer(*fx->engine), QEvent::Timer, [&] { ++ticks; });
+    QList<int> ticksWhenAsked;
+    connect(&chief, &FakePeer::delivered, this, [&](const FakePeer::Delivery& d) {
+        if (quint8(d.payload.at(1)) == WireMsg::WettkampfRequest)
+            ticksWhenAsked << ticks;
+    });
     chief.play();
     QVERIFY(fx->meet(chief));
     QCOMPARE(fx->engine->linkState(0), LinkConnected);
@@ -178,15 +193,10 @@ void TestDuvuvChiefLink::silentChiefBecomesUnusable()
     // Asked on every visit, the office's competition pushed with every
     // third request, then nothing more.
     QTRY_COMPARE(trace(chief), QStringLiteral("RRRWRRRWRRRWRR"));
-    // One request a visit: eleven requests span ten visits.
-    QList<qint64> asked;
-    for (const FakePeer::Delivery& d : qAsConst(chief.deliveries)) {
-        if (quint8(d.payload.at(1)) == WireMsg::WettkampfRequest)
-            asked << d.atMs;
-    }
-    QCOMPARE(asked.size(), 11);
-    QVERIFY2(asked.last() - asked.first() >= 9 * visitMs,
-             qPrintable(QStringLiteral("%1 ms").arg(asked.last() - asked.first())));
+    // One request a visit, an area being visited every third tick: the
+    // eleventh comes ten visits after the first at the soonest.
+    QCOMPARE(ticksWhenAsked.size(), 11);
+    QVERIFY2(ticksWhenAsked.last() >= 10 * 3, qPrintable(QStringLiteral("after %1 ticks").arg(ticksWhenAsked.last())));
     QCOMPARE(chief.competitions().first().first, QByteArray("Pokal"));
     QCOMPARE(chief.competitions().first().second, officeFixtureDate());
     QTest::qWait(6 * visitMs);
@@ -462,24 +472,28 @@ void TestDuvuvChiefLink::resultsListComparison()
 
     if (answer)
         fx->prompts->queueAnswer(answer);
-    // When the link entered each state, at the latest (the first look that
-    // saw it) and at the earliest (the look before, which saw the state
-    // before): a look that comes late on a busy machine only widens the span.
-    QMap<int, qint64> seenFirst;
-    QMap<int, qint64> enteredAfter;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lookedAt = 0;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
+    // At which tick of the state machine the link entered each state, at
+    // the latest (the first look that saw it) and at the earliest (the look
+    // before, which saw the state before): it is looked at before every
+    // tick, and a look that comes late only widens the span.
+    QMap<int, int> seenFirst;
+    QMap<int, int> enteredAfter;
+    int ticks = 0;
+    int lookedAt = 0;
+    const auto look = [&] {
         const int now = fx->engine->linkState(0);
-        const qint64 at = clock.elapsed();
         if (!seenFirst.contains(now)) {
-            seenFirst.insert(now, at);
+            seenFirst.insert(now, ticks);
             enteredAfter.insert(now, lookedAt);
         }
-        lookedAt = at;
+        lookedAt = ticks;
+    };
+    const EventWatch ticking(stateTimer(*fx->engine), QEvent::Timer, [&] {
+        look();
+        ++ticks;
     });
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, look);
     watch.start(2);
     FakeChief chief(1);
     chief.script.results = results;
@@ -511,9 +525,10 @@ void TestDuvuvChiefLink::resultsListComparison()
     // still be on its way when the link turns ready).
     QTRY_COMPARE(chief.requestedSheets(), QList<int>{0});
     QCOMPARE(trace(chief).count(QLatin1Char('E')), 1);
-    // The link waits at least so long; the span seen is never shorter.
-    const qint64 waited = seenFirst.value(LinkReady) - enteredAfter.value(LinkSyncWertungen);
-    QVERIFY2(waited >= waits * visitMs - 25, qPrintable(QStringLiteral("asked after %1 ms").arg(waited)));
+    // The link waits so many visits of its area, one every third tick, and
+    // asks at the visit after them; the span seen is never shorter.
+    const int waited = seenFirst.value(LinkReady) - enteredAfter.value(LinkSyncWertungen);
+    QVERIFY2(waited >= waits * 3 + 1, qPrintable(QStringLiteral("asked after %1 ticks").arg(waited)));
 }
 
 void TestDuvuvChiefLink::resultsListOutsideItsStepIsIgnored()

@@ -9,12 +9,12 @@
 // while the sheet waits for a file another program holds; nothing before
 // the office address is held; the queue's lock is never taken twice.
 #include "enginefixture.h"
+#include "eventwatch.h"
 #include "entriesfixture.h"
 #include "lockholder.h"
 #include "model/accompetitordata.h"
 #include "running/duvuvsettings.h"
 
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
@@ -168,19 +168,33 @@ void TestDuvuvSendQueue::changedSheetsGoOneAtATime()
     chief->script.starterError = "Bogen <gesperrt>";
 
     // Three sheets changed at once, the way the database reports them. The
-    // first may go out while the others are reported.
-    QElapsedTimer clock;
-    clock.start();
+    // first may go out while the others are reported. As each arrives at
+    // the Chief: how many sheets before it had ended, answered (sent, or
+    // refused with the Chief's text) or given up once their reply time ran
+    // out.
+    const QSignalSpy warned(fx->engine.get(), &DuvuvNetEngine::warningToShow);
+    const QSignalSpy shown(fx->engine.get(), &QStatusBar::messageChanged);
+    const auto ended = [&] {
+        int sent = 0;
+        for (const QList<QVariant>& message : shown)
+            sent += message.at(0).toString().endsWith(QLatin1String(" an den Chief gesendet")) ? 1 : 0;
+        return int(warned.count()) + sent;
+    };
+    QList<int> endedWhenSent;
+    connect(chief.get(), &FakePeer::delivered, this, [&](const FakePeer::Delivery&) {
+        const int sent = chief->startersReceived().size();
+        while (endedWhenSent.size() < sent)
+            endedWhenSent << ended();
+    });
     for (int id : {anna, berta, carla}) {
         Starter_t entry;
         QVERIFY(fx->office.db.getStarterById(entry, id));
         QVERIFY(fx->office.db.updateStarter(entry));
     }
     QTRY_COMPARE(chief->startersReceived(), (QList<int>{101, 102, 103}));
-    // Without receipts each next one went only after the reply time (a busy
-    // machine can only make that later).
-    if (answer == FakeChief::Silence)
-        QVERIFY(clock.elapsed() >= 2 * replyMs - 20);
+    // Each next one went only once the one before had ended: without an
+    // answer, once its reply time ran out.
+    QCOMPARE(endedWhenSent, (QList<int>{0, 1, 2}));
     const QList<FakeStation::Message> sheets = chief->messagesOf(WireMsg::Gericht, WireMsg::Starter);
     QCOMPARE(FakeChief::starterName(sheets.at(1)), QByteArray("Berta Kunz"));
 
@@ -203,13 +217,21 @@ void TestDuvuvSendQueue::receiptForAnotherSheetChangesNothing()
     QVERIFY(fx->link(*chief));
     chief->script.receiptNumber = 102;
 
-    QElapsedTimer clock;
-    clock.start();
+    const DebugLog log;
+    // The ticks of the engine's reply timer as each warning is told.
+    auto* reply = fx->engine->findChild<QTimer*>(QStringLiteral("replyTimer"), Qt::FindDirectChildrenOnly);
+    QVERIFY(reply);
+    int ranOut = 0;
+    const EventWatch ticks(reply, QEvent::Timer, [&] { ++ranOut; });
+    QList<int> ranOutWhenWarned;
+    connect(fx->engine.get(), &DuvuvNetEngine::warningToShow, this, [&] { ranOutWhenWarned << ranOut; });
     fx->engine->sendStarter(anna);
     QTRY_COMPARE(chief->messagesOf(WireMsg::Gericht, WireMsg::Starter).size(), 1);
+    // The receipt of 102 was only logged: 101 waited for its answer until
+    // its reply time ran out.
+    QTRY_VERIFY(log.has(QStringLiteral("wbResponseReceived for StartNR=102")));
     QTRY_COMPARE(warnings().size(), 1);
-    // The receipt of 102 was only logged: the reply time ran out for 101.
-    QVERIFY(clock.elapsed() >= replyMs - 20);
+    QCOMPARE(ranOutWhenWarned, QList<int>{1});
     QCOMPARE(warnings().first(), notSent(QStringLiteral("Anna Berg"), 101, QStringLiteral("Keine Antwort vom Chief")));
 }
 
@@ -638,7 +660,8 @@ void TestDuvuvSendQueue::longQuestionWhileTheHoldComesAndGoes()
         other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
         tookFirst = other->took();
         const int packet = chief->sendSheet(judgedSheet(103, "Carla Lenz", {300, 280, 290}, codes));
-        QTest::qWait(replyMs);
+        // The sheet met the other program: it is named unstored.
+        QTRY_VERIFY(fx->engine->unstoredSheets().contains(103));
         other->release();
         storedWhileOpen = fx->delivered(*chief, packet);
         other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);

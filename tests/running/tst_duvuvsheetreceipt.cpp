@@ -795,7 +795,7 @@ void TestDuvuvSheetReceipt::failingStepKeepsDatabase()
 
 void TestDuvuvSheetReceipt::lockedFile_data()
 {
-    QTest::addColumn<bool>("released");   // the reader lets go within the busy time
+    QTest::addColumn<bool>("released");   // the reader lets go as the store begins to wait for it
     QTest::newRow("read lock held") << false;
     QTest::newRow("read lock let go") << true;
 }
@@ -816,12 +816,16 @@ void TestDuvuvSheetReceipt::lockedFile()
     chief.script.sheets = {sheet};
     QSignalSpy present(fx->engine.get(), &DuvuvNetEngine::wertungPresent);
     const int asked = chief.requestedSheets().count(101);
+    const quint64 waitsBefore = fx->office.db.lockWaits();
     {
-        LockHolder reader(fx->office.db.fileName, LockHolder::Shared, released ? JorvDB::busyTimeoutMs / 10 : -1);
+        LockHolder reader(fx->office.db.fileName, LockHolder::Shared, released ? &fx->office.db : nullptr);
         QVERIFY(reader.took());
         const int packet = chief.sendSheet(sheet);
         if (released) {
             QVERIFY(fx->delivered(chief, packet));
+            // Its store met the reader, and waited for it once.
+            QVERIFY(reader.gone());
+            QCOMPARE(fx->office.db.lockWaits(), waitsBefore + 1);
             QCOMPARE(present.count(), 1);
             QCOMPARE(fx->count("wertung"), 2);
         } else {
@@ -1344,9 +1348,9 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
                 fx->engine->netIo()->checkAlive();
             }
         } else if (during == QLatin1String("locked")) {
-            // It writes for a while, past the office's busy wait.
-            writer = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Reserved,
-                                                  4 * JorvDB::busyTimeoutMs);
+            // It writes until the office's store was refused, past its busy
+            // wait.
+            writer = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Reserved);
         }
         if (!stations)
             QTest::qWait(int(qMax<qint64>(0, openMs - open.elapsed())));
@@ -1357,6 +1361,15 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
     });
     packet = chief.sendSheet(chiefs);
     QTRY_VERIFY_WITH_TIMEOUT(answeredAt != 0, openMs + 20000);
+    if (during == QLatin1String("locked")) {
+        // The answer met the other program: it waits, as the status line
+        // tells, and nothing of the copy is stored; then the other program
+        // is done.
+        QTRY_VERIFY2(fx->engine->currentMessage().startsWith(QLatin1String("Die Antwort zu Wertungsbogen 101")),
+                     qPrintable(fx->engine->currentMessage()));
+        QCOMPARE(storedRows(fx->office.db, anna), annaBefore);
+        writer->release();
+    }
     if (!stored.isEmpty())
         QTRY_VERIFY_WITH_TIMEOUT(storedAs(fx->office.db, anna, stored), 20000);
     setUserPromptHandler(previous);

@@ -3,15 +3,15 @@
 // hand scoring with a start number chosen and a save, the results window
 // opened, and the office's network started with a Chief linking and sending
 // a sheet. No window and no network waits for the other program longer than
-// the busy time, once: a 10 ms timer goes on ticking, and the event loop is
-// held at most that long more than the same work holds it on a free file,
-// counted without the time the machine kept the thread from a processor. Each window says in the program's words what it
+// the busy time, once: the busy waits are counted, with the pauses they ask
+// for, and the event loop goes on meanwhile (the connection looks at the held
+// file by its timer, without waiting). Each window says in the program's words what it
 // could not read or store, stores nothing, and reads again by itself once
 // the file is free; the save can be repeated; the network's sheet is stored
 // then and its Chief counts it delivered.
 //
 // Every kind of hold another program keeps (an exclusive lock, a write lock,
-// a read transaction as a backup or a viewer keeps it, bursts of short
+// a read transaction as a backup or a viewer keeps it, a short burst of
 // writes, a reader for a moment at the look without waiting) meets every
 // writer of the running day (a Chief's sheet, the hand scoring's save, an
 // editor's save): what holds the file longer than the busy wait is waited
@@ -39,7 +39,6 @@
 // decides nothing on a default and goes on once the file is free. None of
 // them reads a setting outside a read of the file.
 #include "enginefixture.h"
-#include "eventloophold.h"
 #include "frame/applicationwindow.h"
 #include "lanfixture.h"
 #include "lockholder.h"
@@ -58,6 +57,7 @@
 #include "running/duvuvtrainingszeiten.h"
 #include "running/handwertungedit.h"
 #include "running/jorvtextview.h"
+#include "sqltrace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,10 +84,6 @@ namespace {
 
 const QStringList codes = {QStringLiteral("1001a"), QStringLiteral("1002b")};
 
-// How long the other program holds the file while the window is at work.
-constexpr int holdMs = 2000;
-// What a loaded machine adds to a handler, beside the busy wait once.
-constexpr qint64 slackMs = 250;
 // The link's ticks run this many times faster.
 constexpr int linkScale = 20;
 
@@ -123,18 +119,47 @@ QString notEditable()
                           "ausdrucken!<br><br>");
 }
 
-// Runs work from the event loop, as a handler of the program runs; the
-// event loop's longest hold meanwhile when measured (else 0).
-qint64 fromEventLoop(const std::function<void()>& work, bool measured)
+// Runs work from the event loop, as a handler of the program runs.
+void fromEventLoop(const std::function<void()>& work)
 {
-    std::unique_ptr<EventLoopHold> hold(measured ? new EventLoopHold : nullptr);
     QEventLoop loop;
     QTimer::singleShot(0, &loop, [&] {
         work();
         loop.quit();
     });
     loop.exec();
-    return hold ? hold->longestMs() : 0;
+}
+
+// What a connection waited for another program's lock: the busy waits it
+// began and the milliseconds they asked to pause for.
+struct Waited
+{
+    quint64 waits = 0;
+    quint64 pausedMs = 0;
+    // What did not come about while the file was held; empty when all did.
+    QString missing;
+};
+
+Waited waitedSince(const JorvDB& db, const Waited& before)
+{
+    return {db.lockWaits() - before.waits, db.lockPausesMs() - before.pausedMs, QString()};
+}
+
+Waited waitedSoFar(const JorvDB& db)
+{
+    return {db.lockWaits(), db.lockPausesMs(), QString()};
+}
+
+// Waited for once, within the busy time: not on every statement, every
+// tick or every look.
+bool waitedOnce(const Waited& waited)
+{
+    return waited.waits == 1 && waited.pausedMs > 0 && waited.pausedMs <= quint64(JorvDB::busyTimeoutMs);
+}
+
+QString waitsText(const Waited& waited)
+{
+    return QStringLiteral("%1 busy waits, %2 ms of pauses asked for").arg(waited.waits).arg(waited.pausedMs);
 }
 
 // The event loop as the program runs it (it waits for its events) until
@@ -211,10 +236,11 @@ private slots:
     void engineStepsDuringAHold();
 
 private:
-    // Runs work from the event loop while another program holds the file
-    // for holdMs (and until the work is done); the event loop's longest and
-    // whole hold meanwhile. Without the lock: the same on a free file.
-    void whileHeld(const std::function<void()>& work, qint64& longest, qint64& total, bool locked = true);
+    // Runs work from the event loop while another program holds the file,
+    // and the event loop on, as the program runs it (it waits for its
+    // events), until done() and until the connection looked at the held
+    // file twice by its timer; what the connection waited meanwhile.
+    Waited whileHeld(const std::function<void()>& work, const std::function<bool()>& done = [] { return true; });
     int judgements(int wbId);
 
     std::unique_ptr<EngineFixture> fx;
@@ -255,27 +281,30 @@ int TestHeldFile::judgements(int wbId)
     return fx->count("wertung", QStringLiteral("WbID = %1").arg(wbId));
 }
 
-void TestHeldFile::whileHeld(const std::function<void()>& work, qint64& longest, qint64& total, bool locked)
+Waited TestHeldFile::whileHeld(const std::function<void()>& work, const std::function<bool()>& done)
 {
-    std::unique_ptr<LockHolder> other;
-    if (locked) {
-        other = std::make_unique<LockHolder>(fx->office.db.fileName, LockHolder::Exclusive);
-        QVERIFY(other->took());
-    }
-    EventLoopHold hold;
-    bool done = false;
+    JorvDB& db = fx->office.db;
+    const Waited before = waitedSoFar(db);
+    LockHolder other(db.fileName, LockHolder::Exclusive);
+    SqlTrace trace(&db);
+    bool worked = false;
     QTimer::singleShot(0, [&] {
         work();
-        done = true;
+        worked = true;
     });
-    // The event loop as the program runs it: it waits for its events
-    // (QTest's waits would sleep instead).
-    QEventLoop loop;
-    QTimer::singleShot(holdMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    longest = hold.longestMs();
-    total = hold.totalMs();
-    QVERIFY(done);
+    // The connection's looks at a file found held, without waiting: they
+    // come while the event loop goes on.
+    const auto looked = [&] {
+        return trace.statements.count(QStringLiteral("BEGIN EXCLUSIVE;")) >= 2;
+    };
+    loopUntil([&] { return worked && done() && looked(); }, 30000);
+    Waited waited = waitedSince(db, before);
+    waited.missing = !other.took() ? QStringLiteral("the other program took no lock")
+                     : !worked     ? QStringLiteral("the work did not end")
+                     : !done()     ? QStringLiteral("the work was not done")
+                     : !looked()   ? QStringLiteral("the held file was not looked at")
+                                   : QString();
+    return waited;
 }
 
 void TestHeldFile::duringALock_data()
@@ -288,19 +317,13 @@ void TestHeldFile::duringALock_data()
 
 void TestHeldFile::duringALock()
 {
-    SKIP_WITHOUT_PROCESSOR_WAIT();
     QFETCH(QString, window);
-    qint64 longest = 0;
-    qint64 total = 0;
-    // The same work's hold on a free file (a sanitizer's build is slower).
-    qint64 free = 0;
-    const auto checkHolds = [&] {
-        const qint64 allowed = JorvDB::busyTimeoutMs + slackMs + free;
-        QVERIFY2(longest <= allowed, qPrintable(QStringLiteral("held %1 ms at once (free: %2)").arg(longest).arg(free)));
-        // Waited for once, not on every statement or every tick.
-        QVERIFY2(total <= allowed + slackMs, qPrintable(QStringLiteral("held %1 ms in all").arg(total)));
+    const auto checkWaits = [](const Waited& waited) {
+        QVERIFY2(waited.missing.isEmpty(), qPrintable(waited.missing + QStringLiteral(" (") + waitsText(waited) + ')'));
+        // Waited for once, within the busy time, not on every statement or
+        // every look of the held file.
+        QVERIFY2(waitedOnce(waited), qPrintable(waitsText(waited)));
     };
-    qint64 unused = 0;
     const QStringList before = freshView(fx->office.db.fileName);
 
     if (window == QLatin1String("hand scoring")) {
@@ -308,12 +331,11 @@ void TestHeldFile::duringALock()
         dialog.setAttribute(Qt::WA_DeleteOnClose, false);
         dialog.show();
         QComboBox* combo = dialog.sheetSelector()->comboBox();
-        whileHeld([&] { combo->setCurrentIndex(combo->findData(berta)); }, free, unused, false);
+        fromEventLoop([&] { combo->setCurrentIndex(combo->findData(berta)); });
         QCOMPARE(dialog.loadedSheet(), berta);
         combo->setCurrentIndex(combo->findData(0));
         QCOMPARE(dialog.loadedSheet(), 0);
-        whileHeld([&] { combo->setCurrentIndex(combo->findData(berta)); }, longest, total);
-        checkHolds();
+        checkWaits(whileHeld([&] { combo->setCurrentIndex(combo->findData(berta)); }));
         // Not read, and why; nothing to type into.
         QCOMPARE(dialog.loadedSheet(), 0);
         QCOMPARE(labelText(dialog, "nameLabel"),
@@ -332,8 +354,7 @@ void TestHeldFile::duringALock()
         // and keeps the input; repeated once it is free, it stores.
         dialog.editor(1)->difficultyGroup(0)->boxes().at(0)->setValue(2.0);
         bool saved = true;
-        whileHeld([&] { saved = dialog.save(); }, longest, total);
-        checkHolds();
+        checkWaits(whileHeld([&] { saved = dialog.save(); }));
         QVERIFY(!saved);
         QCOMPARE(fx->prompts->prompts.size(), 1);
         QCOMPARE(fx->prompts->prompts.last().text, QStringLiteral("Die Wertung konnte nicht gespeichert werden:<br>")
@@ -349,10 +370,7 @@ void TestHeldFile::duringALock()
             intake->setAttribute(Qt::WA_DeleteOnClose, false);
             intake->show();
         };
-        whileHeld(open, free, unused, false);
-        intake.reset();
-        whileHeld(open, longest, total);
-        checkHolds();
+        checkWaits(whileHeld(open));
         // Not even how many areas there are: said in place of them.
         QVERIFY(!intake->ergebnisView(0));
         auto* told = intake->findChild<QLabel*>(QStringLiteral("areasUnread"));
@@ -374,14 +392,16 @@ void TestHeldFile::duringALock()
         const FakeChief::Sheet sheet = judgedSheet(102, "Berta Kunz", {280}, codes);
         chief.script.sheets = {sheet};
         fx->engine->setTimeScale(10, 1);
-        whileHeld(
+        bool started = false;
+        // Held until the office met the sheet: it names it unstored.
+        checkWaits(whileHeld(
             [&] {
-                QVERIFY(fx->engine->startNetwork());
+                started = fx->engine->startNetwork();
                 chief.ping();
                 chief.sendSheet(sheet);
             },
-            longest, total);
-        checkHolds();
+            [&] { return fx->engine->unstoredSheets().contains(102); }));
+        QVERIFY(started);
         // Taken only once it is in the file; the office asks for it again.
         QVERIFY(!chiefBelief(chief).value(102, false));
         QVERIFY(fx->engine->isOffice());
@@ -417,13 +437,6 @@ void TestHeldFile::holdsAndWriters()
     const int emma = fx->sheet(103, QStringLiteral("Emma Nolte"), 1, codes);
     const int frida = fx->sheet(104, QStringLiteral("Frida Ost"), 1, codes);
     QVERIFY(emma > 0 && frida > 0);
-    // The event loop's hold is a time: measured, and deciding, only in the
-    // normal build and where the thread's waits for a processor can be told;
-    // elsewhere the busy waits are counted (below) and the rest is checked.
-    const QString untimed = costDecides ? whyNoProcessorWait() : QStringLiteral("a sanitizer's build");
-    const bool timed = untimed.isEmpty();
-    if (!timed)
-        qInfo("event loop's hold not measured: %s", qPrintable(untimed));
 
     // The writer's n-th write, run from the event loop: true when stored.
     std::function<bool(int)> write;
@@ -438,12 +451,9 @@ void TestHeldFile::holdsAndWriters()
                                             judgedSheet(103, "Emma Nolte", {280}, codes),
                                             judgedSheet(104, "Frida Ost", {290}, codes)};
     const QList<int> sheetIds = {anna, berta, emma, frida};
-    // A second connection's reads wait out a burst of the other program,
-    // as a reader of the suite does; under a lasting hold they do not wait.
-    int secondWaitMs = 0;
+    // As a second connection reads it (without waiting for a lock).
     const auto sheetInFile = [&](int n) {
-        return executionsSeen(path, sheetIds.at(n), secondWaitMs)
-               == QList<int>{sheets.at(n).judgements.first().AbzugAusf};
+        return executionsSeen(path, sheetIds.at(n)) == QList<int>{sheets.at(n).judgements.first().AbzugAusf};
     };
     if (writer == QLatin1String("Chief's sheet")) {
         chief = std::make_unique<FakeChief>(1);
@@ -488,27 +498,23 @@ void TestHeldFile::holdsAndWriters()
                       + JorvDB::heldText().toHtmlEscaped();
     }
 
-    // The same write on a free file: stored; how long it holds the loop.
+    // The same write on a free file: stored.
     bool stored = false;
     QStringList view = viewOf(path);
-    const qint64 free = fromEventLoop([&] { stored = write(0); }, timed);
+    fromEventLoop([&] { stored = write(0); });
     QVERIFY(stored);
     QVERIFY(viewOf(path) != view);
     const int promptsBefore = fx->prompts->prompts.size();
-    const quint64 waitsBefore = db.lockWaits();
+    const Waited waitsBefore = waitedSoFar(db);
     const QStringList before = viewOf(path);
 
     std::unique_ptr<LockHolder> other;
-    std::unique_ptr<WriteBursts> bursts;
     if (lasting) {
         other = std::make_unique<LockHolder>(path, hold == QLatin1String("exclusive")    ? LockHolder::Exclusive
                                                    : hold == QLatin1String("write lock") ? LockHolder::Reserved
                                                                                          : LockHolder::Shared);
         QVERIFY(other->took());
-    } else if (hold == QLatin1String("bursts")) {
-        bursts = std::make_unique<WriteBursts>(path);
-        secondWaitMs = 2000;
-    } else {
+    } else if (hold == QLatin1String("reader at the look")) {
         // A reader at the look without waiting is no hold.
         LockHolder reader(path, LockHolder::Shared);
         QVERIFY(reader.took());
@@ -516,33 +522,36 @@ void TestHeldFile::holdsAndWriters()
         QCOMPARE(db.writeAccess(JorvDB::Look::Known).state, WriteAccess::Writable);
     }
 
-    // Three writes in a row, each from the event loop (while a reader for a
-    // moment reads); after each the window reads, as the hand scoring reads
-    // its sheet, which proves nothing of writes.
-    qint64 longest = 0;
+    // Three writes in a row, each from the event loop (each meeting a burst
+    // of the other program's writes, or a reader, under way until the write
+    // begins to wait for it); after each the window reads, as the hand
+    // scoring reads its sheet, which proves nothing of writes.
     QList<bool> written;
     for (int n = 1; n <= 3; ++n) {
-        if (hold == QLatin1String("reader at the look"))
-            other = std::make_unique<LockHolder>(path, LockHolder::Shared, 40);
-        view = viewOf(path, secondWaitMs);
+        view = viewOf(path);
+        std::unique_ptr<LockHolder> moment;
+        if (!lasting) {
+            moment = std::make_unique<LockHolder>(
+                path, hold == QLatin1String("bursts") ? LockHolder::Burst : LockHolder::Shared, &db);
+            QVERIFY(moment->took());
+        }
         bool ok = false;
-        longest = qMax(longest, fromEventLoop([&] { ok = write(n); }, timed));
+        fromEventLoop([&] { ok = write(n); });
         written << ok;
+        if (moment)
+            QVERIFY(moment->gone());
+        moment.reset();
         if (ok)
-            QVERIFY(viewOf(path, secondWaitMs) != view);
+            QVERIFY(viewOf(path) != view);
         QueryResult result;
         db.query("SELECT COUNT(*) FROM wertung;", result);
     }
-    if (timed) {
-        const qint64 allowed = JorvDB::busyTimeoutMs + slackMs + free;
-        QVERIFY2(longest <= allowed,
-                 qPrintable(QStringLiteral("held %1 ms at once (free: %2)").arg(longest).arg(free)));
-    }
     if (lasting) {
-        // Refused, the hold waited for once, nothing of it in the file, told
-        // in the program's words.
+        // Refused, the hold waited for once within the busy time, nothing
+        // of it in the file, told in the program's words.
         QCOMPARE(written, (QList<bool>{false, false, false}));
-        QCOMPARE(db.lockWaits(), waitsBefore + 1);
+        const Waited waited = waitedSince(db, waitsBefore);
+        QVERIFY2(waitedOnce(waited), qPrintable(waitsText(waited)));
         QCOMPARE(db.writeAccess(JorvDB::Look::Known).state, WriteAccess::Held);
         QVERIFY(!db.inTransaction());
         if (chief) {
@@ -586,13 +595,11 @@ void TestHeldFile::holdsAndWriters()
             for (auto it = belief.cbegin(); it != belief.cend(); ++it)
                 QVERIFY2(it.value(), qPrintable(QString::number(it.key())));
         }
-        if (bursts) {
-            bursts->stop();
-            QVERIFY(bursts->bursts() > 0);
-        } else {
-            // Each write waited for its reader at most once.
-            QVERIFY(db.lockWaits() <= waitsBefore + 3);
-        }
+        // Each write waited for its burst or its reader, once; each burst
+        // is in the file.
+        QCOMPARE(db.lockWaits(), waitsBefore.waits + 3);
+        if (hold == QLatin1String("bursts"))
+            QCOMPARE(intsElsewhere(path, "SELECT COUNT(*) FROM other_program;"), QList<int>{3});
         QCOMPARE(db.writeAccess(JorvDB::Look::Known).state, WriteAccess::Writable);
     }
     for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts))

@@ -1,9 +1,12 @@
 // Another connection to a database file that holds one of SQLite's locks on
 // it, as another program of the suite, a backup or a viewer does: SHARED
 // through a SELECT stepped to its first row, RESERVED through BEGIN
-// IMMEDIATE, EXCLUSIVE through BEGIN EXCLUSIVE. It runs on a thread of its
-// own and lets the lock go after a given time (so that a writer waiting for
-// it meanwhile goes on) or when it is released or destroyed.
+// IMMEDIATE, EXCLUSIVE through BEGIN EXCLUSIVE, or EXCLUSIVE with a row of
+// its own written (a burst of another program's work, committed as it lets
+// go). It runs on a thread of its own and lets the lock go when it is
+// released or destroyed, or, given a connection of the office, as soon as a
+// statement of that connection begins to wait for it: a lock held for a
+// moment, which the busy wait outlasts however busy the machine is.
 //
 // ReleaseWhenAsked lets such a lock go when the program asks the user for
 // the n-th time: the other program finishes while the user reads the box.
@@ -13,8 +16,7 @@
 // otherProgram() makes the holder a test's "hold" column names.
 // freshView() reads a whole file through a connection of its own,
 // intsElsewhere() a column of numbers, textsElsewhere() rows of texts, otherConnectionRuns() changes it
-// through one. WriteBursts writes it in
-// short bursts, as another program at work.
+// through one.
 #pragma once
 
 #include "core/jorvdb.h"
@@ -37,17 +39,28 @@
 class LockHolder
 {
 public:
-    enum Kind { Shared, Reserved, Exclusive };
+    enum Kind { Shared, Reserved, Exclusive, Burst };
 
-    // releaseAfterMs < 0: held until release().
-    LockHolder(const QString& path, Kind kind, int releaseAfterMs = -1)
+    // Held until release(), or, with waiter, until a statement of waiter
+    // begins to wait for the lock: the statement then goes on with the
+    // lock gone.
+    LockHolder(const QString& path, Kind kind, JorvDB* waiter = nullptr) : waiter(waiter)
     {
         const QByteArray file = path.toUtf8();
-        worker = std::thread([this, file, kind, releaseAfterMs] { run(file, kind, releaseAfterMs); });
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return state != Starting; });
+        worker = std::thread([this, file, kind] { run(file, kind); });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return state != Starting; });
+        }
+        if (waiter)
+            waiter->setLockWaitHook([this] { release(); });
     }
-    ~LockHolder() { release(); }
+    ~LockHolder()
+    {
+        if (waiter)
+            waiter->setLockWaitHook(nullptr);
+        release();
+    }
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;
 
@@ -57,7 +70,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         return taken;
     }
-    // The lock has gone (let go after its time, or released).
+    // The lock has gone (released, or waited for).
     bool gone() const
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -77,13 +90,13 @@ public:
 
     static const char* name(Kind kind)
     {
-        return kind == Shared ? "SHARED" : kind == Reserved ? "RESERVED" : "EXCLUSIVE";
+        return kind == Shared ? "SHARED" : kind == Reserved ? "RESERVED" : kind == Exclusive ? "EXCLUSIVE" : "a burst";
     }
 
 private:
     enum State { Starting, Holding, Done };
 
-    void run(const QByteArray& file, Kind kind, int releaseAfterMs)
+    void run(const QByteArray& file, Kind kind)
     {
         sqlite3* db = nullptr;
         sqlite3_stmt* reading = nullptr;
@@ -92,25 +105,24 @@ private:
             ok = sqlite3_prepare_v2(db, "SELECT * FROM sqlite_master;", -1, &reading, nullptr) == SQLITE_OK
                  && sqlite3_step(reading) == SQLITE_ROW;
         } else if (ok) {
-            ok = sqlite3_exec(db, kind == Reserved ? "BEGIN IMMEDIATE;" : "BEGIN EXCLUSIVE;", nullptr, nullptr,
-                              nullptr)
-                 == SQLITE_OK;
+            const char* begin = kind == Reserved ? "BEGIN IMMEDIATE;"
+                                : kind == Exclusive
+                                    ? "BEGIN EXCLUSIVE;"
+                                    : "CREATE TABLE IF NOT EXISTS other_program ( n INTEGER ); BEGIN EXCLUSIVE; "
+                                      "INSERT INTO other_program VALUES (1);";
+            ok = sqlite3_exec(db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
         }
         {
             std::unique_lock<std::mutex> lock(mutex);
             taken = ok;
             state = Holding;
             changed.notify_all();
-            const auto released = [this] { return releaseAsked; };
-            if (releaseAfterMs < 0)
-                changed.wait(lock, released);
-            else
-                changed.wait_for(lock, std::chrono::milliseconds(releaseAfterMs), released);
+            changed.wait(lock, [this] { return releaseAsked; });
         }
         if (reading)
             sqlite3_finalize(reading);
         else if (ok)
-            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, kind == Burst ? "COMMIT;" : "ROLLBACK;", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         std::lock_guard<std::mutex> lock(mutex);
         state = Done;
@@ -119,6 +131,7 @@ private:
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::thread worker;
+    JorvDB* waiter = nullptr;
     State state = Starting;
     bool taken = false;
     bool releaseAsked = false;
@@ -301,78 +314,6 @@ inline QStringList freshView(const QString& path, int waitMs = 0)
     sqlite3_close(raw);
     return rows;
 }
-
-// Another program that writes the file in short bursts, as a second
-// program of the suite does while it works: every periodMs it holds the
-// file exclusively for holdMs (its own rows in a table of its own, made
-// when it starts), until it is stopped or destroyed. A burst waits for the
-// office's own writes as SQLite's busy timeout lets it.
-class WriteBursts
-{
-public:
-    WriteBursts(const QString& path, int holdMs = 100, int periodMs = 300)
-    {
-        const QByteArray file = path.toUtf8();
-        made = otherConnectionRuns(path, "CREATE TABLE IF NOT EXISTS other_program ( n INTEGER );");
-        worker = std::thread([this, file, holdMs, periodMs] { run(file, holdMs, periodMs); });
-    }
-    ~WriteBursts() { stop(); }
-    WriteBursts(const WriteBursts&) = delete;
-    WriteBursts& operator=(const WriteBursts&) = delete;
-
-    void stop()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopAsked = true;
-        }
-        changed.notify_all();
-        if (worker.joinable())
-            worker.join();
-    }
-    // The bursts committed so far; none when its table could not be made.
-    int bursts() const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return made ? done : 0;
-    }
-
-private:
-    void run(const QByteArray& file, int holdMs, int periodMs)
-    {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(db);
-            return;
-        }
-        sqlite3_busy_timeout(db, 2000);
-        std::unique_lock<std::mutex> lock(mutex);
-        for (int n = 1; !stopAsked; ++n) {
-            lock.unlock();
-            bool ok = sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
-            if (ok) {
-                const QByteArray insert = "INSERT INTO other_program VALUES (" + QByteArray::number(n) + ");";
-                ok = sqlite3_exec(db, insert.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-                ok = ok && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
-                if (!ok)
-                    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-            }
-            lock.lock();
-            done += ok ? 1 : 0;
-            changed.wait_for(lock, std::chrono::milliseconds(periodMs - holdMs), [this] { return stopAsked; });
-        }
-        lock.unlock();
-        sqlite3_close(db);
-    }
-
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    std::thread worker;
-    bool made = false;
-    bool stopAsked = false;
-    int done = 0;
-};
 
 // Another program that takes the file (exclusive) or reads it (read) just
 // as the office begins to read the table named (a statement "FROM <table>"

@@ -277,15 +277,38 @@ constexpr bool sanitizedBuild = false;
 // reach the bounds, and its outcome, memory and refusals decide.
 constexpr bool costDecides = !sanitizedBuild;
 
-// The milliseconds a reading of a hostile file may take before it counts as
-// stalled: generous on a quiet machine, twice that under the sanitizers,
-// where the tests of hostile files have a core of their own; well within
-// the time of a hung test.
-constexpr qint64 stallMilliseconds = sanitizedBuild ? 120000 : 60000;
+// Whether the tests are built with ThreadSanitizer, which makes every
+// thread many times slower, and one more than another.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool threadSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool threadSanitizedBuild = true;
+#else
+constexpr bool threadSanitizedBuild = false;
+#endif
+#else
+constexpr bool threadSanitizedBuild = false;
+#endif
 
 // The processor time of the calling thread so far, in milliseconds: what a
 // piece of work costs, however busy the machine is with other tests.
 qint64 threadProcessorMs();
+
+// The processor time a reading of a hostile file may cost the thread before
+// it counts as stalled, in the normal build (costDecides): generous, and
+// well within the time of a hung test. Under the sanitizers no time
+// decides; the test's own time limit ends a reading that hangs.
+constexpr qint64 stallMilliseconds = 60000;
+
+// Fails the test when the work since before (threadProcessorMs()) cost the
+// thread stallMilliseconds or more, in the normal build.
+#define VERIFY_NOT_STALLED(before)                                                                \
+    do {                                                                                          \
+        const qint64 stallCost_ = threadProcessorMs() - (before);                                 \
+        QVERIFY2(!costDecides || stallCost_ < stallMilliseconds,                                  \
+                 qPrintable(QStringLiteral("%1 ms of processor time").arg(stallCost_)));          \
+    } while (false)
 
 // While it lives, the process may take at most this many megabytes more
 // memory than it held when the limit was made, so that a reader that blows
