@@ -205,8 +205,14 @@ const LanguageEntry* LanguageRegistry::setLanguage(const QString& code, const QS
         QSettings settings;
         stored = settings.value(QLatin1String(languageKey)).toString();
     }
-    entry = stored.isEmpty() ? self->noLanguage : *find(stored);
+    entry = *find(stored);
     entry.fbsLanguage = fallbackFound ? fallback : QStringLiteral("de");
+    if (entry.folder.isEmpty()) {
+        // Nothing to switch to: the language of the start stays in force,
+        // so its texts and rules stand while the user is asked.
+        self->notChosen = entry;
+        return &self->notChosen;
+    }
     return self->install(entry);
 }
 

@@ -40,7 +40,10 @@ public:
     // stored choice: the one the open database's property store holds, else
     // the per-user setting. While another program holds the database the
     // language in force stays, and the stored choice is taken once the file
-    // is free again. Returns the language in force afterwards.
+    // is free again. Returns the language in force afterwards; for an empty
+    // code while no installed language is stored, an entry without folder
+    // (with the stored fallback language): the language in force then stays
+    // as it is, its translators too, and the caller asks the user.
     static const LanguageEntry* setLanguage(const QString& code, const QString& fbsLanguage);
     // The language of a start, before any database is open, so that every
     // box the start shows speaks it (Qt's own button texts included): the
@@ -66,6 +69,8 @@ private:
     // unless its folder and fallback language are those in force already.
     const LanguageEntry* install(const LanguageEntry& entry);
 
+    // What setLanguage() answers while no installed language is stored.
+    LanguageEntry notChosen;
     // The stored choice is read again once the database is free.
     QMetaObject::Connection readAgain;
 };

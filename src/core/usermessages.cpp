@@ -122,6 +122,32 @@ QMessageBox* newMessageBox(const UserPrompt& prompt, QList<QAbstractButton*>* ac
     return box;
 }
 
+namespace {
+
+// The free area setScreenRoom() gave; empty: each screen's own.
+QRect& givenScreenRoom()
+{
+    static QRect room;
+    return room;
+}
+
+} // namespace
+
+QRect screenRoom(const QWidget* widget)
+{
+    if (!haveDesktop())
+        return QRect();
+    if (!givenScreenRoom().isEmpty())
+        return givenScreenRoom();
+    const QScreen* screen = widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen->availableGeometry();
+}
+
+void setScreenRoom(const QRect& room)
+{
+    givenScreenRoom() = room;
+}
+
 QSize promptRoom(const UserPrompt& prompt)
 {
     if (!haveDesktop())
@@ -129,9 +155,7 @@ QSize promptRoom(const UserPrompt& prompt)
     // What a window manager's title bar takes above a box (most take 24 to
     // 40 pixels); the screen's free area leaves out its panels already.
     constexpr int titleBar = 40;
-    const QWidget* parent = prompt.parent ? prompt.parent : QApplication::activeWindow();
-    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
-    const QRect free = screen->availableGeometry();
+    const QRect free = screenRoom(prompt.parent ? prompt.parent : QApplication::activeWindow());
     return QSize(free.width(), std::max(0, free.height() - titleBar));
 }
 

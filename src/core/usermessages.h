@@ -22,6 +22,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPair>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -120,6 +121,15 @@ void retellPrompt(QMessageBox* box, const UserPrompt& prompt);
 // parent (or the active window); the action buttons in the order of
 // prompt.actions when asked for.
 QMessageBox* newMessageBox(const UserPrompt& prompt, QList<QAbstractButton*>* actionButtons = nullptr);
+
+// The free area of the screen the widget is on (the primary screen's for
+// none): the screen less its panels, in the desktop's coordinates. Empty
+// without a desktop. setScreenRoom() gives every window the free area
+// given instead, as on a machine of another screen (tests of a laptop's
+// screen on a headless machine); an empty rectangle gives each screen's own
+// again.
+QRect screenRoom(const QWidget* widget);
+void setScreenRoom(const QRect& room);
 
 // The room a prompt's box has on the screen it opens on (that of its
 // parent, else of the active window, else the primary screen): the

@@ -122,9 +122,13 @@ QString WriteAccessState::failure(sqlite3* handle, Kind kind, const char* messag
     lastByLock = lockCode(code);
     if (lastByLock) {
         // A lock of another connection that outlasted the busy wait;
-        // SQLITE_LOCKED is the same within this process.
-        qDebug("%s", qPrintable(QStringLiteral("held by another connection: ") + fileName + QStringLiteral(" (")
-                                + text + QLatin1Char(')')));
+        // SQLITE_LOCKED is the same within this process. Logged as the hold
+        // begins: every statement refused while it lasts (a list repainted
+        // asks the file for each number it writes) belongs to it.
+        if (!held()) {
+            qDebug("%s", qPrintable(QStringLiteral("held by another connection: ") + fileName + QStringLiteral(" (")
+                                    + text + QLatin1Char(')')));
+        }
         noteHeld(kind);
         return heldText();
     }

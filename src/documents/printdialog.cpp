@@ -4,6 +4,8 @@
 #include "core/jorvdb.h"
 #include "doccreator.h"
 #include "frame/iconprovider.h"
+#include "frame/jorvtoucharea.h"
+#include "frame/roomkeeper.h"
 #include "frame/veltotitle.h"
 
 #include <QButtonGroup>
@@ -38,14 +40,20 @@ PrintDialog::PrintDialog(QWidget* parent, int competitionId) : QDialog(parent), 
     fileState->setWordWrap(true);
     fileState->setTextFormat(Qt::RichText);
     fileState->hide();
+    followNotice(fileState);
     layout->addWidget(fileState);
 
     creatorGroup = new QButtonGroup(this);
     creatorGroup->setExclusive(true);
-    choiceBox = new QGroupBox(tr("Auswahl"), this);
+    // The documents scroll where the screen is lower than the list: the
+    // outputs and "Schließen" stay in sight, and so does the file's state.
+    auto* choices = new JorvTouchArea;
+    choices->setObjectName(QStringLiteral("choices"));
+    choiceBox = new QGroupBox(tr("Auswahl"), choices);
     choiceBox->setObjectName(QStringLiteral("choiceBox"));
     choiceGrid = new QGridLayout(choiceBox);
-    layout->addWidget(choiceBox);
+    choices->setWidget(choiceBox);
+    layout->addWidget(choices);
     connect(creatorGroup, &QButtonGroup::idClicked, this, &PrintDialog::auswahlChanged);
 
     auto* outputBox = new QGroupBox(tr("Ausgabe"), this);
@@ -70,6 +78,7 @@ PrintDialog::PrintDialog(QWidget* parent, int competitionId) : QDialog(parent), 
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     closeRow->addWidget(closeButton);
     layout->addLayout(closeRow);
+    keepInRoom(this);
 }
 
 PrintDialog::~PrintDialog() = default;

@@ -274,8 +274,13 @@ void ApplicationWindow::setLanguage()
 {
     HelpViewer::setSource(helpFile);
     const LanguageEntry* entry = LanguageRegistry::setLanguage(QString(), QString());
-    if (entry->folder.isEmpty() && languageDialog)
+    if (entry->folder.isEmpty() && languageDialog) {
+        // No language is chosen yet: the start's stays in force meanwhile,
+        // and the dialog is left only with one chosen.
+        languageDialog->requireChoice(true);
         runDialog(*languageDialog);
+        languageDialog->requireChoice(false);
+    }
 }
 
 void ApplicationWindow::chooseLang()
@@ -307,18 +312,28 @@ void ApplicationWindow::languageChanged()
 // the working folder) and warns when their date does not fit today's. A
 // missing file is not opened at all (the database's own message would only
 // repeat the path with the engine's words): the one box says which language
-// folder lacks it. Without a language no rules are opened.
+// folder lacks it. Without a language no rules are opened. The rules of
+// the folder checked last are not checked again: a change of the fallback
+// language alone, or the start's own check after the first start's choice,
+// would only repeat what the user was told.
 void ApplicationWindow::checkReglement(const QString& folder)
 {
+    if (rulesChecked && folder == checkedRulesFolder)
+        return;
+    rulesChecked = true;
+    checkedRulesFolder = folder;
     const QString file = QStringLiteral("Reglement.ldb");
     const QString path = languagePath(folder + QLatin1Char('/') + file);
     const bool missing = folder.isEmpty() || !QFileInfo(path).isFile();
     if (missing)
         reglement.close();
     if (missing || !reglement.open(path, true)) {
-        // Rules another program holds were told about when they were opened.
-        if (!missing && reglement.isBusy())
+        // Rules another program holds were told about when they were
+        // opened; they are opened again at the next language change.
+        if (!missing && reglement.isBusy()) {
+            rulesChecked = false;
             return;
+        }
         QString text = tr("<b>Das Reglement kann nicht geöffnet werden!</b><br><br>Wahrscheinlich: <ul><li>ist Ihr "
                           "Installation fehlerhaft!!</li><li>wird die ausgewählte Sprache nicht mehr "
                           "unterstützt</li></ul><br><b>Wählen Sie unbedingt eine andere Sprache!</b>");

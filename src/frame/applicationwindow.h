@@ -13,7 +13,7 @@
 // Every language change (a QEvent::LanguageChange) runs languageChanged():
 // it reopens the rules database read-only from the current language folder
 // (found beside the program first, then in the working folder) and checks
-// its date, re-captions the entries of the menu bar, of the five menus and
+// its date, unless that folder's rules were the last checked, re-captions the entries of the menu bar, of the five menus and
 // of the two exclusive groups from actionText() (deeper sub-menu entries keep
 // their text), and drops an empty tools or application menu from the bar.
 // The rules-date messages go through showMessage(), every other message,
@@ -136,7 +136,8 @@ public:
 
 public slots:
     // Points the help at the help file and applies the stored language;
-    // without one the language dialog is shown.
+    // without one the language dialog is shown, and is left only with a
+    // language chosen (the language of the start stands meanwhile).
     void setLanguage();
     virtual void languageChanged();
     // The help at the anchor named after the window.
@@ -218,4 +219,8 @@ private:
     void applyStoredSettings();
 
     std::unique_ptr<TooltipEater> tooltipEater;
+    // The language folder whose rules were checked last (opened and dated,
+    // or told that they cannot be opened).
+    QString checkedRulesFolder;
+    bool rulesChecked = false;
 };

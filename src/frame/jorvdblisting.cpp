@@ -1,6 +1,7 @@
 #include "jorvdblisting.h"
 
 #include "iconprovider.h"
+#include "roomkeeper.h"
 
 #include "core/basetext.h"
 #include "core/jorvdb.h"
@@ -30,6 +31,7 @@ QLabel* newReadNotice(QWidget* parent)
     notice->setTextFormat(Qt::PlainText);
     notice->setWordWrap(true);
     notice->hide();
+    followNotice(notice);
     return notice;
 }
 

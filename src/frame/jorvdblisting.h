@@ -34,7 +34,9 @@ class QTreeWidget;
 class QWidget;
 
 // A hidden line of plain text, wrapped, that a window shows while the file
-// would not give what it lists: what could not be read, and why.
+// would not give what it lists: what could not be read, and why. It comes
+// and goes without putting its dialog's buttons out of their room, and the
+// dialog returns to its size once it has gone (followNotice()).
 QLabel* newReadNotice(QWidget* parent);
 // What such a line says of a read the file refused: for a file another
 // program holds, heldText with the program's words (JorvDB::busyText()) for

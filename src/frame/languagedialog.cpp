@@ -87,6 +87,7 @@ void LanguageDialog::languageSelected(QAbstractButton* button)
         fallback = askUser(question).action == 0 ? QStringLiteral("de") : QStringLiteral("gb");
     }
     LanguageRegistry::setLanguage(entry.folder, fallback);
+    choiceRequired = false;
     close();
 }
 
@@ -94,7 +95,7 @@ void LanguageDialog::reject()
 {
     // The program must not run without a language: its texts, its rules
     // and their folder all come from it.
-    if (offersLanguages && LanguageRegistry::current()->folder.isEmpty())
+    if (offersLanguages && (choiceRequired || LanguageRegistry::current()->folder.isEmpty()))
         return;
     QDialog::reject();
 }

@@ -10,6 +10,8 @@
 #include "duvuvoptionenzeiten.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvdecimalbox.h"
+#include "frame/jorvtoucharea.h"
+#include "frame/roomkeeper.h"
 #include "frame/settingsread.h"
 #include "model/rorezarivivezedb.h"
 #include "running/duvuvsettings.h"
@@ -25,12 +27,16 @@ DuvuvOptionen::DuvuvOptionen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB*
 {
     setWindowTitle(tr("Optionen"));
     QVBoxLayout* layout = new QVBoxLayout(this);
-    tabs = new QTabWidget(this);
+    // The pages scroll where the room is smaller than they are (a notice
+    // that the file cannot be read takes its lines): "Schließen" stays in
+    // sight.
+    auto* pages = new JorvTouchArea;
+    pages->setObjectName(QStringLiteral("pages"));
+    tabs = new QTabWidget(pages);
     tabs->setObjectName(QStringLiteral("tabs"));
     tabs->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-    // Every tab shows: the dialog is never narrower than its tab bar.
+    // Every tab shows: the pages are never narrower than their tab bar.
     tabs->setUsesScrollButtons(false);
-    layout->addWidget(tabs);
 
     tabs->insertTab(0, new DuvuvOptionenAllgemein(tabs, db), tr("Allgemein"));
     tabs->insertTab(1, new DuvuvOptionenDiszi(tabs, db, reglement), tr("Disziplinen"));
@@ -45,6 +51,8 @@ DuvuvOptionen::DuvuvOptionen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB*
     // file would not give (another program holds it) is told once it is
     // free.
     addQualiPage();
+    pages->setWidget(tabs);
+    layout->addWidget(pages);
 
     QHBoxLayout* buttons = new QHBoxLayout;
     buttons->addStretch(10);
@@ -53,6 +61,7 @@ DuvuvOptionen::DuvuvOptionen(QWidget* parent, RorezarivIvezeDB* db, ReglementDB*
     connect(close, &QPushButton::clicked, this, &DuvuvOptionen::close);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    keepInRoom(this);
 }
 
 DuvuvOptionen::~DuvuvOptionen() = default;

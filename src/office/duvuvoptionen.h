@@ -12,7 +12,9 @@
 // gives up the text). A box the user cannot see there (the cell of a class
 // not offered, a time switched off) gives up its text and keeps the value it
 // stored: it never holds the dialog up.
-// The dialog is never narrower than all its tabs side by side.
+// The pages are never narrower than all their tabs side by side; they
+// scroll where the dialog's room is smaller than they are, "Schließen"
+// below them in sight.
 // factorsChanged() repeats the factor page's signal: it fires once when the
 // factor page is hidden (tab switch or closing the dialog) after factors
 // were changed. The openers run it modally and delete it when it closes.

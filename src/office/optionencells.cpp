@@ -81,6 +81,7 @@ void showOfferedCells(QGridLayout* grid, const QHash<int, bool>& offered)
 OfferedCellValues offeredCellValues(QGridLayout* grid, const QList<QWidget*>& cells,
                                     const std::function<double(int)>& value)
 {
+    showOfferedCells(grid, QHash<int, bool>());
     const auto values = std::make_shared<QHash<int, double>>();
     const auto offered = std::make_shared<QHash<int, bool>>();
     return {[grid, cells, value, values, offered] {

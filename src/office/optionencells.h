@@ -36,7 +36,9 @@ QHash<int, bool> offeredClasses(QGridLayout* grid);
 void showOfferedCells(QGridLayout* grid, const QHash<int, bool>& offered);
 // What a page whose cells each show a stored value of their class, and only
 // for the classes offered, reads (inside the read) and shows (after it):
-// the steps and the show for its readSettings().
+// the steps and the show for its readSettings(). Until the file tells which
+// classes are offered, no cell is shown (the page is no taller unread than
+// read).
 struct OfferedCellValues
 {
     std::function<bool()> read;

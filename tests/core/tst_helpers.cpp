@@ -24,6 +24,8 @@ private slots:
     void markOfAHeldFile();
     void markOfTheFileInForce_data();
     void markOfTheFileInForce();
+    void holdLoggedOnce_data();
+    void holdLoggedOnce();
     void formatTime_data();
     void formatTime();
     void codes();
@@ -173,6 +175,47 @@ void TestHelpers::markOfAHeldFile()
     }
     const QStringList unread = log.lines(QtWarningMsg).filter(QStringLiteral("not read outside a read"));
     QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QLatin1Char('\n'))));
+    JorvProps::setDB(nullptr);
+}
+
+void TestHelpers::holdLoggedOnce_data()
+{
+    QTest::addColumn<int>("numbers");   // written during each hold
+    QTest::newRow("one number") << 1;
+    QTest::newRow("a repaint of a results list") << 1001;
+}
+
+// Numbers written while another program holds the file (a list repainted)
+// keep the file's mark, and the log says once that the file is held, not
+// once per number; the next hold is told again, once.
+void TestHelpers::holdLoggedOnce()
+{
+    QFETCH(int, numbers);
+    JorvDB db;
+    QVERIFY(db.open(tempFilePath("logged.ldb"), false));
+    JorvProps::setDB(&db);
+    QVERIFY(JorvProps::setDezimalSeparation('.'));
+    QCOMPARE(QString::fromLatin1(::formatPoints(1234)), QStringLiteral("12.34"));
+    const QString held = QStringLiteral("held by another connection: ") + db.fileName;
+    DebugLog log;
+    for (int hold = 1; hold <= 2; ++hold) {
+        {
+            LockHolder other(db.fileName, LockHolder::Exclusive);
+            QVERIFY(other.took());
+            int afterFirst = 0;
+            for (int n = 0; n < numbers; ++n) {
+                const QString expected = QStringLiteral("%1.%2").arg(n / 100).arg(n % 100, 2, 10, QLatin1Char('0'));
+                QCOMPARE(QString::fromLatin1(::formatPoints(n)), expected);
+                if (n == 0)
+                    afterFirst = log.lines().size();
+            }
+            // Nothing is logged per number.
+            QCOMPARE(log.lines().size(), afterFirst);
+        }
+        // Free again: the next number is read from the file.
+        QCOMPARE(QString::fromLatin1(::formatPoints(5)), QStringLiteral("0.05"));
+        QCOMPARE(log.lines().filter(held).size(), hold);
+    }
     JorvProps::setDB(nullptr);
 }
 

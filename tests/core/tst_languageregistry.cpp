@@ -118,6 +118,8 @@ private slots:
     void setLanguageTakesStoredChoice();
     void startLanguage_data();
     void startLanguage();
+    void startLanguageStaysUntilChosen_data();
+    void startLanguageStaysUntilChosen();
     void storedChoiceOfAHeldFile_data();
     void storedChoiceOfAHeldFile();
     void cleanupTestCase();
@@ -272,7 +274,7 @@ void TestLanguageRegistry::setLanguageSwitchesTranslators()
     // Nothing stored yet: no language, nothing installed.
     QVERIFY(LanguageRegistry::current()->folder.isEmpty());
     const LanguageEntry* entry = LanguageRegistry::setLanguage(QString(), QString());
-    QCOMPARE(entry, LanguageRegistry::current());
+    QVERIFY(LanguageRegistry::current()->folder.isEmpty());
     QVERIFY(entry->folder.isEmpty());
     QCOMPARE(entry->fbsLanguage, QStringLiteral("de"));
     QCOMPARE(changes.take(), 0);
@@ -411,6 +413,52 @@ void TestLanguageRegistry::startLanguage()
     QCOMPARE(baseText(64), qtText);
     QCOMPARE(settings.value(QStringLiteral("LANGUAGE")).toString(), chosen);
     QCOMPARE(JorvProps::getString("LANGUAGE"), stored);
+}
+
+void TestLanguageRegistry::startLanguageStaysUntilChosen_data()
+{
+    QTest::addColumn<QString>("system");   // the system's language
+    QTest::addColumn<QString>("stored");   // the stored choice; empty: none
+    QTest::addColumn<QString>("folder");   // the language of the start
+    QTest::addColumn<QString>("qtText");   // Qt's own "Save" meanwhile
+
+    QTest::newRow("nothing stored, German system") << "de_DE" << "" << "DE" << "Speichern";
+    QTest::newRow("nothing stored, English system of Britain") << "en_GB" << "" << "GB" << "Save (GB)";
+    QTest::newRow("a language stored that is not installed") << "en_GB" << "IT" << "GB" << "Save (GB)";
+}
+
+// The first start: the stored choice names no installed language. The
+// language of the start stays in force, its translators too, and nothing
+// tells the windows of a change; the answer has no folder, so that the
+// caller asks the user. The language then chosen is installed.
+void TestLanguageRegistry::startLanguageStaysUntilChosen()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, stored);
+    QFETCH(QString, folder);
+    QFETCH(QString, qtText);
+    QSettings settings;
+    settings.remove(QStringLiteral("LANGUAGE"));
+    QVERIFY(JorvProps::write("LANGUAGE", stored.isEmpty() ? nullptr : stored.toUtf8().constData()));
+    QVERIFY(JorvProps::write("FBS_LANGUAGE", nullptr));
+    DefaultLocaleScope machine(system);
+    QCOMPARE(LanguageRegistry::setStartLanguage(QSettings())->folder, folder);
+    LanguageChangeCounter changes;
+
+    const LanguageEntry* entry = LanguageRegistry::setLanguage(QString(), QString());
+    QVERIFY(entry->folder.isEmpty());
+    QCOMPARE(entry->fbsLanguage, QStringLiteral("de"));
+    QCOMPARE(LanguageRegistry::current()->folder, folder);
+    QCOMPARE(changes.take(), 0);
+    QCOMPARE(baseText(64), qtText);
+    QVERIFY(!settings.contains(QStringLiteral("LANGUAGE")));
+
+    entry = LanguageRegistry::setLanguage(QStringLiteral("HU"), QStringLiteral("de"));
+    QCOMPARE(entry, LanguageRegistry::current());
+    QCOMPARE(entry->folder, QStringLiteral("HU"));
+    QVERIFY(changes.take() > 0);
+    QCOMPARE(baseText(56), QStringLiteral("Utonev (de)"));
+    QCOMPARE(JorvProps::getString("LANGUAGE"), QStringLiteral("HU"));
 }
 
 void TestLanguageRegistry::storedChoiceOfAHeldFile_data()

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
 #include <QtTest>
 #include "testmain.h"
@@ -116,9 +117,14 @@ void TestPrintDialog::layout()
     PrintDialog dialog(nullptr, 1);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Velto PrintDialog - Qt"));
     QStringList boxes;
-    for (const QGroupBox* box : dialog.findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    for (const QGroupBox* box : dialog.findChildren<QGroupBox*>())
         boxes << box->title();
     QCOMPARE(boxes, QStringList({"Auswahl", "Ausgabe"}));
+    // The documents scroll; the outputs stay below them.
+    auto* choices = dialog.findChild<QScrollArea*>(QStringLiteral("choices"));
+    QVERIFY(choices);
+    QCOMPARE(choices->widget(), dialog.findChild<QGroupBox*>(QStringLiteral("choiceBox")));
+    QVERIFY(!choices->isAncestorOf(dialog.findChild<QPushButton*>(QStringLiteral("printButton"))));
 
     // The output buttons from left to right, each with its icon.
     QList<QPushButton*> buttons;

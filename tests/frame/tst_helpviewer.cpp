@@ -238,9 +238,10 @@ void TestHelpViewer::lookupOverLanguageFolders()
     QFETCH(QString, fallback);
     QFETCH(QString, file);
     QFETCH(QString, shown);
+    // No language in force: a code that no folder holds.
+    LanguageRegistry::setLanguage(language.isEmpty() ? QStringLiteral("XX") : language, fallback);
     if (language.isEmpty())
         QSettings().remove(QStringLiteral("LANGUAGE"));
-    LanguageRegistry::setLanguage(language, fallback);
     QCOMPARE(LanguageRegistry::current()->folder, language);
     HelpViewer::setSource(file);
     QCOMPARE(title(), shown);

@@ -6,7 +6,8 @@
 // default sizes), printing, the training-times export, the
 // database comparison and closing with an alternative database; the
 // competition file opened at the start and through "Datei - Open" while
-// another program holds it.
+// another program holds it; the options and print dialogs opened while it
+// holds it, their buttons in sight on a laptop's screen.
 #include "core/basetext.h"
 #include "core/jorvprops.h"
 #include "core/programfolder.h"
@@ -15,6 +16,7 @@
 #include "editors/reglementviewer.h"
 #include "eventwatch.h"
 #include "fakepeer.h"
+#include "inview.h"
 #include "frame/applicationwindow.h"
 #include "lanfixture.h"
 #include "lockholder.h"
@@ -187,6 +189,8 @@ private slots:
     void startWindowAfterCancel();
     void manualScoringInView_data();
     void manualScoringInView();
+    void noticeKeepsButtonsInRoom_data();
+    void noticeKeepsButtonsInRoom();
     // Only with JORV_SCREENSHOTS naming a folder: pictures of the window at
     // its minimum size for a look by the developer.
     void screenshots();
@@ -198,6 +202,16 @@ private:
     // Init has run (it runs 1000 ms after the window was made).
     void waitForInit();
     QString dbPath() const;
+    // What a dialog the office opens on a screen of that free area showed,
+    // the file held by another program as it opened and then freed, or free.
+    struct Look
+    {
+        QSize size;             // the dialog's
+        QStringList outside;    // buttons not whole in the free area
+        bool notice = false;    // why the file gave nothing stood in sight
+    };
+    void lookAtDialog(const QString& kind, const QStringList& buttons, const QRect& room, bool held,
+                      QList<Look>& looks);
 
     QString program;
     QString home;
@@ -1461,6 +1475,117 @@ void TestDuvuvApplication::manualScoringInView()
     QVERIFY(looked);
     QCOMPARE(prompts->dialogs.size(), 1);
     QCOMPARE(prompts->dialogs.first().className, QStringLiteral("DuvuvHandwertung"));
+}
+
+void TestDuvuvApplication::noticeKeepsButtonsInRoom_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("kind");        // how the office opens it
+    QTest::addColumn<QStringList>("buttons");
+
+    const QStringList printButtons = {"printButton", "previewButton", "pdfButton", "officeButton", "excelButton",
+                                      "closeButton"};
+    for (const QSize& screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        const QByteArray size = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+        QTest::addRow("%s, options, by the options window", size.constData())
+            << screen << "options" << QStringList{"close"};
+        QTest::addRow("%s, print dialog, by Drucken", size.constData()) << screen << "print" << printButtons;
+    }
+}
+
+// A dialog the office opens while another program holds its file says why
+// it shows nothing. On a laptop's screen (its task bar takes 40 pixels),
+// the office's window filling it, the dialog's buttons lie whole in the
+// screen's free area, and in the area of sub-windows it runs in, while the
+// notice stands and once the file is free; then the dialog has the size it
+// opens with on a free file.
+void TestDuvuvApplication::noticeKeepsButtonsInRoom()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, buttons);
+    prepare(Content());
+    const QRect room(QPoint(), screen - QSize(0, 40));
+    const ScreenRoomScope laptop(room);
+
+    QList<Look> free;
+    lookAtDialog(kind, buttons, room, false, free);
+    if (QTest::currentTestFailed())
+        return;
+    QList<Look> held;
+    lookAtDialog(kind, buttons, room, true, held);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(free.size(), 1);
+    QCOMPARE(held.size(), 2);
+    QVERIFY(!free.first().notice);
+    QVERIFY(held.first().notice);
+    QVERIFY(!held.last().notice);
+    for (const Look& look : free + held) {
+        QVERIFY2(look.outside.isEmpty(), qPrintable(QStringLiteral("dialog %1x%2: ")
+                                                        .arg(look.size.width())
+                                                        .arg(look.size.height())
+                                                    + look.outside.join(QLatin1String(", "))));
+    }
+    QCOMPARE(held.last().size, free.first().size);
+}
+
+void TestDuvuvApplication::lookAtDialog(const QString& kind, const QStringList& buttons, const QRect& room,
+                                        bool held, QList<Look>& looks)
+{
+    log->messages.clear();   // the Init of this window, not of one before
+    openWindow();
+    waitForInit();
+    window->move(room.topLeft());
+    window->resize(room.size());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    prompts->prompts.clear();
+    std::unique_ptr<LockHolder> other;
+    if (held) {
+        other = std::make_unique<LockHolder>(dbPath(), LockHolder::Exclusive);
+        QVERIFY(other->took());
+    }
+
+    const auto look = [&buttons, &room](QDialog& dialog) {
+        Look seen;
+        seen.size = dialog.size();
+        for (const QString& name : buttons) {
+            // In sight in its window, and its window on the screen.
+            auto* button = dialog.findChild<QPushButton*>(name);
+            if (!liesWhole(button) || !room.contains(QRect(button->mapToGlobal(QPoint()), button->size())))
+                seen.outside << sightOf(button);
+        }
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            const bool notice = label->objectName() == QLatin1String("readNotice")
+                                || label->objectName() == QLatin1String("fileState");
+            seen.notice = seen.notice || (notice && label->isVisible());
+        }
+        return seen;
+    };
+    bool ran = false;
+    bool gone = !held;   // the notice, once the file was free
+    prompts->queueDialog([&](QDialog& dialog) {
+        ran = true;
+        dialog.show();   // as its run shows it
+        QCoreApplication::processEvents();
+        looks << look(dialog);
+        if (other) {
+            other->release();
+            gone = QTest::qWaitFor([&] { return !look(dialog).notice; }, 10000);
+            QCoreApplication::processEvents();
+            looks << look(dialog);
+        }
+        return int(QDialog::Rejected);
+    });
+    if (kind == QLatin1String("options"))
+        window->setMainWindow(2);   // the options dialog opens by itself
+    else
+        window->Drucken();
+    QTRY_VERIFY(ran);
+    QVERIFY(gone);
+    QVERIFY2(prompts->prompts.isEmpty(), qPrintable(texts(prompts->prompts).join(QLatin1Char('\n'))));
+    window.reset();
 }
 
 void TestDuvuvApplication::screenshots()

@@ -116,10 +116,11 @@ void TestStartBoxes::boxesSpeakTheProgramsLanguage()
     QFETCH(QString, system);
     QFETCH(bool, chosen);
     QFETCH(QString, box);
-    // Nothing of an earlier row in force: Qt's own texts in English.
+    // Nothing of an earlier row in force (a language no folder holds):
+    // Qt's own texts in English.
+    LanguageRegistry::setLanguage(QStringLiteral("XX"), QString());
     QSettings settings;
     settings.remove(QStringLiteral("LANGUAGE"));
-    LanguageRegistry::setLanguage(QString(), QString());
     QCOMPARE(QMessageBox(QMessageBox::Question, QString(), QString(), QMessageBox::Yes).button(QMessageBox::Yes)->text(),
              QStringLiteral("&Yes"));
     if (chosen)

@@ -172,6 +172,18 @@ public:
     TodayScope& operator=(const TodayScope&) = delete;
 };
 
+// While it lives, every window's screen has the free area given
+// (setScreenRoom()), as a laptop's screen with its task bar would have on
+// the headless test machine; then each screen's own again.
+class ScreenRoomScope
+{
+public:
+    explicit ScreenRoomScope(const QRect& room) { setScreenRoom(room); }
+    ~ScreenRoomScope() { setScreenRoom(QRect()); }
+    ScreenRoomScope(const ScreenRoomScope&) = delete;
+    ScreenRoomScope& operator=(const ScreenRoomScope&) = delete;
+};
+
 // While it lives, the default locale (QLocale::setDefault) is the one
 // named ("de_DE", "en_GB"): the program as on a machine of that language;
 // then the one before.
