@@ -33,7 +33,17 @@
 // the processor time of an entry at each size against the first size's.
 // --editors alone runs the first three.
 //
+// With --corrected: a club's corrected entries file of N team sheets (teams
+// of four with a substitute; with --clubs C, of C clubs in rounds over
+// them) imported quietly into the file that holds its first import, every
+// substitute another athlete of the club, each similarity question of a
+// team answered Yes: every stored sheet is the file's and takes its
+// line-up. Timed: the corrected import, and apart (on a copy of the file)
+// its address part and the look-up of the stored teams; the growth of
+// each against the first size's.
+//
 // Usage: bench_import [--split] [N ...]   (default: 1000 10000)
+//        bench_import --corrected [--clubs C] [N ...]   (default: one club; 1000 2000 5000 10000)
 //        bench_import --editors [--odd] [--orders] [--stored] [N ...]   (default: 100 1000;
 //                                                   --stored alone: 1000 10000)
 //        bench_import make <stored> <file>   a file of --editors and its rules
@@ -93,7 +103,10 @@ bool writeRules(const QString& path)
         "INSERT INTO Figures VALUES ('2', '7', 30, '', 0, 30);",
         "INSERT INTO Altersklassen VALUES ('7', 19, 99, '', 0, 'Elite Männer', 'Elite Frauen', '0');",
     };
-    for (int d = 1; d <= 2; ++d) {
+    // Teams of four for the corrected files.
+    sql << "INSERT INTO Disziplinen VALUES (4, '4er Kunst', 4);"
+        << "INSERT INTO Figures VALUES ('4', '7', 30, '', 0, 0);";
+    for (int d : {1, 2, 4}) {
         for (int g = 1; g <= groups; ++g)
             sql << QStringLiteral("INSERT INTO uebungen VALUES ('%1a', 'Übung', %2);").arg(d * 1000 + g).arg(1.0 + g / 10.0);
     }
@@ -778,6 +791,185 @@ int editorsBench(const QString& program, const QDir& dir, const QString& rulesPa
     return 0;
 }
 
+// ---- a club's corrected entries file of team sheets ----------------------------------------
+
+// Teams of four of the clubs (in rounds over them), each with a substitute
+// and six athletes of its club (names of random letters): the clubs' file,
+// or their corrected file, in which each team's substitute is its sixth
+// athlete instead of its fifth.
+class TeamSource : public ListSource
+{
+public:
+    TeamSource(int teams, int clubCount, bool corrected)
+    {
+        for (int c = 1; c <= clubCount; ++c) {
+            clubs << storedClub(c);
+            clubs.last().ID = -c;
+        }
+        for (int t = 0; t < teams; ++t) {
+            const int club = -(1 + t % clubCount);
+            const int first = -(persons.size() + 1);
+            for (int k = 0; k < 6; ++k) {
+                persons << athleteOf(club, quint32(700000000 + 6 * t + k), 8);
+                persons.last().ID = -persons.size();
+            }
+            ACCompetitorData entry;
+            entry.team.discipline = 4;
+            entry.team.ageClass = 7;
+            entry.team.gender = 1;
+            entry.Verein = club;
+            entry.team.regulars = {first, first - 1, first - 2, first - 3};
+            entry.team.substitutes = {corrected ? first - 5 : first - 4};
+            for (int i = 0; i < codesPerEntry; ++i)
+                entry.setFigure(i, QStringLiteral("%1a").arg(4001 + (t + 3 * i) % groups));
+            entry.setName(QStringLiteral("Team %1").arg(t));
+            entry.team.setName(entry.WbName);
+            starters << entry;
+        }
+    }
+};
+
+// While it lives: the similarity question of a team answered Yes, every
+// other question as its default, each counted by its title.
+class SimilarYes
+{
+public:
+    SimilarYes()
+        : before(setUserPromptHandler([this](const UserPrompt& prompt) {
+              ++asked[prompt.title];
+              if (qEnvironmentVariableIsSet("BENCH_PROMPTS") && asked[prompt.title] == 1)
+                  fprintf(stderr, "%s: %s\n", qPrintable(prompt.title), qPrintable(prompt.text));
+              UserAnswer answer = defaultAnswer(prompt);
+              if (prompt.title == QLatin1String("findSimilar"))
+                  answer.button = QMessageBox::Yes;
+              return answer;
+          }))
+    {
+    }
+    ~SimilarYes() { setUserPromptHandler(before); }
+    SimilarYes(const SimilarYes&) = delete;
+    SimilarYes& operator=(const SimilarYes&) = delete;
+
+    QMap<QString, int> asked;
+
+private:
+    UserPromptHandler before;
+};
+
+// What one run of the corrected file did and took: wall and processor
+// milliseconds.
+struct CorrectedRun
+{
+    bool ok = false;
+    int stored = 0;
+    int changed = 0;
+    int similar = 0;
+    int asked = 0;
+    double wall = 0;
+    double processor = 0;
+};
+
+// The corrected file of n team sheets of the clubs imported into the
+// entries file at path. A function of its own for a profiler to count alone (callgrind
+// --toggle-collect='*importCorrected*').
+Q_NEVER_INLINE CorrectedRun importCorrected(const QString& path, ReglementDB* rules, int n, int clubs)
+{
+    CorrectedRun run;
+    MeldeListeDB db;
+    TeamSource corrected(n, clubs, true);
+    MeldeImportEngine engine;
+    if (!check(db.open(path, false), "entries file"))
+        return run;
+    const SimilarYes answers;
+    const qint64 processorBefore = processorMs();
+    QElapsedTimer t;
+    t.start();
+    run.ok = engine.importMeldung(&corrected, &db, rules, false, false, true);
+    run.wall = ms(t);
+    run.processor = double(processorMs() - processorBefore);
+    run.changed = engine.changedIds.size();
+    run.stored = db.countStarters();
+    for (auto it = answers.asked.cbegin(); it != answers.asked.cend(); ++it)
+        (it.key() == QLatin1String("findSimilar") ? run.similar : run.asked) += it.value();
+    return run;
+}
+
+// The look-up of the stored teams for the corrected file of n team sheets
+// of the clubs in the entries file at path, after its address part (its
+// wall time in addressesMs); a function of its
+// own as importCorrected() is.
+Q_NEVER_INLINE CorrectedRun lookUpCorrected(const QString& path, int n, int clubs, double& addressesMs)
+{
+    CorrectedRun run;
+    MeldeListeDB db;
+    TeamSource corrected(n, clubs, true);
+    if (!check(db.open(path, false), "copy of the entries file"))
+        return run;
+    SplitEngine engine;
+    ImportTransaction transaction(&db);
+    engine.transaction = &transaction;
+    QElapsedTimer t;
+    t.start();
+    engine.importAddresses(&corrected, &db, true);
+    addressesMs = ms(t);
+    const SimilarYes answers;
+    const qint64 processorBefore = processorMs();
+    t.restart();
+    run.ok = engine.importTeams(&corrected, &db);
+    run.wall = ms(t);
+    run.processor = double(processorMs() - processorBefore);
+    run.similar = answers.asked.value(QStringLiteral("findSimilar"));
+    transaction.commit();
+    engine.transaction = nullptr;
+    return run;
+}
+
+// The corrected file of each size against the file of its first import:
+// the import, and the look-up of the stored teams apart on a copy of the
+// file.
+int correctedBench(const QDir& dir, ReglementDB* rules, const QList<int>& sizes, int clubs)
+{
+    printf("%d club(s)\n%8s %8s %8s %8s %8s %10s %10s %12s %12s %12s\n", clubs, "teams", "stored", "changed",
+           "similar", "asked", "import ms", "cpu ms", "addresses ms", "look-up ms", "cpu ms");
+    QList<QPair<int, QPair<CorrectedRun, CorrectedRun>>> runs;
+    for (int n : sizes) {
+        const QString path = newEntriesFile(dir, QStringLiteral("corrected-%1.ldb").arg(n));
+        const QString copy = dir.filePath(QStringLiteral("corrected-%1-copy.ldb").arg(n));
+        {
+            MeldeListeDB db;
+            TeamSource first(n, clubs, false);
+            MeldeImportEngine engine;
+            if (!check(!path.isEmpty() && db.open(path, false), "entries file")
+                || !check(engine.importMeldung(&first, &db, rules, false, false, true), "first import")
+                || !check(engine.importedIds.size() == n, "every team sheet of the first import stored"))
+                return 1;
+        }
+        if (!check(QFile::copy(path, copy), "copy of the entries file"))
+            return 1;
+        const CorrectedRun imported = importCorrected(path, rules, n, clubs);
+        double addressesMs = 0;
+        const CorrectedRun lookedUp = lookUpCorrected(copy, n, clubs, addressesMs);
+        if (!check(imported.ok, "corrected import") || !check(lookedUp.ok, "look-up of the stored teams"))
+            return 1;
+        printf("%8d %8d %8d %8d %8d %10.1f %10.1f %12.1f %12.1f %12.1f\n", n, imported.stored, imported.changed,
+               imported.similar, imported.asked, imported.wall, imported.processor, addressesMs, lookedUp.wall,
+               lookedUp.processor);
+        runs.append(qMakePair(n, qMakePair(imported, lookedUp)));
+    }
+    for (int i = 1; i < runs.size(); ++i) {
+        const auto& first = runs.first();
+        const auto& size = runs.at(i);
+        printf("growth: %d team sheets take %.1f times the import time of %d (processor %.1f times), %.1f times "
+               "its look-up time (processor %.1f times); %.1f times the sheets\n",
+               size.first, size.second.first.wall / first.second.first.wall, first.first,
+               size.second.first.processor / first.second.first.processor,
+               size.second.second.wall / first.second.second.wall,
+               size.second.second.processor / std::max(1.0, first.second.second.processor),
+               double(size.first) / first.first);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -801,6 +993,8 @@ int main(int argc, char** argv)
         return fillStored(args[2], args[1]) && writeRules(args[2] + QStringLiteral(".rules")) ? 0 : 1;
     bool withSplit = false;
     bool withEditors = false;
+    bool withCorrected = false;
+    int correctedClubs = 1;
     QStringList editorGroups;
     QList<int> sizes;
     for (int i = 1; i < argc; ++i) {
@@ -808,6 +1002,10 @@ int main(int argc, char** argv)
             withSplit = true;
         else if (std::strcmp(argv[i], "--editors") == 0)
             withEditors = true;
+        else if (std::strcmp(argv[i], "--corrected") == 0)
+            withCorrected = true;
+        else if (std::strcmp(argv[i], "--clubs") == 0 && i + 1 < argc)
+            correctedClubs = std::max(1, QByteArray(argv[++i]).toInt());
         else if (std::strcmp(argv[i], "--odd") == 0 || std::strcmp(argv[i], "--orders") == 0
                  || std::strcmp(argv[i], "--stored") == 0)
             editorGroups << QString::fromLatin1(argv[i] + 2);
@@ -818,6 +1016,8 @@ int main(int argc, char** argv)
         withEditors = true;
     if (editorGroups.isEmpty())
         editorGroups = QStringList{QStringLiteral("sizes"), QStringLiteral("odd"), QStringLiteral("orders")};
+    if (sizes.isEmpty() && withCorrected)
+        sizes = {1000, 2000, 5000, 10000};
     if (sizes.isEmpty())
         sizes = withEditors && editorGroups != QStringList{QStringLiteral("stored")} ? QList<int>{100, 1000}
                                                                                      : QList<int>{1000, 10000};
@@ -837,6 +1037,8 @@ int main(int argc, char** argv)
     ReglementDB rules;
     if (!check(rules.open(rulesPath, true), "open rules"))
         return 1;
+    if (withCorrected)
+        return correctedBench(dir, &rules, sizes, correctedClubs);
 
     printf("%8s %8s %8s %6s %8s %10s %8s %7s %14s\n", "entries", "clubs", "persons", "teams", "stored", "import ms",
            "raw ms", "ratio", "raw/record ms");

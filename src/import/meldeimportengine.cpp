@@ -6,6 +6,7 @@
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
 #include "import/importtransaction.h"
+#include "model/acteamdata.h"
 #include "model/club.h"
 #include "model/competition.h"
 #include "model/meldeimporter.h"
@@ -787,6 +788,9 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
     teamsUpdated = 0;
     teamsIdentical = 0;
     teamPlans.clear();
+    // Each entry is decided against the stored teams that share its
+    // athletes, not against every stored team.
+    const SimilarTeams storedTeams(teams);
     for (ACCompetitorData& entry : starter) {
         entry.ID = 0;
         TeamPlan plan;
@@ -796,9 +800,9 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
         // Stored teams are other records than the source's team, whatever
         // ID the source gave it.
         team.ID = 0;
-        const ACTeamData* found = teams.findSame(team, false);
+        const ACTeamData* found = storedTeams.findSame(team);
         if (!found)
-            found = teams.findSimilar(team, true);
+            found = storedTeams.findSimilar(team, true);
 
         if (found && !ACTeamData::holdsLineUp(*found, team)) {
             // The stored team, with another line-up than the file's: an

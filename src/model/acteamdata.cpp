@@ -9,6 +9,10 @@
 #include <QDebug>
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
 namespace {
 
 const char* const teamsTable = "Teams";
@@ -434,4 +438,96 @@ bool ACTeamData::deleteAll(JorvDB& db)
         return false;
     }
     return true;
+}
+
+SimilarTeams::SimilarTeams(const JorvDBList<ACTeamData>& list) : list(list), prepared(list.size())
+{
+    for (int position = 0; position < list.size(); ++position) {
+        const ACTeamData& team = list.at(position);
+        std::vector<int> athletes(team.regulars.cbegin(), team.regulars.cend());
+        athletes.insert(athletes.end(), team.substitutes.cbegin(), team.substitutes.cend());
+        std::sort(athletes.begin(), athletes.end());
+        athletes.erase(std::unique(athletes.begin(), athletes.end()), athletes.end());
+        for (const int athlete : athletes)
+            byAthlete.emplace_back(athlete, position);
+        if (team.regulars.isEmpty())
+            withoutRegulars.push_back(position);
+        if (athletes.empty())
+            withoutAthletes.push_back(position);
+    }
+    // Positions ascend within each athlete.
+    std::sort(byAthlete.begin(), byAthlete.end());
+}
+
+SimilarTeams::NamedRange SimilarTeams::naming(int athlete) const
+{
+    const auto from = std::lower_bound(byAthlete.cbegin(), byAthlete.cend(), Named(athlete, -1));
+    return {from, std::upper_bound(from, byAthlete.cend(), Named(athlete, std::numeric_limits<int>::max()))};
+}
+
+// The same team names every athlete the team names: only the listed teams
+// that name its athlete named by the fewest can be; of a team that names
+// none, only the listed teams that name none.
+const ACTeamData* SimilarTeams::findSame(const ACTeamData& team) const
+{
+    using Traits = JorvDBListTraits<ACTeamData>;
+    if (list.size() != prepared)
+        return list.findSame(team, false);
+    const auto same = [&](int position) -> const ACTeamData* {
+        const ACTeamData& element = list.at(position);
+        return Traits::id(element) != Traits::id(team) && Traits::isSame(element, team) ? &element : nullptr;
+    };
+    if (team.regulars.isEmpty() && team.substitutes.isEmpty()) {
+        for (const int position : withoutAthletes) {
+            if (const ACTeamData* found = same(position))
+                return found;
+        }
+        return nullptr;
+    }
+    NamedRange fewest;
+    bool first = true;
+    for (const QList<int>* athletes : {&team.regulars, &team.substitutes}) {
+        for (const int athlete : *athletes) {
+            const NamedRange named = naming(athlete);
+            if (first || named.second - named.first < fewest.second - fewest.first)
+                fewest = named;
+            first = false;
+        }
+    }
+    for (auto named = fewest.first; named != fewest.second; ++named) {
+        if (const ACTeamData* found = same(named->second))
+            return found;
+    }
+    return nullptr;
+}
+
+// A similar team shares an athlete with the team, unless neither has
+// regulars: the listed teams that name one of its athletes, and without
+// regulars of its own those without regulars, in list order.
+const ACTeamData* SimilarTeams::findSimilar(const ACTeamData& team, bool ask) const
+{
+    using Traits = JorvDBListTraits<ACTeamData>;
+    if (list.size() != prepared)
+        return list.findSimilar(team, ask);
+    std::vector<int> athletes;
+    for (const QList<int>* named : {&team.regulars, &team.substitutes}) {
+        for (const int athlete : *named) {
+            if (athlete > 0)
+                athletes.push_back(athlete);
+        }
+    }
+    std::sort(athletes.begin(), athletes.end());
+    athletes.erase(std::unique(athletes.begin(), athletes.end()), athletes.end());
+    std::vector<int> candidates;
+    if (team.regulars.isEmpty())
+        candidates = withoutRegulars;
+    for (const int athlete : athletes) {
+        const NamedRange named = naming(athlete);
+        std::transform(named.first, named.second, std::back_inserter(candidates),
+                       [](const Named& entry) { return entry.second; });
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    return list.findSimilarAt(team, ask, candidates,
+                              [&](int position) { return Traits::isSimilar(list.at(position), team); });
 }

@@ -2,7 +2,9 @@
 // team's best result and contact e-mail. Every score-sheet entry embeds one
 // for its athletes. Which stored team an entry belongs to, and which
 // athletes it reads back with it, is decided here for every read and store
-// of an entry.
+// of an entry, and so is which stored team is the same as a team or similar
+// to it (SimilarTeams answers that for many teams as the walk of the list
+// answers it).
 #pragma once
 
 #include "core/jorvdblist.h"
@@ -11,6 +13,9 @@
 
 #include <QDate>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 class JorvDB;
 struct Starter_t;
@@ -124,4 +129,42 @@ struct JorvDBListTraits<ACTeamData>
     static int id(const ACTeamData& r) { return r.ID; }
     static bool isSimilar(const ACTeamData& element, const ACTeamData& record) { return element.isSimilar(record); }
     static bool isSame(const ACTeamData& element, const ACTeamData& record) { return element.sameAthletes(record); }
+};
+
+// A list of teams prepared for the look-ups of many teams, as an import
+// makes them: the listed teams are indexed by the athletes they name (a
+// sorted index of the IDs), and a team looked up is decided only for the
+// listed teams that name one of its athletes (and, where the rules need no
+// shared athlete, those without athletes or regulars), in list order, each
+// by the rules of the walk (JorvDBListTraits<ACTeamData>), not compared
+// with every listed team. Built for a list that does not change while it
+// is used (one that changed its size is walked as JorvDBList does).
+class SimilarTeams
+{
+public:
+    explicit SimilarTeams(const JorvDBList<ACTeamData>& list);
+    SimilarTeams(const SimilarTeams&) = delete;
+    SimilarTeams& operator=(const SimilarTeams&) = delete;
+
+    // What list.findSame(team, false) finds.
+    const ACTeamData* findSame(const ACTeamData& team) const;
+    // What list.findSimilar(team, ask) finds, after the same questions in
+    // the same order.
+    const ACTeamData* findSimilar(const ACTeamData& team, bool ask) const;
+
+private:
+    using Named = std::pair<int, int>;
+    using NamedRange = std::pair<std::vector<Named>::const_iterator, std::vector<Named>::const_iterator>;
+    // The listed teams that name the athlete, by ascending position.
+    NamedRange naming(int athlete) const;
+
+    const JorvDBList<ACTeamData>& list;
+    const int prepared;
+    // Each athlete a listed team names (whatever its ID), once per team,
+    // with the team's position: ordered by athlete, then position.
+    std::vector<Named> byAthlete;
+    // The positions of the listed teams without regulars, and of those
+    // without athletes, ascending.
+    std::vector<int> withoutRegulars;
+    std::vector<int> withoutAthletes;
 };
