@@ -2,9 +2,10 @@
 // rather than by how long it took: EventWatch tells each event of a kind as
 // it reaches an object (a timer's tick as it reaches the timer, a widget
 // hidden), before the object handles it; activeTimer() finds the one timer
-// of an object that runs.
+// of an object that runs; runQueued() runs what the event loop holds now.
 #pragma once
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
@@ -46,4 +47,47 @@ inline QTimer* activeTimer(const QObject& object)
         found = timer;
     }
     return found;
+}
+
+// Runs what the event loop holds now, and what that queues in its turn
+// (posted events, queued calls, zero timers, deleteLater), until a round
+// queues nothing new; a timer set for a later moment is not waited for.
+// A check that something did not happen decides after this, so that the
+// step it watches had its chance however slow the machine is. Returns the
+// rounds it took; 0 when the queue never settled within the given rounds.
+inline int runQueued(int rounds = 1000)
+{
+    class Queued : public QObject
+    {
+    public:
+        bool marked = false;
+        int others = 0;
+
+    protected:
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if (object == this && event->type() == QEvent::User)
+                marked = true;
+            else if (event->type() == QEvent::MetaCall || event->type() == QEvent::DeferredDelete
+                     || event->type() >= QEvent::User)
+                ++others;
+            return false;
+        }
+    } queue;
+    QCoreApplication::instance()->installEventFilter(&queue);
+    for (int round = 1; round <= rounds; ++round) {
+        queue.marked = false;
+        queue.others = 0;
+        QCoreApplication::postEvent(&queue, new QEvent(QEvent::User), Qt::LowEventPriority);
+        while (!queue.marked) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        if (queue.others == 0) {
+            QCoreApplication::instance()->removeEventFilter(&queue);
+            return round;
+        }
+    }
+    QCoreApplication::instance()->removeEventFilter(&queue);
+    return 0;
 }
