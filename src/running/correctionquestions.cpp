@@ -134,16 +134,16 @@ CorrectionQuestions::Answer CorrectionQuestions::decide(int startNr, const UserA
     return given;
 }
 
-void CorrectionQuestions::answerWaits(const Answer& answer)
+void CorrectionQuestions::answerWaits(const Answer& answer, const WriteAccess* looked)
 {
     Record& record = records[answer.startNr];
     record.question = true;
     record.answerKept = true;
     record.answer = answer;
     const QString storeError = db ? db->lastError : QString();
-    // Why, as the refusal left it: looking again now could find a hold just
-    // ended and tell a lock as another reason.
-    const WriteAccess access = db ? db->writeAccess(JorvDB::Look::Known) : WriteAccess();
+    // Why, as the look or the refusal left it: looking again now could find
+    // a hold just ended and tell a lock as another reason.
+    const WriteAccess access = looked ? *looked : db ? db->writeAccess(JorvDB::Look::Known) : WriteAccess();
     if (access.state == WriteAccess::Held) {
         engine.tellStatus(DuvuvNetEngine::tr("Die Antwort zu Wertungsbogen %1 wird gespeichert, sobald die "
                                              "Wettkampfdatei wieder frei ist")

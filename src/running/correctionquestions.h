@@ -33,6 +33,7 @@
 
 class ReceiptEngine;
 class RorezarivIvezeDB;
+struct WriteAccess;
 struct UserAnswer;
 struct UserPrompt;
 
@@ -70,9 +71,10 @@ public:
     // The start number's copy was stored, or found as the file holds it, or
     // its question answered: no question is left.
     void settled(int startNr);
-    // The file refused to store the answer: it is kept, and handed back
-    // once the file is free.
-    void answerWaits(const Answer& answer);
+    // The file refused to store the answer, or a look at it found it held
+    // before any write (looked: what that look found): the answer is kept,
+    // and handed back once the file is free.
+    void answerWaits(const Answer& answer, const WriteAccess* looked = nullptr);
     // The office holds its address: the copies held for the question are
     // read back from the file (again until the file gives them) and asked
     // about again.

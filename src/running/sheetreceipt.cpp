@@ -138,8 +138,9 @@ void SheetReceipt::answered(const CorrectionQuestions::Answer& answer)
     using Step = ChiefSheetStore::Step;
     const int startNr = answer.startNr;
     // While another program holds the file the answer waits for it.
-    if (!fileFree()) {
-        questions.answerWaits(answer);
+    const WriteAccess looked = lookAtFile();
+    if (looked.state == WriteAccess::Held) {
+        questions.answerWaits(answer, &looked);
         return;
     }
     if (answer.yes) {
@@ -209,15 +210,18 @@ bool SheetReceipt::fileHeld() const
 
 bool SheetReceipt::fileFree()
 {
-    // Looked at without waiting; a reader that a write would wait for is
-    // no hold.
+    return lookAtFile().state != WriteAccess::Held;
+}
+
+WriteAccess SheetReceipt::lookAtFile()
+{
+    // A reader that a write would wait for is no hold.
     if (!db)
-        return true;
-    if (db->writeAccess().state == WriteAccess::Held) {
+        return WriteAccess();
+    const WriteAccess access = db->writeAccess();
+    if (access.state == WriteAccess::Held)
         wake();
-        return false;
-    }
-    return true;
+    return access;
 }
 
 void SheetReceipt::tick()

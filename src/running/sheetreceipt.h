@@ -90,6 +90,9 @@ private:
 
     // What the questions need of the receipt.
     bool fileFree() override;
+    // The file looked at without waiting; while another program holds it
+    // work waits for the receipt's time.
+    WriteAccess lookAtFile();
     // The answer stored ("Ja" as any sheet, "Nein" keeping the decisions),
     // and what became of it told to the questions.
     void answered(const CorrectionQuestions::Answer& answer) override;

@@ -1365,8 +1365,9 @@ void TestDuvuvSheetReceipt::heldForTheQuestion()
         // The answer met the other program: it waits, as the status line
         // tells, and nothing of the copy is stored; then the other program
         // is done.
-        QTRY_VERIFY2(fx->engine->currentMessage().startsWith(QLatin1String("Die Antwort zu Wertungsbogen 101")),
-                     qPrintable(fx->engine->currentMessage()));
+        QTRY_COMPARE(fx->engine->currentMessage(),
+                     QStringLiteral("Die Antwort zu Wertungsbogen 101 wird gespeichert, sobald die Wettkampfdatei "
+                                    "wieder frei ist"));
         QCOMPARE(storedRows(fx->office.db, anna), annaBefore);
         writer->release();
     }
