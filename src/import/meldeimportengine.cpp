@@ -1119,14 +1119,8 @@ FileRead MeldeImportEngine::storedMatches(MeldeListeDB* db, const ACCompetitorDa
     const FileRead outcome = db->read([&] { return db->getACCompetitors(read, &filter, 0); });
     if (!outcome.read())
         return outcome;
-    for (const ACCompetitorData& entry : qAsConst(read)) {
-        StoredEntryIndex::Match match;
-        match.ID = entry.ID;
-        match.name = entry.WbName;
-        match.riders = entry.team.regulars;
-        match.substitutes = entry.team.substitutes;
-        out.append(match);
-    }
+    for (const ACCompetitorData& entry : qAsConst(read))
+        out.append(StoredEntryIndex::Match::of(entry));
     return outcome;
 }
 

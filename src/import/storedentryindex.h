@@ -46,6 +46,12 @@ public:
         // line-up as the entry read gives it (ACTeamData::readsBackAs()).
         QList<int> riders;
         QList<int> substitutes;
+
+        // The entry as the program's entry read gives it.
+        static Match of(const ACCompetitorData& entry)
+        {
+            return {entry.ID, entry.WbName, entry.team.regulars, entry.team.substitutes};
+        }
     };
 
     // Every row of table "starter"; false, with the index empty, when the

@@ -85,14 +85,8 @@ QStringList readThrough(MeldeListeDB& db, const ACCompetitorData& filter)
     if (!db.getACCompetitors(read, &filter, 0))
         return {QStringLiteral("unread: ") + db.lastError};
     QList<StoredEntryIndex::Match> matches;
-    for (const ACCompetitorData& entry : qAsConst(read)) {
-        StoredEntryIndex::Match match;
-        match.ID = entry.ID;
-        match.name = entry.WbName;
-        match.riders = entry.team.regulars;
-        match.substitutes = entry.team.substitutes;
-        matches.append(match);
-    }
+    for (const ACCompetitorData& entry : qAsConst(read))
+        matches.append(StoredEntryIndex::Match::of(entry));
     return found(matches);
 }
 
