@@ -1,6 +1,7 @@
 #include "fakepeer.h"
 
 #include <QDateTime>
+#include <QTest>
 
 namespace {
 
@@ -473,4 +474,16 @@ void FakePeer::takeAck(const TestHeader& h)
         return;
     finish(true, QString());
     pump();
+}
+
+bool heardUpToNow(VeltoNetIo& io, const FakePeer& peer, const QByteArray& ioHost)
+{
+    const int before = FakePeer::select(peer.read, ioHost, PacketPing).size();
+    io.ping();
+    return QTest::qWaitFor([&] { return FakePeer::select(peer.read, ioHost, PacketPing).size() > before; }, 10000);
+}
+
+bool restedWith(VeltoNetIo& io, const FakePeer& peer, const QByteArray& ioHost)
+{
+    return timersDueWithin(2 * resendPeriodMs) && heardUpToNow(io, peer, ioHost);
 }

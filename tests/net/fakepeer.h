@@ -212,3 +212,13 @@ private:
     QList<Held> held[2];
     int heldIds = 0;
 };
+
+// The peer has read every datagram the transport (host ioHost) wrote before
+// now: the transport pings, and the peer reads its datagrams in the order
+// they were written. False when the ping was not heard within seconds.
+bool heardUpToNow(VeltoNetIo& io, const FakePeer& peer, const QByteArray& ioHost);
+
+// Whatever the transport and the peer would still do on their own had its
+// chance: every timer of theirs due within two resend periods ticked, and
+// the peer read everything the transport wrote until then.
+bool restedWith(VeltoNetIo& io, const FakePeer& peer, const QByteArray& ioHost);

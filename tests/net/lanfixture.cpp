@@ -1,5 +1,6 @@
 #include "lanfixture.h"
 
+#include "eventwatch.h"
 #include "net/veltonetstatistic.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -368,6 +370,40 @@ bool settle(VeltoNetIo& io, RawStation& station)
     waited.start();
     while (!stationOf(io, marker)) {
         if (waited.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+bool timersDueWithin(int ms)
+{
+    bool fired = false;
+    QTimer due;
+    due.setSingleShot(true);
+    due.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&due, &QTimer::timeout, [&fired] { fired = true; });
+    due.start(ms);
+    QElapsedTimer waited;
+    waited.start();
+    while (!fired) {
+        if (waited.elapsed() > ms + 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return runQueued() > 0;
+}
+
+bool heardUpToNow(VeltoNetIo& io, RawStation& station, const QByteArray& ioHost)
+{
+    const int before = station.heardFrom(ioHost, PacketPing).size();
+    io.ping();
+    QElapsedTimer waited;
+    waited.start();
+    while (station.heardFrom(ioHost, PacketPing).size() <= before) {
+        if (waited.elapsed() > 10000)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);

@@ -11,6 +11,7 @@
 #include "net/datagramfilter.h"
 #include "net/veltonetio.h"
 #include "testdatagram.h"
+#include "testsupport.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -256,6 +257,28 @@ NetStatisticEntry reportedCounts(VeltoNetIo& io, const VeltoAddress& station);
 // waits until io has added it: every datagram the station sent before has
 // been handled then.
 bool settle(VeltoNetIo& io, RawStation& station);
+
+// The station has read every datagram the transport (host ioHost) wrote
+// before now: the transport pings, and the station reads its datagrams in
+// the order they were written.
+bool heardUpToNow(VeltoNetIo& io, RawStation& station, const QByteArray& ioHost);
+
+// The transport's resend period: a data packet not acknowledged by everybody
+// meant goes again this long after its last transmission.
+constexpr int resendPeriodMs = 200;
+
+// Whether a bound in time (a lower one, read from a sender's own clock)
+// decides a check: in the normal build only. Under the sanitizers the order
+// and count of what happened decide.
+constexpr bool timeDecides = !sanitizedBuild && !threadSanitizedBuild;
+
+// Returns once every timer of this thread that falls due within ms from now
+// has fired, and what those ticks queued has run: a timer set for ms is
+// waited for, and the event loop fires due timers in the order they fall
+// due, so a timer set before it for an earlier moment ticked first however
+// slow the machine is. For checks that a timer's step (a resend) did not
+// run; false only when the wait's own timer never fired.
+bool timersDueWithin(int ms);
 
 // A veth pair: the test's own second network interface, name up with an
 // IPv4 address, the peer up or down to switch the carrier.

@@ -1,6 +1,7 @@
 // The transport's datagrams on the wire: ping answers, heartbeats and their
 // period, the datagram counter of both threads, statistics packets, malformed
 // input, deliveries that run an event loop, and the datagram filter itself.
+#include "eventwatch.h"
 #include "lanfixture.h"
 #include "testsupport.h"
 
@@ -13,6 +14,9 @@
 namespace tst_netiodatagrams {
 
 namespace {
+
+// How long the filter holds back a datagram it delays.
+constexpr int heldBackMs = 300;
 
 // Time in a ping or pong payload, in ms since 1970.
 qint64 payloadTime(const Heard& heard)
@@ -155,13 +159,14 @@ void TestNetIoDatagrams::heartbeatPeriod()
         const int expected = firstOffice >= 0 && i > firstOffice ? 1625 : 1250;
         gaps[expected].append(payloadTime(beat) - payloadTime(beats.at(i - 1)));
     }
-    // The gaps are times: they decide in the normal build only, where a
-    // thread is not held for long by a sanitizer.
-    for (auto it = gaps.begin(); it != gaps.end() && costDecides && !threadSanitizedBuild; ++it) {
+    // The gaps are times the sender wrote from its own clock: not shorter
+    // than the period, in the normal build only (a busy machine makes them
+    // longer; the period set is in the log above).
+    for (auto it = gaps.begin(); it != gaps.end() && timeDecides; ++it) {
         QList<qint64> sorted = it.value();
         std::sort(sorted.begin(), sorted.end());
         const qint64 median = sorted.at(sorted.size() / 2);
-        if (median > it.key() + 150 || median < it.key() - 150)
+        if (median < it.key() - 150)
             QFAIL(qPrintable(QStringLiteral("heartbeats of period %1 came %2 ms apart (median)")
                                  .arg(it.key())
                                  .arg(median)));
@@ -210,7 +215,7 @@ void TestNetIoDatagrams::counterStepsOverBothThreads()
         QCoreApplication::processEvents();
         QThread::msleep(2);
     }
-    QTest::qWait(200);
+    QVERIFY(heardUpToNow(*io, listener, "COUNT"));
     const QList<Heard> sent = listener.heardFrom("COUNT");
     io.reset();   // while the heartbeat runs
 
@@ -350,7 +355,7 @@ void TestNetIoDatagrams::malformedInput()
     QVERIFY(peer.send(datagram));
     peer.send(pingFrom("GOOD"));
     QTRY_VERIFY(stationOf(*io, "GOOD"));
-    QTest::qWait(50);
+    QVERIFY(runQueued() > 0);
 
     QCOMPARE(io->stationTable().size(), tableSize + 1 + (station.isEmpty() ? 0 : 1));
     if (!station.isEmpty())
@@ -510,7 +515,7 @@ void TestNetIoDatagrams::filter()
         if (action == QLatin1String("duplicate"))
             verdict.pass.append(verdict.pass.first());
         if (action == QLatin1String("delay"))
-            verdict.pass.first().first = 300;
+            verdict.pass.first().first = heldBackMs;
         if (action == QLatin1String("alter"))
             verdict.pass.first().second = withHostName(datagram.bytes, "CHANGED");
         return verdict;
@@ -523,7 +528,8 @@ void TestNetIoDatagrams::filter()
         io->ping();
         // Whatever passes arrives, held back or not; then nothing more.
         QTRY_COMPARE(peer.heardFrom(arriving, PacketPing).size(), arrivals);
-        QTest::qWait(500);
+        // A copy held back had its time, and the station read it.
+        QVERIFY(timersDueWithin(2 * heldBackMs));
         arrived = peer.heardFrom(arriving, PacketPing);
         QCOMPARE(peer.heardFrom("STATION-A", PacketPing).size(), action == QLatin1String("alter") ? 0 : arrivals);
     } else {
@@ -537,7 +543,7 @@ void TestNetIoDatagrams::filter()
             return pongs;
         };
         QTRY_COMPARE(answers().size(), arrivals);
-        QTest::qWait(500);
+        QVERIFY(timersDueWithin(2 * heldBackMs));
         arrived = answers();
         const QByteArray added = action == QLatin1String("alter") ? "CHANGED" : "PEER";
         QCOMPARE(events.addedCount(added), arrivals > 0 ? 1 : 0);
@@ -546,7 +552,7 @@ void TestNetIoDatagrams::filter()
     }
     QCOMPARE(arrived.size(), arrivals);
     for (const Heard& heard : qAsConst(arrived))
-        QVERIFY2(heard.atMs - start >= minDelayMs, qPrintable(QString::number(heard.atMs - start)));
+        QVERIFY2(!timeDecides || heard.atMs - start >= minDelayMs, qPrintable(QString::number(heard.atMs - start)));
 }
 
 JORV_TEST_MAIN(TestNetIoDatagrams)

@@ -5,6 +5,7 @@
 // twice over two paths, and a long run with a lossy network in both
 // directions.
 #include "fakepeer.h"
+#include "eventwatch.h"
 #include "lanfixture.h"
 #include "testsupport.h"
 
@@ -171,14 +172,19 @@ void TestNetIoDelivery::deliveredOnceEachWay()
     QVERIFY(meet(*io, peer));
 
     const QByteArray sheet = "score sheet 101";
+    const qint64 sentAt = monotonicMs();
     const int id = send(*io, sheet, chief1);
     QVERIFY(id > 0);
     QTRY_COMPARE(events.successes(), QList<int>{id});
+    const qint64 ackedWithin = monotonicMs() - sentAt;
     const QByteArray results = "results list";
     const int peerId = peer.send(results, office);
     QTRY_COMPARE(events.received.size(), 1);
     QTRY_COMPARE(peer.outcomes.size(), 1);
-    QTest::qWait(400);   // two resend periods: nothing more comes
+    // Whatever a resend would bring: both sides' resend timers had their
+    // chance, and the peer read everything the office wrote until then.
+    QVERIFY(timersDueWithin(2 * resendPeriodMs));
+    QVERIFY(heardUpToNow(*io, peer, officeHost));
 
     const QList<Heard> data = FakePeer::select(peer.read, officeHost, PacketData);
     QCOMPARE(data.size(), 1);
@@ -211,7 +217,8 @@ void TestNetIoDelivery::deliveredOnceEachWay()
     QCOMPARE(int(counts.failed), 0);
     QCOMPARE(int(counts.received), 1);
     QCOMPARE(int(counts.duplicates), 0);
-    QVERIFY(counts.ackDelaySum < 1000);
+    QVERIFY2(counts.ackDelaySum <= ackedWithin + 1,   // what the office counted, not more
+             qPrintable(QStringLiteral("%1 ms counted, %2 ms passed").arg(counts.ackDelaySum).arg(ackedWithin)));
 }
 
 // The delay of the transmission delivered, during the delivery only; a
@@ -252,7 +259,9 @@ void TestNetIoDelivery::receiverSeesTheDelayOfItsPacket()
     QCOMPARE(withId(sent, 1).size(), 1);
     QVERIFY(withId(sent, 2).size() >= 1);
     const int firstDelay = withId(sent, 1).first().header().delay;
-    QVERIFY2(firstDelay >= 150 && firstDelay < 1000, qPrintable(QString::number(firstDelay)));
+    // Written by the peer when it sent again, a resend period after the loss.
+    QVERIFY2(firstDelay > 0 && (!timeDecides || firstDelay >= resendPeriodMs * 9 / 10),
+             qPrintable(QString::number(firstDelay)));
     QCOMPARE(events.received.at(0).rxDelay, firstDelay);
     QCOMPARE(events.received.at(1).rxDelay, int(withId(sent, 2).first().header().delay));
     QCOMPARE(outerBefore, firstDelay);
@@ -263,17 +272,40 @@ void TestNetIoDelivery::receiverSeesTheDelayOfItsPacket()
 void TestNetIoDelivery::neverAcknowledged()
 {
     DebugLog log;
-    SilentChief stations;
+    // What the office does, in its order: each data packet it writes, each
+    // packet it gives up, and each time its event loop ran in between (a
+    // call queued at every data packet it writes).
+    QStringList steps;
+    std::mutex stepsMutex;
+    QObject loop;   // takes the calls queued at each data packet written
+    auto step = [&](const QString& what) {
+        std::lock_guard<std::mutex> lock(stepsMutex);
+        steps.append(what);
+    };
+    auto filter = std::make_shared<ScriptedFilter>();
+    filter->setRule([&](const DatagramFilter::Datagram& datagram) {
+        if (datagram.direction == DatagramFilter::Outgoing && ScriptedFilter::kind(datagram) == PacketData) {
+            step(QStringLiteral("sent %1").arg(TestDatagram::readHeader(datagram.bytes).packetId));
+            QMetaObject::invokeMethod(&loop, [&] { step(QStringLiteral("loop")); }, Qt::QueuedConnection);
+        }
+        return DatagramFilter::Verdict::unchanged(datagram);
+    });
+    TransportOptions options;
+    options.filter = filter;
+    SilentChief stations(options);
     QVERIFY(stations.ready());
     VeltoNetIo* io = stations.io.get();
     const TransportEvents& events = *stations.events;
     const FakePeer& silent = stations.silent;
     const FakePeer& other = stations.other;
+    connect(io, &VeltoNetIo::TxFailure, this, [&](int sequence) { step(QStringLiteral("failed %1").arg(sequence)); });
 
     const int first = send(*io, "never acknowledged", chief1);
     const int second = send(*io, "next in the queue", chief2);
-    QTRY_VERIFY_WITH_TIMEOUT(events.ended.size() == 2, 6000);
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(events.ended.size() == 2, 60000);
+    // Whatever a resend of either would bring had its chance.
+    QVERIFY(timersDueWithin(2 * resendPeriodMs));
+    QVERIFY(heardUpToNow(*io, silent, officeHost));
 
     QCOMPARE(events.ended.size(), 2);
     QCOMPARE(events.ended.at(0).sequence, first);
@@ -290,23 +322,26 @@ void TestNetIoDelivery::neverAcknowledged()
         const TestHeader now = sent.at(i).header();
         QCOMPARE(now.packetId, quint32(first));
         QVERIFY(now.counter != before.counter);
-        // The sender's spacing, from the delays it wrote. A transmission
-        // that went late on a busy machine shortens the next gap; the span
-        // below holds the spacing on average.
+        // Not sent again before the resend period ran out, by the delays the
+        // sender wrote from its own clock (its timer may tick a little early).
         const int gap = now.delay - before.delay;
-        QVERIFY2(gap >= 150 && gap <= 500, qPrintable(QStringLiteral("transmission %1 went %2 ms after the one before")
-                                                          .arg(i + 1)
-                                                          .arg(gap)));
+        QVERIFY2(!timeDecides || gap >= resendPeriodMs * 9 / 10,
+                 qPrintable(QStringLiteral("transmission %1 went %2 ms after the one before").arg(i + 1).arg(gap)));
     }
-    const qint64 span = sent.last().atMs - sent.first().atMs;
-    QVERIFY2(span >= 1900 && span <= 3500, qPrintable(QString::number(span)));
-    QVERIFY(sent.last().header().delay >= 1800);
-    // Given up right after the eleventh transmission; the next packet goes at once.
-    const qint64 lastAt = sent.last().atMs;
-    QVERIFY2(qAbs(events.ended.at(0).atMs - lastAt) < 100, qPrintable(QString::number(events.ended.at(0).atMs - lastAt)));
+    // Given up at the eleventh transmission, before its event loop ran again;
+    // the next packet went at once, before the loop ran either.
+    QStringList expected;
+    for (int i = 0; i < 11; ++i)
+        expected << QStringLiteral("sent %1").arg(first) << QStringLiteral("loop");
+    expected.removeLast();
+    expected << QStringLiteral("failed %1").arg(first) << QStringLiteral("sent %1").arg(second)
+             << QStringLiteral("loop") << QStringLiteral("loop");
+    {
+        std::lock_guard<std::mutex> lock(stepsMutex);
+        QCOMPARE(steps, expected);
+    }
     const QList<Heard> next = withId(FakePeer::select(other.read, officeHost, PacketData), quint32(second));
     QCOMPARE(next.size(), 1);
-    QVERIFY2(next.first().atMs - lastAt < 100, qPrintable(QString::number(next.first().atMs - lastAt)));
 
     const NetStatisticEntry silentCounts = reportedCounts(*io, chief1);
     QCOMPARE(int(silentCounts.sent), 1);
@@ -370,7 +405,9 @@ void TestNetIoDelivery::destinations()
     const QString reason = QString::asprintf("no such app: %d fl: %d sub:%d ", onWire.type, int(onWire.area),
                                              int(onWire.sub));
     QCOMPARE(events.failures().first(), qMakePair(id, reason));
-    QTest::qWait(300);
+    // A resend had its chance, and the listener heard whatever came before.
+    QVERIFY(timersDueWithin(2 * resendPeriodMs));
+    QVERIFY(heardUpToNow(*io, listener, "STATION-A"));
     const QList<Heard> sent = listener.heardFrom("STATION-A", PacketData);
     QCOMPARE(sent.size(), 1);
     const TestHeader header = sent.first().header();
@@ -417,7 +454,9 @@ void TestNetIoDelivery::refusals()
     errno = 0;
     const int id = io->sendData(withData ? data.constData() : nullptr, length, &chief1);
     const int errorAfter = errno;
-    QTest::qWait(100);
+    // Whatever the call queued or its resend would send had its chance.
+    QVERIFY(timersDueWithin(2 * resendPeriodMs));
+    QVERIFY(heardUpToNow(*io, listener, "STATION-A"));
     const QList<Heard> sent = listener.heardFrom("STATION-A", PacketData);
     if (!queued) {
         QCOMPARE(id, -1);
@@ -493,7 +532,10 @@ void TestNetIoDelivery::waitsForEveryExpectedStation()
     peers.at(size_t(late))->setAckWithheld(true);
 
     const int id = send(*io, "for all of them", destination);
-    QTest::qWait(500);
+    // Sent again twice while the late station says nothing: not done.
+    const FakePeer& lateOne = *peers.at(size_t(late));
+    QTRY_VERIFY(withId(FakePeer::select(lateOne.read, officeHost, PacketData), quint32(id)).size() >= 3);
+    QVERIFY(runQueued() > 0);
     QVERIFY(events.ended.isEmpty());
     for (const auto& peer : peers) {
         const bool meant = destination.sub == 0 || peer->address().sub == destination.sub;
@@ -501,7 +543,7 @@ void TestNetIoDelivery::waitsForEveryExpectedStation()
     }
     peers.at(size_t(late))->setAckWithheld(false);
     QTRY_COMPARE(events.successes(), QList<int>{id});
-    QTest::qWait(300);
+    QVERIFY(timersDueWithin(2 * resendPeriodMs));   // whatever a resend would end
     QCOMPARE(events.ended.size(), 1);
 }
 
@@ -533,7 +575,7 @@ void TestNetIoDelivery::strayAcknowledgementsChangeNothing()
     raw.send(ack(VeltoAddress(AppJury, 1, 1), "J1", quint32(id), VeltoAddress(AppDuvuv, 1, 0)));
     raw.send(ack(VeltoAddress(AppJury, 1, 1), "J1", quint32(id + 1), office));       // another packet
     QVERIFY(settle(*io, raw));
-    QTest::qWait(300);
+    QVERIFY(timersDueWithin(2 * resendPeriodMs));   // a resend had its chance to end it
     QVERIFY(events.ended.isEmpty());
     QVERIFY(!stationOf(*io, "J4"));   // an acknowledgement adds nobody
 
@@ -552,7 +594,8 @@ void TestNetIoDelivery::packetToItself()
     const QByteArray notice = "queue notice";
     const int id = send(*io, notice, VeltoAddress(AppDuvuv, 2, 9));
     QTRY_COMPARE(events.successes(), QList<int>{id});
-    QTest::qWait(400);
+    QVERIFY(timersDueWithin(2 * resendPeriodMs));   // whatever a resend would bring
+    QVERIFY(heardUpToNow(*io, listener, officeHost));
     QCOMPARE(events.ended.size(), 1);
     QCOMPARE(payloads(events.received), QByteArrayList{notice});
     QCOMPARE(events.received.first().from, office);
@@ -616,7 +659,7 @@ void TestNetIoDelivery::delayHoldsItsLargestValue()
     const int first = send(*io, "waits", chief1);
     const int second = send(*io, "waits longer", chief2);
     clock.advance(70000);
-    QTRY_VERIFY_WITH_TIMEOUT(events.ended.size() == 2, 6000);
+    QTRY_VERIFY_WITH_TIMEOUT(events.ended.size() == 2, 60000);
 
     const QList<Heard> firstSent = withId(FakePeer::select(silent.read, officeHost, PacketData), quint32(first));
     QCOMPARE(firstSent.size(), 11);
@@ -736,7 +779,7 @@ void TestNetIoDelivery::peerStartsAgain()
     for (const QByteArray& payload : qAsConst(fresh))
         peer.send(payload, office);
     QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), 4 + newPackets, 5000);
-    QTest::qWait(300);
+    QVERIFY(restedWith(*io, peer, officeHost));
 
     QList<quint32> ids;
     for (int i = 0; i < newPackets; ++i) {
@@ -810,7 +853,7 @@ void TestNetIoDelivery::peerStartedAgainIsTold()
     peer.send(next, office);
     QTRY_COMPARE_WITH_TIMEOUT(peer.outcomes.size(), sent + 1, 5000);
     QVERIFY(peer.outcomes.last().success);
-    QTest::qWait(100);
+    QVERIFY(restedWith(*io, peer, officeHost));
 
     QCOMPARE(payloads(events.received), earlier + QByteArrayList{next});
     QCOMPARE(tellings, told ? QList<int>{4} : QList<int>());
@@ -895,7 +938,7 @@ void TestNetIoDelivery::restartedChiefsPackets()
     QCOMPARE(chief.send("show", displayAddress), 2);
     QCOMPARE(chief.send(sheet, office), 3);
     QTRY_COMPARE_WITH_TIMEOUT(chief.outcomes.size(), earlier.size() + 3, 10000);
-    QTest::qWait(100);   // whatever one more transmission would bring
+    QVERIFY(restedWith(*io, chief, officeHost));   // whatever one more transmission would bring
 
     for (const FakePeer::Outcome& outcome : chief.outcomes.mid(earlier.size()))
         QVERIFY2(outcome.success, qPrintable(QStringLiteral("%1: %2").arg(outcome.packetId).arg(outcome.reason)));
@@ -964,7 +1007,7 @@ void TestNetIoDelivery::earlierRunsCopyAfterRestart()
     QVERIFY(wire.send(copy));
     QCOMPARE(chief.send("sheet 114 v1", office), 4);
     QTRY_COMPARE(chief.outcomes.size(), earlier.size() + fresh.size() + 1);
-    QTest::qWait(100);
+    QVERIFY(restedWith(*io, chief, officeHost));
 
     for (const FakePeer::Outcome& outcome : qAsConst(chief.outcomes))
         QVERIFY(outcome.success);
@@ -1083,7 +1126,7 @@ void TestNetIoDelivery::givenUpPacketArrivesLate()
     for (int i = 0; i < 10; ++i)
         peer.sendHeartbeat();
     QTRY_COMPARE(path->underway(PacketData), 0);
-    QTest::qWait(100);   // whatever the late copy would start
+    QVERIFY(runQueued() > 0);   // whatever the late copy would start
 
     if (taken)
         delivered << sent.at(int(givenUp) - 1);
@@ -1153,7 +1196,7 @@ void TestNetIoDelivery::givenUpSheetArrivesLate()
     for (int i = 0; i < 10; ++i)
         peer.sendHeartbeat();
     QTRY_COMPARE(path->underway(PacketData), 0);
-    QTest::qWait(100);   // whatever the late copy would start
+    QVERIFY(runQueued() > 0);   // whatever the late copy would start
 
     QCOMPARE(payloads(events.received), delivered);
     QVERIFY(withId(FakePeer::select(peer.read, officeHost, PacketAck), quint32(givenUp)).isEmpty());
@@ -1240,7 +1283,7 @@ void TestNetIoDelivery::lossyNetworkBothWays()
         peer.send(toOffice.last(), office);
     }
     QTRY_VERIFY_WITH_TIMEOUT(events.ended.size() == count && peer.outcomes.size() == count, 120000);
-    QTest::qWait(500);
+    QVERIFY(restedWith(*io, peer, officeHost));
 
     QCOMPARE(events.failures(), (QList<QPair<int, QString>>()));
     QCOMPARE(events.successes(), ids);

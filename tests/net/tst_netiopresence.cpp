@@ -1,6 +1,7 @@
 // Station presence: the station table filled by pings and pongs, emptied by
 // shutdowns and silence, taking an own address, and the warnings about a
 // second station with the own address and stations of another version.
+#include "eventwatch.h"
 #include "lanfixture.h"
 #include "testsupport.h"
 
@@ -64,7 +65,20 @@ void TestNetIoPresence::twoStationsFindEachOther()
 
     QTRY_VERIFY(stationOf(*stationA, "HOST-B") && stationOf(*stationB, "HOST-A") && stationOf(*stationA, "HOST-A")
                 && stationOf(*stationB, "HOST-B"));
-    QTest::qWait(300);   // later pongs add nobody again
+    // Each answers a later ping of the other: once the answers are on the
+    // wire and read, a later pong has had its chance to add somebody again.
+    RawStation wire;
+    const auto answered = [&wire](const QByteArray& host, const QByteArray& pinger) {
+        for (const Heard& pong : wire.heardFrom(host, PacketPong)) {
+            if (TestDatagram::readPong(pong.payload()).hostName == pinger)
+                return true;
+        }
+        return false;
+    };
+    stationA->ping();
+    stationB->ping();
+    QTRY_VERIFY(answered("HOST-A", "HOST-B") && answered("HOST-B", "HOST-A"));
+    QVERIFY(runQueued() > 0);
 
     QCOMPARE(stationA->stationTable().size(), 2);
     QCOMPARE(stationB->stationTable().size(), 2);
@@ -244,7 +258,7 @@ void TestNetIoPresence::setApp()
     peer.clear();
 
     QCOMPARE(io->setApp(type, 0, sub), taken);
-    QTest::qWait(200);
+    QVERIFY(heardUpToNow(*io, peer, "STATION-A"));   // whatever the change queued went out
 
     VeltoAddress own;
     io->getOwnAddress(&own);
@@ -260,6 +274,8 @@ void TestNetIoPresence::setApp()
         if (heard.kind() == PacketShutdown || heard.kind() == PacketPing)
             sent.append(heard);
     }
+    QVERIFY(!sent.isEmpty() && sent.last().kind() == PacketPing);
+    sent.removeLast();   // the ping that showed everything before was heard
     if (!onWire) {
         QCOMPARE(sent.size(), 0);
         return;

@@ -1,6 +1,7 @@
 // The transport's sockets on loopback and on a second interface (a veth pair
 // of the test's own namespace): binding and the group, an interface going down
 // and up, the firewall warning, the network bugfix option and failed writes.
+#include "eventwatch.h"
 #include "lanfixture.h"
 #include "testsupport.h"
 
@@ -123,11 +124,16 @@ void TestNetIoSockets::socketPerInterface()
     // The group station joined on jv0 hears the group only.
     if (lan)
         QTRY_COMPARE(group.heardFrom("STATION-A", PacketPing).size(), 1);
-    QTest::qWait(100);
-    const QList<Heard> groupPings = group.heardFrom("STATION-A", PacketPing);
-    QCOMPARE(groupPings.size(), lan ? 1 : 0);
+    // A second ping marks the end: once each station heard it where it
+    // hears it at all, a datagram of another socket sent before had come.
+    io->ping();
+    QTRY_COMPARE(loopback.heardFrom("STATION-A", PacketPing).size(), 2);
     if (lan)
-        QCOMPARE(groupPings.first().from, QHostAddress(QStringLiteral("10.97.0.1")));
+        QTRY_COMPARE(group.heardFrom("STATION-A", PacketPing).size(), 2);
+    const QList<Heard> groupPings = group.heardFrom("STATION-A", PacketPing);
+    QCOMPARE(groupPings.size(), lan ? 2 : 0);
+    for (const Heard& ping : groupPings)
+        QCOMPARE(ping.from, QHostAddress(QStringLiteral("10.97.0.1")));
 
     // A station on the group reaches the transport only through the LAN
     // socket, at once: the reads of both sockets before left none of them deaf.
@@ -135,7 +141,8 @@ void TestNetIoSockets::socketPerInterface()
     if (lan) {
         QTRY_VERIFY_WITH_TIMEOUT(stationOf(*io, "GROUP-PEER"), 500);
     } else {
-        QTest::qWait(200);
+        // A marker through loopback, sent after it, is taken first.
+        QVERIFY(settle(*io, loopback));
         QVERIFY(!stationOf(*io, "GROUP-PEER"));
     }
 }
@@ -205,7 +212,10 @@ void TestNetIoSockets::closedSocketTakesNoWrites()
     loopback.clear();
     io->ping();
     QTRY_COMPARE(loopback.heardFrom("STATION-A", PacketPing).size(), 1);
-    QTest::qWait(100);
+    // The group station's own datagram on the group, sent after the ping,
+    // comes after whatever the closed socket would have sent.
+    QVERIFY(group.send(pingFrom("GROUP-MARK")));
+    QTRY_VERIFY(!group.heardFrom("GROUP-MARK", PacketPing).isEmpty());
     QCOMPARE(group.heardFrom("STATION-A", PacketPing).size(), 0);
 }
 
@@ -263,7 +273,7 @@ void TestNetIoSockets::firewallWarning()
     // check.
     if (!dropExternal && interfaces.contains(QStringLiteral("jv0")))
         QTRY_VERIFY(readOnLan > readBefore);
-    QTest::qWait(100);
+    QVERIFY(runQueued() > 0);
     io->checkAlive();
 
     QCOMPARE(events.warnings, warns ? QStringList{firewallText} : QStringList());

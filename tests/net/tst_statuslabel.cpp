@@ -2,6 +2,7 @@
 // between its own colour and yellow.
 #include "net/statuslabel.h"
 #include "eventwatch.h"
+#include "lanfixture.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -113,7 +114,8 @@ void TestStatusLabel::blinkTimer()
     // nothing else: yellow with the first, green again with the second.
     QTimer* blink = activeTimer(label);
     QVERIFY(blink);
-    QCOMPARE(blink->interval(), 500);
+    const int period = blink->interval();
+    QCOMPARE(period, 500);
     QVERIFY(!blink->isSingleShot());
     int ticks = 0;
     const EventWatch ticking(blink, QEvent::Timer, [&] { ++ticks; });
@@ -127,10 +129,14 @@ void TestStatusLabel::blinkTimer()
     label.startBlink();
     QVERIFY(label.isBlinking());
 
+    const int ticked = ticks;
     label.stopBlink();
     QVERIFY(!label.isBlinking());
     QCOMPARE(label.backgroundColor(), green);
-    QTest::qWait(600);
+    // Stopped, its timer ticks no more: a timer set after the period ran
+    // out fires after any tick due before it.
+    QVERIFY(timersDueWithin(2 * period));
+    QCOMPARE(ticks, ticked);
     QCOMPARE(label.backgroundColor(), green);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/jorvprops.h"
 #include "frame/notification.h"
+#include "eventwatch.h"
 #include "lanfixture.h"
 #include "openwindows.h"
 #include "model/accompetitordata.h"
@@ -18,7 +19,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <QtTest>
 
@@ -177,6 +180,11 @@ bool meetEngine(DuvuvNetEngine& engine, FakeStation& station)
                            5000);
 }
 
+bool boxesHadTheirChance()
+{
+    return timersDueWithin(QApplication::doubleClickInterval() + 100);
+}
+
 bool EngineFixture::meet(FakeStation& station)
 {
     return meetEngine(*engine, station);
@@ -194,9 +202,42 @@ bool EngineFixture::delivered(FakeStation& station, int packetId)
         },
         10000);
     // Boxes are opened through queued connections.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    return acknowledged;
+    return runQueued() > 0 && acknowledged;
+}
+
+bool EngineFixture::sentUpToNow(FakeStation& station)
+{
+    if (runQueued() == 0)
+        return false;
+    const QByteArray mark = "end";   // too short for a message: no station takes it as one
+    const auto marks = [&station, &mark] {
+        return std::count_if(station.deliveries.cbegin(), station.deliveries.cend(),
+                             [&mark](const FakePeer::Delivery& delivery) { return delivery.payload == mark; });
+    };
+    const auto before = marks();
+    const VeltoAddress to = station.address();
+    if (engine->netIo()->sendData(mark.constData(), mark.size(), &to) <= 0)
+        return false;
+    return QTest::qWaitFor([&] { return marks() > before; }, 20000) && runQueued() > 0;
+}
+
+bool EngineFixture::rested(FakeStation& station, int ms)
+{
+    return timersDueWithin(ms) && sentUpToNow(station);
+}
+
+bool EngineFixture::visitsPassed(int visits, FakeStation* station)
+{
+    auto* timer = engine->findChild<QTimer*>(QStringLiteral("stateTimer"), Qt::FindDirectChildrenOnly);
+    if (!timer || !timer->isActive())
+        return false;
+    const int areasServed = 3;   // one a tick, in turn
+    int ticks = 0;
+    const EventWatch ticking(timer, QEvent::Timer, [&ticks] { ++ticks; });
+    const int timeoutMs = 60000 + visits * areasServed * timer->interval();
+    if (!QTest::qWaitFor([&] { return ticks >= visits * areasServed; }, timeoutMs))
+        return false;
+    return station ? sentUpToNow(*station) : runQueued() > 0;
 }
 
 QByteArray EngineFixture::fileBytes() const

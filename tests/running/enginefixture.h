@@ -24,6 +24,11 @@ class QDialog;
 // each other.
 bool meetEngine(DuvuvNetEngine& engine, FakeStation& station);
 
+// Returns once a box the office queued by now would have opened: the pause
+// its box queue keeps after an answer ran out (a timer set after it fired)
+// and what was queued ran.
+bool boxesHadTheirChance();
+
 // Puts a link into a state directly, for what its steps never reach (the
 // link of an area above the area count).
 class DuvuvNetEngineProbe
@@ -109,6 +114,20 @@ public:
     // The station's data packet was acknowledged by the office, which has
     // handled it then; the office's queued boxes are shown too.
     bool delivered(FakeStation& station, int packetId);
+    // What the engine had sent the station before now has reached it: what
+    // the event loop held ran, then a packet too short to be a message,
+    // queued behind whatever the engine's transport still had to send, was
+    // delivered to the station (the transport sends one packet at a time, in
+    // order). Only while the engine holds the office address.
+    bool sentUpToNow(FakeStation& station);
+    // Whatever the engine would still do on its own within ms had its
+    // chance: every timer due by then ticked; then as sentUpToNow.
+    bool rested(FakeStation& station, int ms);
+    // Returns once the engine's state machine visited every area so many
+    // more times (its timer ticks once for each area in turn), then as
+    // sentUpToNow for the station, if any, else once what the visits queued
+    // ran.
+    bool visitsPassed(int visits, FakeStation* station = nullptr);
     // The Chief plays its side of the link with the office's competition
     // and meets the office; true once its area's link reached the state
     // (LinkReady: and the Chief took the request for all sheets).

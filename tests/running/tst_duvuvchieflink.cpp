@@ -199,7 +199,7 @@ void TestDuvuvChiefLink::silentChiefBecomesUnusable()
     QVERIFY2(ticksWhenAsked.last() >= 10 * 3, qPrintable(QStringLiteral("after %1 ticks").arg(ticksWhenAsked.last())));
     QCOMPARE(chief.competitions().first().first, QByteArray("Pokal"));
     QCOMPARE(chief.competitions().first().second, officeFixtureDate());
-    QTest::qWait(6 * visitMs);
+    QVERIFY(fx->visitsPassed(6, &chief));
     QCOMPARE(trace(chief), QStringLiteral("RRRWRRRWRRRWRR"));
     QCOMPARE(fx->engine->linkState(0), LinkUnusable);
     QVERIFY(lamp(*fx->engine, 1)->isBlinking());
@@ -212,7 +212,7 @@ void TestDuvuvChiefLink::chiefAboveAreaCountIsIgnored()
     chief.script.wettkampfDate = officeFixtureDate();
     chief.play();
     QVERIFY(fx->meet(chief));
-    QTest::qWait(12 * visitMs);
+    QVERIFY(fx->visitsPassed(12, &chief));
     QCOMPARE(trace(chief), QString());
     QCOMPARE(fx->engine->linkState(2), LinkIdle);
 
@@ -222,7 +222,7 @@ void TestDuvuvChiefLink::chiefAboveAreaCountIsIgnored()
                                                     competitionBody("Pokal", officeFixtureDate()))));
     QVERIFY(fx->delivered(chief, chief.sendToOffice(WireMsg::Anzeige, WireMsg::ErgebnisList,
                                                     resultsBody({{301, 1000}}))));
-    QTest::qWait(3 * visitMs);
+    QVERIFY(fx->visitsPassed(3, &chief));
     QCOMPARE(fx->engine->linkState(2), LinkIdle);
     QCOMPARE(trace(chief), QString());
     QVERIFY(fx->prompts->prompts.isEmpty());
@@ -280,11 +280,11 @@ void TestDuvuvChiefLink::competitionComparison()
         QTRY_COMPARE(trace(chief).remove(QLatin1Char('R')).remove(QLatin1Char('W')), QStringLiteral("QES"));
         QCOMPARE(chief.requestedSheets(), QList<int>{0});
     } else {
-        QTest::qWait(4 * visitMs);
+        QVERIFY(fx->visitsPassed(4, &chief));
         QVERIFY(!trace(chief).contains(QLatin1Char('Q')));
         QCOMPARE(trace(chief).endsWith(QLatin1Char('R')), true);
         const QString before = trace(chief);
-        QTest::qWait(4 * visitMs);
+        QVERIFY(fx->visitsPassed(4, &chief));
         QCOMPARE(trace(chief), before);
         QCOMPARE(int(fx->engine->linkState(0)), state);
     }
@@ -322,7 +322,7 @@ void TestDuvuvChiefLink::competitionWhileReadyIsOutOfBand()
     QCOMPARE(fx->engine->linkState(0), LinkReady);
     QVERIFY2(shownTexts(shown).contains(QStringLiteral("Got out-of-band Wettkampf from Chief 1 ...")),
              qPrintable(shownTexts(shown).join(" | ")));
-    QTest::qWait(3 * visitMs);
+    QVERIFY(fx->visitsPassed(3, &chief));
     QCOMPARE(linkTrace(chief), before);
     QVERIFY(fx->prompts->prompts.isEmpty());
 }
@@ -516,7 +516,7 @@ void TestDuvuvChiefLink::resultsListComparison()
                                 "zusätzlichen Starter beim Chief ausdrucken!"));
     }
     if (state == LinkUnusable) {
-        QTest::qWait(3 * visitMs);
+        QVERIFY(fx->visitsPassed(3, &chief));
         QVERIFY(chief.requestedSheets().isEmpty());
         return;
     }
@@ -543,7 +543,7 @@ void TestDuvuvChiefLink::resultsListOutsideItsStepIsIgnored()
     QVERIFY2(shownTexts(shown).contains(QStringLiteral("Ignoring out-of-band Ergebnislist from Chief 1 ...")),
              qPrintable(shownTexts(shown).join(" | ")));
     QCOMPARE(fx->engine->linkState(0), LinkReady);
-    QTest::qWait(3 * visitMs);
+    QVERIFY(fx->visitsPassed(3, &chief));
     QCOMPARE(linkTrace(chief), before);
     QVERIFY(fx->prompts->prompts.isEmpty());
     QVERIFY(!lamp(*fx->engine, 1)->isBlinking());
@@ -611,7 +611,7 @@ void TestDuvuvChiefLink::lostChiefFallsBackToIdle()
     QVERIFY(fx->link(chief));
     chief.sendShutdown();
     QTRY_COMPARE(fx->engine->linkState(0), LinkIdle);
-    QTest::qWait(3 * visitMs);
+    QVERIFY(fx->visitsPassed(3));
     QVERIFY(!lamp(*fx->engine, 1)->isBlinking());
     // Red as the lamp of the area without Chief.
     QCOMPARE(lamp(*fx->engine, 1)->backgroundColor(), lamp(*fx->engine, 2)->backgroundColor());

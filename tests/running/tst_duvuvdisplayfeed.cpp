@@ -4,6 +4,7 @@
 // destination, a manually scored sheet, answers to requests for starters and
 // the forwards of the run windows.
 #include "enginefixture.h"
+#include "eventwatch.h"
 #include "core/helpers.h"
 #include "running/duvuvsettings.h"
 
@@ -122,7 +123,10 @@ void TestDuvuvDisplayFeed::newDisplayGetsItsData()
     if (heardBefore) {
         display = std::make_unique<FakeDisplay>(area, type);
         QTRY_VERIFY(stationOf(*fx->engine->netIo(), display->hostName()));
-        QTest::qWait(100);
+        // What the engine did on hearing it ran, and the display read what
+        // the engine wrote until then.
+        QVERIFY(runQueued() > 0);
+        QVERIFY(heardUpToNow(*fx->engine->netIo(), *display, "OFFICE"));
         QVERIFY(display->messages().isEmpty());
     }
     QVERIFY(fx->engine->startNetwork());
@@ -135,7 +139,7 @@ void TestDuvuvDisplayFeed::newDisplayGetsItsData()
     // All disciplines, sorted by start number.
     QCOMPARE(lines.at(2), allResults);
     QCOMPARE(FakeDisplay::factorsOf(display->messages().at(1)), expectedFactors());
-    QTest::qWait(100);
+    QVERIFY(fx->sentUpToNow(*display));
     QCOMPARE(display->lines().size(), 3);
 }
 
@@ -154,7 +158,7 @@ void TestDuvuvDisplayFeed::destinationsWithoutAddress()
     QTRY_COMPARE(display1.lines().mid(3), QStringList({"Faktoren 98", eliteResults}));
     QTRY_COMPARE(display2.lines().mid(3), QStringList({"Faktoren 98", eliteResults}));
     QTRY_COMPARE(display3.lines().mid(3), QStringList({"Faktoren 98"}));
-    QTest::qWait(200);
+    QVERIFY(fx->sentUpToNow(display3));
     QCOMPARE(display3.lines().size(), 4);
 }
 
@@ -192,7 +196,7 @@ void TestDuvuvDisplayFeed::manuallyScoredSheet()
         QCOMPARE(starter.club, QByteArray("RV Halle"));
         QCOMPARE(starter.combinedID, makeCombinedID(1, 2, 7));
     }
-    QTest::qWait(200);
+    QVERIFY(fx->sentUpToNow(display2));
     QCOMPARE(display2.lines().size(), 3);
 }
 
@@ -266,7 +270,7 @@ void TestDuvuvDisplayFeed::faultyDisplayGetsEachMessageOnce()
 
     const QStringList expected = {competitionLine, "Faktoren 98", allResults, "Faktoren 98", eliteResults};
     QTRY_COMPARE_WITH_TIMEOUT(display.lines().size(), expected.size(), 20000);
-    QTest::qWait(500);
+    QVERIFY(fx->sentUpToNow(display));
     QStringList got = display.lines();
     QStringList wanted = expected;
     std::sort(got.begin(), got.end());

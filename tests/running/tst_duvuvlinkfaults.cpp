@@ -149,7 +149,7 @@ void TestDuvuvLinkFaults::lostControlMessageIsAskedAgain()
     QTRY_VERIFY_WITH_TIMEOUT(fx->engine->linkState(0) >= slowUntil && fx->engine->linkState(0) <= LinkReady, 30000);
     fx->engine->setTimeScale(fastScale, scale);
     QTRY_COMPARE_WITH_TIMEOUT(fx->engine->linkState(0), LinkReady, 30000);
-    QTest::qWait(4 * fastVisitMs);
+    QVERIFY(fx->visitsPassed(4, &chief));
     QCOMPARE(fx->engine->linkState(0), LinkReady);
     QVERIFY(fx->prompts->prompts.isEmpty());
     if (sub == WireMsg::Quali && family == WireMsg::Obmann)

@@ -7,6 +7,7 @@
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "enginefixture.h"
+#include "eventwatch.h"
 #include "fakepeer.h"
 #include "frame/notification.h"
 #include "lanfixture.h"
@@ -216,7 +217,7 @@ void TestDuvuvNetEngine::takesOfficeAddress()
     QCOMPARE(changes.count(), 1);
     QVERIFY(engine->currentMessage().isEmpty());
 
-    QTest::qWait(50);
+    QVERIFY(boxesHadTheirChance());
     QVERIFY(prompts->prompts.isEmpty());
 }
 
@@ -232,7 +233,7 @@ void TestDuvuvNetEngine::secondOfficeRefusesAddress()
     // The box opens from the event loop, after startNetwork returned.
     QVERIFY(prompts->prompts.isEmpty());
     QTRY_COMPARE(prompts->prompts.size(), 1);
-    QTest::qWait(100);
+    QVERIFY(boxesHadTheirChance());
     QCOMPARE(prompts->prompts.size(), 1);
 
     const UserPrompt& box = prompts->prompts.first();
@@ -263,14 +264,14 @@ void TestDuvuvNetEngine::duplicateWarnsOnceWhileItsBoxIsOpen()
         shown << prompt.text;
         if (shown.size() == 1) {
             nestedResult = engine->startNetwork();
-            QTest::qWait(100);
+            runQueued();   // a second warning would be queued now
         }
         return defaultAnswer(prompt);
     });
 
     QVERIFY(!engine->startNetwork());
     QTRY_VERIFY(!shown.isEmpty());
-    QTest::qWait(100);
+    QVERIFY(boxesHadTheirChance());
     QVERIFY(!nestedResult);
     QCOMPARE(shown.size(), 1);
 

@@ -200,7 +200,8 @@ void TestDuvuvSendQueue::changedSheetsGoOneAtATime()
 
     if (reason.isEmpty()) {
         QTRY_COMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen 103 an den Chief gesendet"));
-        QTest::qWait(replyMs * 2);
+        // Its reply time ran out meanwhile; a warning would have been shown.
+        QVERIFY(fx->rested(*chief, replyMs * 2) && boxesHadTheirChance());
         QVERIFY(warnings().isEmpty());
     } else {
         QTRY_COMPARE(warnings().size(), 3);
@@ -255,7 +256,7 @@ void TestDuvuvSendQueue::receiptForNoSheetIgnored()
     const int packet = chief->sendToOffice(WireMsg::Gericht, WireMsg::StarterResponse,
                                            TestBodies::starterResponse(0, 0, 1, 7, error));
     QVERIFY(fx->delivered(*chief, packet));
-    QTest::qWait(50);
+    QVERIFY(boxesHadTheirChance());
     QVERIFY(warnings().isEmpty());
     QCOMPARE(fx->engine->currentMessage(), shown);
 
@@ -348,7 +349,7 @@ void TestDuvuvSendQueue::sheetsThatCannotGo()
         QTRY_COMPARE(warnings().size(), 2);   // both sheets of the unusable Chief
     else
         QTRY_COMPARE(chief->startersReceived(), QList<int>{102});
-    QTest::qWait(replyMs);
+    QVERIFY(fx->rested(*chief, replyMs));
     QCOMPARE(chief->startersReceived(), unusable ? QList<int>() : QList<int>{102});
 
     QStringList shownWarnings = warnings();
@@ -461,7 +462,7 @@ void TestDuvuvSendQueue::unreadJudgementsKeepTheSheet()
 
     fx->engine->sendStarter(anna);
     QTRY_COMPARE(warnings().size(), 1);
-    QTest::qWait(replyMs);
+    QVERIFY(fx->rested(*chief, replyMs));
     QVERIFY(chief->startersReceived().isEmpty());
     const QString told = warnings().first();
     const QString unreadable = notSent(QStringLiteral("Anna Berg"), 101, QString());
@@ -730,7 +731,7 @@ void TestDuvuvSendQueue::nothingQueuedBeforeOfficeAddress()
     chief = std::make_unique<FakeChief>(1);
     chief->script.results = {{101, 900}, {102, 800}, {103, 700}};
     QVERIFY(fx->link(*chief));
-    QTest::qWait(2 * replyMs);
+    QVERIFY(fx->rested(*chief, 2 * replyMs));
     QCOMPARE(chief->startersReceived(), QList<int>());
 
     // Once the address is held, a change goes out.

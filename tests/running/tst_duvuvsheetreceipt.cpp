@@ -14,6 +14,7 @@
 // say which sheets are not stored, readable whole, without moving the
 // window's buttons.
 #include "enginefixture.h"
+#include "eventwatch.h"
 #include "lockholder.h"
 #include "recordingdevice.h"
 #include "writeprotection.h"
@@ -675,7 +676,7 @@ void TestDuvuvSheetReceipt::rejections()
     QVERIFY(fx->delivered(sender, packet));
 
     if (warning.isEmpty()) {
-        QTest::qWait(50);
+        QVERIFY(boxesHadTheirChance());
         QVERIFY(fx->prompts->prompts.isEmpty());
     } else {
         QTRY_COMPARE(fx->prompts->prompts.size(), 1);
@@ -685,7 +686,7 @@ void TestDuvuvSheetReceipt::rejections()
     QVERIFY(fx->fileBytes() == before);
     QCOMPARE(present.count(), 0);
     QVERIFY(!fx->engine->currentMessage().contains(QLatin1String("erhalten")));
-    QTest::qWait(50);
+    QVERIFY(fx->sentUpToNow(display));
     QCOMPARE(display.messages().size(), shownBefore);
     QVERIFY(sendsChangedSheets(fx->office.db, *fx->engine));
 }
@@ -717,7 +718,7 @@ void TestDuvuvSheetReceipt::nameComparedInItsFirst31Bytes()
     if (accepted) {
         QCOMPARE(present.count(), 1);
         QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(wbId)), 1);
-        QTest::qWait(50);
+        QVERIFY(boxesHadTheirChance());
         QVERIFY(fx->prompts->prompts.isEmpty());
     } else {
         QTRY_COMPARE(fx->prompts->prompts.size(), 1);
@@ -788,7 +789,7 @@ void TestDuvuvSheetReceipt::failingStepKeepsDatabase()
     QCOMPARE(changed.count(), 0);
     QCOMPARE(starters.count(), 0);
     QVERIFY(!fx->engine->currentMessage().contains(QLatin1String("erhalten")));
-    QTest::qWait(50);
+    QVERIFY(fx->sentUpToNow(display));
     QCOMPARE(display.messages().size(), shownBefore);
     QVERIFY(sendsChangedSheets(fx->office.db, *fx->engine));
 }
@@ -1155,7 +1156,7 @@ void TestDuvuvSheetReceipt::notReadyLinkSendsNoList()
 
     QCOMPARE(present.count(), 1);
     QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(anna)), 1);
-    QTest::qWait(300);
+    QVERIFY(fx->sentUpToNow(display));
     QCOMPARE(display.lines().size(), 3);
 }
 
@@ -1212,7 +1213,7 @@ void TestDuvuvSheetReceipt::handCorrection()
         QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = 2 AND AbzugAusf = 285")), 1);
         QCOMPARE(fx->engine->currentMessage(), QStringLiteral("Wertungsbogen 101 vom Chief erhalten"));
     } else {
-        QTest::qWait(50);
+        QVERIFY(runQueued() > 0);
         QCOMPARE(tableDump(fx->office.db, "wertung"), judgementsBefore);
         QCOMPARE(present.count(), 0);
         QVERIFY(fx->engine->currentMessage().startsWith(QLatin1String("Wertungsbogen 101 vom Chief nicht")));
@@ -1237,7 +1238,7 @@ void TestDuvuvSheetReceipt::correctionSentBackIsNoChange()
     QVERIFY(receive(chief, sheet) > 0);
 
     QCOMPARE(present.count(), 1);
-    QTest::qWait(50);
+    QVERIFY(boxesHadTheirChance());
     QVERIFY(fx->prompts->prompts.isEmpty());
     QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(anna)), 2);
     QCOMPARE(fx->count("wertung", QStringLiteral("Gericht = 1 AND AbzugAusf = 301")), 1);
@@ -1480,7 +1481,7 @@ void TestDuvuvSheetReceipt::answerKeptOverRebuiltLinks()
         QVERIFY(questions.last().text.contains(QLatin1String("Kampfgericht <b>2</b>")));
         QTRY_VERIFY(storedAs(fx->office.db, anna, {300, 286}));
     } else {
-        QTest::qWait(QApplication::doubleClickInterval() + 500);
+        QVERIFY(boxesHadTheirChance());   // a second question would have opened
         QCOMPARE(questions.size(), 1);
         QCOMPARE(tableDump(fx->office.db, "wertung"), withCorrection);
         QCOMPARE(executionsInForce(fx->office.db, anna, fx->office.competition), (QList<int>{300, 0}));
@@ -1849,7 +1850,7 @@ void TestDuvuvSheetReceipt::copiesOverTwoPaths()
     QVERIFY(storedAs(fx->office.db, anna, {310, 280}));
     heartbeats(distance + 10);
     QTRY_COMPARE(path->underway(PacketData), 0);
-    QTest::qWait(100);   // whatever the late copies would start
+    QVERIFY(runQueued() > 0);   // whatever the late copies would start
 
     QVERIFY(storedAs(fx->office.db, anna, {310, 280}));
     QCOMPARE(deliveries.count(), 2);
@@ -1930,7 +1931,7 @@ void TestDuvuvSheetReceipt::givenUpVersionArrivesLate()
     for (int i = 0; i < behind + 40; ++i)
         chief.sendHeartbeat();
     QTRY_COMPARE(path->underway(PacketData), 0);
-    QTest::qWait(100);   // whatever the late copy would start
+    QVERIFY(runQueued() > 0);   // whatever the late copy would start
 
     QCOMPARE(reader.executions(anna), (QList<int>{310, 280}));
     if (behind > 1)
@@ -2025,7 +2026,7 @@ void TestDuvuvSheetReceipt::lateFirstCopyThenGivenUpCopy()
     for (int i = 0; i < behind + 50; ++i)
         chief.sendHeartbeat();
     QTRY_COMPARE(path->underway(PacketData), 0);
-    QTest::qWait(100);   // whatever the late copies would start
+    QVERIFY(runQueued() > 0);   // whatever the late copies would start
 
     QCOMPARE(reader.executions(anna), QList<int>{320});
     QCOMPARE(deliveries.count(), delivered);
@@ -2095,7 +2096,7 @@ void TestDuvuvSheetReceipt::givenUpFirstCopyArrivesLate()
     for (int i = 0; i < 90; ++i)
         chief.sendHeartbeat();
     QTRY_COMPARE(path->underway(PacketData), 0);
-    QTest::qWait(100);   // whatever the late copy would start
+    QVERIFY(runQueued() > 0);   // whatever the late copy would start
 
     QCOMPARE(reader.executions(anna), QList<int>{320});
     QCOMPARE(deliveries.count(), 0);
@@ -2435,7 +2436,7 @@ void TestDuvuvSheetReceipt::resendOfHeldSheet()
         QVERIFY(delivered);
     }
     QTRY_VERIFY(acksOf(packet).size() >= 2);
-    QTest::qWait(100);
+    QVERIFY(runQueued() > 0);
     ackWatch->onAck = nullptr;
 
     const QList<AtAck> acks = acksOf(packet);
@@ -2616,7 +2617,7 @@ void TestDuvuvSheetReceipt::boxesOneAtATime()
     });
     QVERIFY(fx->delivered(chief1, chief1.sendSheet(sheetOf(101, "Anna Berg", {301, 280}))));
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 2, 10000);
-    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    QVERIFY(boxesHadTheirChance());   // a third box would have opened
     setUserPromptHandler(previous);
 
     QVERIFY(laterTaken);
@@ -2624,7 +2625,7 @@ void TestDuvuvSheetReceipt::boxesOneAtATime()
     QCOMPARE(deepest, 1);
     QCOMPARE(shown.at(0).prompt.title, QStringLiteral("Wertungsbogen 101 – Chief 1"));
     QCOMPARE(shown.at(1).prompt.title, QStringLiteral("Wertungsbogen 201 – Chief 2"));
-    QVERIFY(shown.at(1).openedAt - shown.at(0).answeredAt >= QApplication::doubleClickInterval());
+    QVERIFY(!timeDecides || shown.at(1).openedAt - shown.at(0).answeredAt >= QApplication::doubleClickInterval());
     // "Ja" took the Chief's sheet 101; "Nein" kept the hand correction of
     // 201, beside the Chief's jury 2 of its newest copy.
     QVERIFY(storedAs(fx->office.db, anna, {301, 280}));
@@ -2759,7 +2760,7 @@ void TestDuvuvSheetReceipt::handScoringOfOneJury()
     next.judgements[1].AbzugAusf = 285;
     const int packet = chief.sendSheet(next);
     QVERIFY(fx->delivered(chief, packet));
-    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    QVERIFY(boxesHadTheirChance());
     QCOMPARE(fx->prompts->prompts.size(), 1);
     ACJudgementList latest;
     QVERIFY(fx->office.db.getLatestJudgements(latest, anna, fx->office.competition, nullptr));

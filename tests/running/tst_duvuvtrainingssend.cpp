@@ -157,7 +157,7 @@ void TestDuvuvTrainingsSend::trainingAreaToTrainingStations()
     QCOMPARE(got.at(0).entries.at(0), qMakePair(secsAt(8, 7), QByteArray("Berta Bauer")));
     QCOMPARE(got.at(0).second, secsAt(8, 7));
 
-    QTest::qWait(200);
+    QVERIFY(fx->sentUpToNow(display));
     QVERIFY(trainingsOf(display).isEmpty());
     QCOMPARE(trainings.getTrainingsList().at(0).trainingsFlaeche.state, int(TrainingsTermin::Running));
 }
@@ -185,7 +185,8 @@ void TestDuvuvTrainingsSend::competitionAreaToAreaDisplays()
     QCOMPARE(area2.entries.size(), 1);
     QCOMPARE(area2.entries.at(0), qMakePair(secsAt(8, 6), QByteArray("Doris Dorn")));
 
-    QTest::qWait(200);
+    QVERIFY(fx->sentUpToNow(training));
+    QVERIFY(fx->sentUpToNow(display1));
     QVERIFY(trainingsOf(training).isEmpty());
     QCOMPARE(trainingsOf(display1).size(), 1);
 
