@@ -5,6 +5,7 @@
 #include "core/uciid.h"
 #include "core/usermessages.h"
 #include "import/importtransaction.h"
+#include "import/personlookups.h"
 #include "model/addressdb.h"
 #include "model/meldeimporter.h"
 #include "model/samerecords.h"
@@ -39,30 +40,30 @@ void appendDistinct(QStringList& texts, std::set<QString>& seen, const QString& 
         texts.append(text);
 }
 
-// The imported record as the store gives it back once stored: what the
-// stored records are compared with, so that a record imported before is
-// found again whatever its texts hold.
-template <typename T>
-T storedForm(const T& imported)
+// The stored record that find(imported) finds, when it has an ID. The
+// imported record's ID (its temporary ID, returned) is 0 while it is
+// looked up.
+template <typename T, typename Find>
+const T* findStored(Find find, T& imported, int* temporaryId)
 {
-    T record = imported;
-    record.toStoredForm();
-    return record;
+    *temporaryId = imported.ID;
+    imported.ID = 0;
+    const T* found = find(imported);
+    return found && found->ID > 0 ? found : nullptr;
 }
 
 // The stored record that is the same as the imported one (found through
 // same, the index of the stored records), or (unless quiet) a similar one
-// the user confirms (findSimilar asks). The imported record's ID (its
-// temporary ID, returned) is 0 while it is looked up.
+// the user confirms (findSimilar asks), when it has an ID.
 template <typename T, typename FindSimilar>
 const T* findStored(SameRecords<T>& same, FindSimilar findSimilar, T& imported, bool quiet, int* temporaryId)
 {
-    *temporaryId = imported.ID;
-    imported.ID = 0;
-    const T* found = same.findSame(storedForm(imported));
-    if (!found && !quiet)
-        found = findSimilar(imported);
-    return found && found->ID > 0 ? found : nullptr;
+    return findStored(
+        [&](const T& record) {
+            const T* found = same.findSame(storedForm(record));
+            return found || quiet ? found : findSimilar(record);
+        },
+        imported, temporaryId);
 }
 
 // A record's name as a message names it.
@@ -442,14 +443,29 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         return persons;
     };
 
+    // A club is narrowed to the persons similar to those to come as well
+    // when they are looked for.
+    const bool narrowSimilar = !quiet || interactive;
+    // Without editors for every new person, the same decisions at the cost
+    // of what the file and the database hold (ClubLookUps); StoredPersons
+    // checks what the editors opened check.
+    std::unique_ptr<ClubLookUps> lookUps;
+    if (!referenceLookUps && !interactive) {
+        lookUps = std::make_unique<ClubLookUps>(db, stored, sportler, quiet, narrowSimilar, keptPersonsBound);
+        stored.onFound = [&lookUps](const Athlete& person) {
+            if (lookUps)
+                lookUps->keepAsRead(person);
+        };
+    }
+
     // The persons' summary block, also when the loop ends early.
     personTally.due = true;
     bool ok = true;
     for (int position = 0; position < sportler.size(); ++position) {
         Athlete& person = sportler[position];
         const int club = person.Verein;
-        StoredPersons::Persons* persons = stored.club(club);
-        if (!persons) {
+        StoredPersons::Persons* persons = lookUps ? nullptr : stored.club(club);
+        if (lookUps ? !lookUps->club(position) : !persons) {
             errorText += personsUnreadText(db);
             ok = false;
             break;
@@ -459,11 +475,28 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         // its editor does not ask again.
         RecordAnswers answers;
         const QScopedValueRollback<const RecordAnswers*> answered(personAnswers, &answers);
-        const auto findSimilar = [persons, &answers](const Athlete& imported) {
-            return persons->readSimilar().findSimilar(imported, true, &answers);
-        };
         int temporaryId = 0;
-        const Athlete* found = findStored(persons->readSame(), findSimilar, person, quiet, &temporaryId);
+        const Athlete* found = nullptr;
+        if (lookUps) {
+            bool read = true;
+            found = findStored(
+                [&](const Athlete& imported) {
+                    const Athlete* foundOne = nullptr;
+                    read = lookUps->find(imported, &answers, foundOne);
+                    return foundOne;
+                },
+                person, &temporaryId);
+            if (!read) {
+                errorText += personsUnreadText(db);
+                ok = false;
+                break;
+            }
+        } else {
+            const auto findSimilar = [persons, &answers](const Athlete& imported) {
+                return persons->readSimilar().findSimilar(imported, true, &answers);
+            };
+            found = findStored(persons->readSame(), findSimilar, person, quiet, &temporaryId);
+        }
         int newId = 0;
         // The stored person the person is mapped to: as found, or as the
         // import wrote it; storedNew: stored under an ID that was free.
@@ -474,6 +507,8 @@ bool AddressImportEngine::importSportler(AddressDB* db)
             mapped = *found;
             Athlete written;
             if (confirmSportlerChanges(newId, person, db, &written, &mapped)) {
+                if (lookUps)
+                    lookUps->written(mapped, written);
                 mappedPersons.written(written);
                 mapped = written;
             }
@@ -514,6 +549,13 @@ bool AddressImportEngine::importSportler(AddressDB* db)
             storedNew = !known || !known->Person::isSame(mapped);
             if (!storedNew)
                 mappedPersons.written(mapped);
+            if (lookUps && newId > 0) {
+                // An editor may have written any person it found.
+                if (edited)
+                    lookUps->edited();
+                else
+                    lookUps->storedNew(person);
+            }
             if (newId > 0) {
                 qDebug("map Sportler %d -> %d", temporaryId, newId);
                 tallyStored(personTally, position);
@@ -530,12 +572,15 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         mapped.ID = newId > 0 ? newId : 0;
         mappedPersons.map(position, mapped, storedNew);
         ClubPersons& of = ofClub[club];
-        if (++of.done == of.positions.size()) {
+        if (lookUps) {
+            ++of.done;
+            lookUps->done();
+        } else if (++of.done == of.positions.size()) {
             stored.release(club);
         } else {
             // A club that holds no stored person has nothing to narrow.
             if (!stored.narrowed(club) && persons->heldRead() > 0)
-                stored.narrow(club, toCome(club), !quiet || interactive);
+                stored.narrow(club, toCome(club), narrowSimilar);
             // What the persons to come find is more than the bound: the
             // other clubs are read again when needed.
             if (stored.held() > keptPersonsBound)

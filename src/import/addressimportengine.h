@@ -121,6 +121,10 @@ public:
     // narrowed to those that its imported persons still to come find):
     // past it the other clubs are let go and read again when needed.
     int keptPersonsBound = 50000;
+    // The persons are looked up in the clubs as StoredPersons keeps them
+    // (read again after they were let go): the way the look-ups without
+    // editors are checked against. With editors they are always.
+    bool referenceLookUps = false;
     JorvDBList<Club> vereine;
     JorvDBList<Athlete> sportler;
     // The stored persons that the persons of sportler were mapped to (at

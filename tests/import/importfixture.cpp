@@ -82,6 +82,15 @@ void adlerWithFaultyBerta(SourceReader& reader)
     reader.rulesYear = 2022;
 }
 
+QString lettersName(int number)
+{
+    QString letters;
+    for (int n = number + 26; n > 0; n /= 26)
+        letters.prepend(QChar('a' + n % 26));
+    letters[0] = letters.at(0).toUpper();
+    return letters;
+}
+
 QStringList promptTitles(const PromptRecorder& recorder)
 {
     QStringList out;

@@ -48,6 +48,9 @@ ACCompetitorData sourceSingle(const QString& name, int club, int athlete, int id
 // them have entries is the caller's.
 void adlerWithFaultyBerta(SourceReader& reader);
 
+// Names of letters alone (the first a capital), each number its own.
+QString lettersName(int number);
+
 // The titles of the prompts recorded, in order.
 QStringList promptTitles(const PromptRecorder& recorder);
 // The texts of the prompts of that title, in order.

@@ -334,16 +334,6 @@ private:
     UserPromptHandler recorded;
 };
 
-// Names of letters alone, each its own.
-QString lettersName(int number)
-{
-    QString letters;
-    for (int n = number + 26; n > 0; n /= 26)
-        letters.prepend(QChar('a' + n % 26));
-    letters[0] = letters.at(0).toUpper();
-    return letters;
-}
-
 // What an import of addresses did to a file and asked: the prompts (title
 // and text) and editors in their order, the persons and clubs as a read
 // gives them, the rows the import read of the persons.
