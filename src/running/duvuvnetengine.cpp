@@ -49,7 +49,7 @@ DuvuvNetEngine::DuvuvNetEngine(RorezarivIvezeDB* db, ReglementDB* rules, QWidget
     warnings = true;
     std::memset(juryNameTable, 0, sizeof(juryNameTable));
     boxQueue = new PromptQueue(this);
-    receipt = std::make_unique<SheetReceipt>(db, rules, static_cast<SheetReceipt::Engine&>(*this));
+    receipt = std::make_unique<SheetReceipt>(db, rules, static_cast<SheetReceipt::Engine&>(*this), this);
 
     connect(transport, &VeltoNetIo::Warning, this, &DuvuvNetEngine::displayWarning, Qt::QueuedConnection);
 

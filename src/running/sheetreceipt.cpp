@@ -29,6 +29,7 @@ SheetReceipt::SheetReceipt(RorezarivIvezeDB* db, ReglementDB* rules, Engine& eng
       refusals(db, engine, store),
       questions(db, engine, *this)
 {
+    ticker.setObjectName(QStringLiteral("receiptTicker"));
     ticker.setInterval(tickMs);
     connect(&ticker, &QTimer::timeout, this, &SheetReceipt::tick);
     if (db) {

@@ -104,6 +104,7 @@ private:
     ChiefCopyOrder order;
     StoreRefusals refusals;
     CorrectionQuestions questions;
-    QTimer ticker;
+    // "receiptTicker": the receipt's time, running while work waits for it.
+    QTimer ticker{this};
     int timeDivisor = 1;
 };

@@ -2993,10 +2993,14 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten()
     QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).size() == 2, 15000);
     QVERIFY(!chiefBelief(chief).value(101) && !chiefBelief(chief).value(102));
     if (!held) {
-        // Not asked for again while the file may not be written (as the
-        // refusal of another cause would be, within a second); nothing of
-        // it in the file.
-        QTest::qWait(1000);
+        // Not asked for again while the file may not be written, where the
+        // refusal of another cause would be at the receipt's next ticks;
+        // nothing of it in the file.
+        int ticks = 0;
+        const EventWatch ticking(fx->engine->findChild<QTimer*>(QStringLiteral("receiptTicker")), QEvent::Timer,
+                                 [&ticks] { ++ticks; });
+        QTRY_VERIFY(ticks >= 2);
+        runQueued();
         QCOMPARE(chief.requestedSheets().count(101), asked);
         QCOMPARE(freshView(path), before);
     }
