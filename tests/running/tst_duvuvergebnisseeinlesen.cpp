@@ -378,7 +378,9 @@ void TestDuvuvErgebnisseEinlesen::buttonsReachTheirChief()
         QTRY_COMPARE(asked.pauseRequests(), QList<bool>{true});
     else
         QTRY_COMPARE(asked.requestedSheets(), QList<int>{0});
-    QTest::qWait(200);
+    // What the press sent has reached both Chiefs.
+    QVERIFY(fx->sentUpToNow(other));
+    QVERIFY(fx->sentUpToNow(asked));
     QVERIFY(other.pauseRequests().isEmpty());
     QVERIFY(other.requestedSheets().isEmpty());
     QCOMPARE(asked.pauseRequests().size() + asked.requestedSheets().size(), 1);
