@@ -12,6 +12,8 @@
 #include "testmain.h"
 
 #include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -607,6 +609,27 @@ void TestJorvDB::valuesReadAsSqliteWritesThem()
     QCOMPARE(result.rows.at(3).at(3), QStringLiteral("AB")); // a blob's text ends at its NUL
 }
 
+namespace {
+
+qint64 threadId()
+{
+    return qint64(::syscall(SYS_gettid));
+}
+
+// The thread of this process sleeps in a wait, as the kernel tells: it ran
+// up to a lock or a condition and waits there.
+bool threadWaits(qint64 thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    return end > 0 && line.size() > end + 2 && line.at(end + 2) == 'S';
+}
+
+} // namespace
+
 void TestJorvDB::batchHoldsTheLockAcrossItsQueries()
 {
     KindDB db;
@@ -618,14 +641,17 @@ void TestJorvDB::batchHoldsTheLockAcrossItsQueries()
         JorvDB::QueryBatch batch(&db);
         QueryResult first;
         QVERIFY(batch.query(QStringLiteral("SELECT n FROM t WHERE n = 1;"), first));
-        // Another thread's query waits for the whole batch.
-        other = QThread::create([&db, &otherDone] {
+        // Another thread's query waits for the whole batch: it is not done
+        // once it has begun to wait.
+        std::atomic<qint64> otherThread{0};
+        other = QThread::create([&db, &otherDone, &otherThread] {
+            otherThread = threadId();
             QueryResult r;
             db.query("SELECT COUNT(*) FROM t;", r);
             otherDone = true;
         });
         other->start();
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(otherDone || (otherThread > 0 && threadWaits(otherThread)), 60000);
         QVERIFY(!otherDone);
         QueryResult second;
         QVERIFY(batch.query(QStringLiteral("SELECT n FROM t WHERE n = 2;"), second));

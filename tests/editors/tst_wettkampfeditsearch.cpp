@@ -6,6 +6,7 @@
 #include "frame/httpcompetitionreader.h"
 #include "frame/httpengine.h"
 #include "frame/jorvdateedit.h"
+#include "eventwatch.h"
 #include "httptestserver.h"
 #include "testsupport.h"
 #include "typedinput.h"
@@ -88,6 +89,7 @@ void TestWettkampfEditSearch::searchTakesTheTypedDay()
         pressKeys(date, keys);
         const QString typed = date->typedText();
         QVERIFY(!typed.isEmpty());
+        DebugLog sent;
         edit.findChild<QToolButton*>(QStringLiteral("searchButton"))->click();
 
         if (searched.isValid()) {
@@ -104,7 +106,9 @@ void TestWettkampfEditSearch::searchTakesTheTypedDay()
             QCOMPARE(date->typedText(), typed);
             QCOMPARE(date->date(), before);
             QVERIFY(edit.findChildren<QDialog*>().isEmpty());
-            QTest::qWait(50);
+            // Nothing was sent, nor is anything left to send later.
+            QVERIFY(runQueued());
+            QVERIFY(sent.lines().filter(QRegularExpression(QStringLiteral("^GET "))).isEmpty());
             QVERIFY(server.requests.isEmpty());
         }
     }

@@ -1,6 +1,7 @@
 #include "core/languageregistry.h"
 #include "core/programfolder.h"
 #include "frame/helpviewer.h"
+#include "eventwatch.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -281,7 +282,7 @@ void TestHelpViewer::setlangLinkReadsPageAgain()
     // Other links are left to the browser.
     viewer()->checkAnchorClicked(QUrl(QStringLiteral("https://example.org/x")));
     viewer()->checkAnchorClicked(QUrl::fromLocalFile(QStringLiteral("Other.html")));
-    QTest::qWait(10);
+    QVERIFY(runQueued());
     QCOMPARE(browser()->source(), QUrl::fromLocalFile(helpFile));
 }
 

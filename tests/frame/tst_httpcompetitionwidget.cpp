@@ -2,6 +2,7 @@
 #include "frame/httpcompetitionwidget.h"
 #include "frame/httpengine.h"
 #include "frame/jorvdateedit.h"
+#include "eventwatch.h"
 #include "httptestserver.h"
 #include "testsupport.h"
 
@@ -382,6 +383,7 @@ void TestHttpCompetitionWidget::goTakesTheTypedDate()
     QApplication::setActiveWindow(&widget);
     QTest::keyClicks(dateEdit, more);
     const QString text = dateEdit->findChild<QLineEdit*>()->text();
+    DebugLog sent;
     QTest::mouseClick(widget.findChild<QToolButton*>(QStringLiteral("go")), Qt::LeftButton);
 
     if (range.isEmpty()) {
@@ -390,7 +392,9 @@ void TestHttpCompetitionWidget::goTakesTheTypedDate()
         QVERIFY2(prompts.prompts.first().text.startsWith(QStringLiteral("Im Feld <b>Datum</b> steht kein Datum")),
                  qPrintable(prompts.prompts.first().text));
         QCOMPARE(dateEdit->typedText(), text);
-        QTest::qWait(50);
+        // Nothing was sent, nor is anything left to send later.
+        QVERIFY(runQueued());
+        QVERIFY(sent.lines().filter(QRegularExpression(QStringLiteral("^GET "))).isEmpty());
         QVERIFY(server->requests.isEmpty());
         return;
     }

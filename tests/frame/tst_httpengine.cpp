@@ -1,3 +1,4 @@
+#include "eventwatch.h"
 #include "frame/httpengine.h"
 #include "httptestserver.h"
 #include "testsupport.h"
@@ -8,6 +9,7 @@
 #include <QSettings>
 #include <QSslSocket>
 #include <QSysInfo>
+#include <QThread>
 #include <QUrlQuery>
 #include <QtTest>
 #include "testmain.h"
@@ -88,6 +90,99 @@ private:
     QString m_path;
     bool m_done = false;
 };
+
+// The engine's steps as it logs them, seen as each is written: a message
+// that begins with a watched text is a step; a step may start a timer of
+// the time it must leave before the next one (a pause, a time-out), so
+// that a check tells by what ran out first whether the engine kept it,
+// however slow the machine: a step taken by the engine's own timer of that
+// time comes after the watch's timer, started before it, has ticked.
+class StepWatch
+{
+public:
+    struct Watched
+    {
+        QString text;
+        int ms;   // 0: no timer
+    };
+    struct Step
+    {
+        int watched;          // which text
+        int timer = -1;       // the timer it started
+        QList<bool> over;     // which timers had run out as it was written
+    };
+
+    explicit StepWatch(QList<Watched> watched) : watched(std::move(watched))
+    {
+        current = this;
+        previous = qInstallMessageHandler(record);
+    }
+    ~StepWatch()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+
+    // The steps of the watched text, in order.
+    QList<Step> of(int which) const
+    {
+        QList<Step> found;
+        for (const Step& step : steps) {
+            if (step.watched == which)
+                found << step;
+        }
+        return found;
+    }
+    // The timer the step started had run out before the later step.
+    static bool outlasted(const Step& earlier, const Step& later)
+    {
+        return earlier.timer >= 0 && later.over.value(earlier.timer, false);
+    }
+
+    QList<Step> steps;
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        StepWatch* watch = current;
+        if (watch && QThread::currentThread() == qApp->thread())
+            watch->seen(message);
+        if (watch && watch->previous)
+            watch->previous(type, context, message);
+    }
+    void seen(const QString& message)
+    {
+        for (int i = 0; i < watched.size(); ++i) {
+            if (!message.startsWith(watched.at(i).text))
+                continue;
+            Step step;
+            step.watched = i;
+            step.over = timers;
+            if (watched.at(i).ms > 0) {
+                step.timer = timers.size();
+                timers << false;
+                QTimer::singleShot(watched.at(i).ms, Qt::PreciseTimer, &context,
+                                   [this, timer = step.timer] { timers[timer] = true; });
+            }
+            steps << step;
+            return;
+        }
+    }
+
+    static StepWatch* current;
+    QtMessageHandler previous = nullptr;
+    const QList<Watched> watched;
+    QList<bool> timers;
+    QObject context;
+};
+
+StepWatch* StepWatch::current = nullptr;
+
+// Requests the engine sent, as it logged them.
+int sentRequests(const DebugLog& log)
+{
+    return log.lines().filter(QRegularExpression(QStringLiteral("^(GET|POST|PUT) "))).size();
+}
 
 } // namespace
 
@@ -173,6 +268,10 @@ void TestHttpEngine::requestsRunOneAfterAnother()
     server.queueAnswer(200, "first");
     server.queueAnswer(200, "second");
     Receiver first(&server), second(&server);
+    DebugLog log;
+    // The second goes out only once 100 ms have passed since the first
+    // answer reached its receiver.
+    StepWatch watch({{QStringLiteral("special processing required"), 100}, {QStringLiteral("GET "), 0}});
     HttpEngine* engine = HttpEngine::instance();
     engine->get(server.url("/1"), &first, SLOT(dataFromHttp(QNetworkReply*)));
     engine->get(server.url("/2"), &second, SLOT(dataFromHttp(QNetworkReply*)));
@@ -184,12 +283,14 @@ void TestHttpEngine::requestsRunOneAfterAnother()
     QCOMPARE(server.requests.size(), 2);
     QCOMPARE(server.requests.at(0).target, QByteArray("/1"));
     QCOMPARE(server.requests.at(1).target, QByteArray("/2"));
-    // The second goes out only 100 ms after the first answer (1 ms of
-    // rounding in the clock).
-    QVERIFY2(server.requests.at(1).receivedAt - server.answeredAt.at(0) >= 99,
-             qPrintable(QString::number(server.requests.at(1).receivedAt - server.answeredAt.at(0))));
-    QTest::qWait(150);
+    const QList<StepWatch::Step> answered = watch.of(0);
+    const QList<StepWatch::Step> sent = watch.of(1);
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(StepWatch::outlasted(answered.value(0), sent.at(1)));
+    // Nothing more once the pause after the second answer is over.
+    QVERIFY(runPastTimers(100));
     QCOMPARE(first.calls.size() + second.calls.size(), 2);
+    QCOMPARE(sentRequests(log), 2);
 }
 
 void TestHttpEngine::failedAttemptsAreRepeated_data()
@@ -197,24 +298,24 @@ void TestHttpEngine::failedAttemptsAreRepeated_data()
     QTest::addColumn<bool>("silent");
     QTest::addColumn<int>("timeout");  // of the engine, milliseconds
     QTest::addColumn<int>("error");
-    QTest::addColumn<int>("gap");      // least time between two attempts
 
-    QTest::newRow("no answer") << true << 300 << int(QNetworkReply::OperationCanceledError) << 300 + 1000;
+    QTest::newRow("no answer") << true << 300 << int(QNetworkReply::OperationCanceledError);
     // The time-out plays no part: an answer is never late.
-    QTest::newRow("error status") << false << 60000 << int(QNetworkReply::InternalServerError) << 1000;
+    QTest::newRow("error status") << false << 60000 << int(QNetworkReply::InternalServerError);
 }
 
-// Three attempts, spaced as the engine sent them: the moments it logged
-// each request, read from the clock as it wrote them. The server sees an
-// attempt only once its connection stands and the server's turn came, later
-// for one attempt than for another on a busy machine, and not at all for an
-// attempt given up before that.
+// Three attempts, spaced as the engine sent them: each one only once the
+// time-out of a silent one before it and the pause after its failure had
+// run out, told by timers of those times started as the engine logged the
+// request and the failure. The server sees an attempt only once its
+// connection stands and the server's turn came, later for one attempt than
+// for another on a busy machine, and not at all for an attempt given up
+// before that.
 void TestHttpEngine::failedAttemptsAreRepeated()
 {
     QFETCH(bool, silent);
     QFETCH(int, timeout);
     QFETCH(int, error);
-    QFETCH(int, gap);
 
     DebugLog log;
     HttpTestServer server;
@@ -225,23 +326,34 @@ void TestHttpEngine::failedAttemptsAreRepeated()
     HttpEngine* engine = HttpEngine::instance();
     engine->setTimeout(timeout);
     const QUrl url = server.url("/calendar");
+    const QString sending = QStringLiteral("GET ") + url.toString();
+    StepWatch watch({{sending, silent ? timeout : 0},
+                     {QStringLiteral("HttpEngine::httpResponse error=%1, attempt").arg(error), 1000},
+                     {QStringLiteral("HttpEngine::httpResponse finished error=%1").arg(error), 0}});
     engine->get(url, &receiver, SLOT(dataFromHttp(QNetworkReply*)));
 
     QTRY_COMPARE_WITH_TIMEOUT(receiver.calls.size(), 1, 30000);
     QCOMPARE(receiver.calls.at(0).error, error);
-    const QString sending = QStringLiteral("GET ") + url.toString();
-    const QList<qint64> sent = log.timesOf(sending);
+    const QList<StepWatch::Step> sent = watch.of(0);
+    const QList<StepWatch::Step> failed = watch.of(1);
+    const QList<StepWatch::Step> ended = watch.of(2);
     QCOMPARE(sent.size(), 3);
-    for (int i = 1; i < 3; ++i)
-        QVERIFY2(sent.at(i) - sent.at(i - 1) >= gap, qPrintable(QString::number(sent.at(i) - sent.at(i - 1))));
-    const QList<qint64> ended = log.timesOf(QStringLiteral("HttpEngine::httpResponse finished error=%1").arg(error));
+    QCOMPARE(failed.size(), 2);
     QCOMPARE(ended.size(), 1);
-    if (silent)
-        QVERIFY2(ended.first() - sent.first() >= 3 * 300 + 2 * 1000, qPrintable(QString::number(ended.first())));
-    else
+    for (int i = 0; i < 3; ++i) {
+        const StepWatch::Step& end = i < 2 ? failed.at(i) : ended.first();
+        // A silent attempt is given up once its time-out ran out.
+        if (silent)
+            QVERIFY2(StepWatch::outlasted(sent.at(i), end), qPrintable(QString::number(i)));
+        // The next one once the pause after the failure ran out.
+        if (i > 0)
+            QVERIFY2(StepWatch::outlasted(failed.at(i - 1), sent.at(i)), qPrintable(QString::number(i)));
+    }
+    if (!silent)
         QCOMPARE(server.requests.size(), 3);
-    // Nothing more is sent.
-    QTest::qWait(1300);
+    // Nothing more is sent, also once the pause after the last failure
+    // is over.
+    QVERIFY(runPastTimers(1000));
     QCOMPARE(log.timesOf(sending).size(), 3);
     QVERIFY(server.requests.size() <= 3);
     QCOMPARE(receiver.calls.size(), 1);
@@ -420,9 +532,12 @@ void TestHttpEngine::blockedTargetIsNotRequested()
     }
     PromptRecorder recorder;
     Receiver receiver;
+    DebugLog log;
     HttpEngine::instance()->get(server.url("/file"), target, &receiver,
                                 SLOT(dataFromHttp(QNetworkReply*)));
-    QTest::qWait(300);
+    // Also once the engine's pause after the refused request is over.
+    QVERIFY(runPastTimers(100));
+    QCOMPARE(sentRequests(log), 0);
 
     QCOMPARE(recorder.prompts.size(), 1);
     QCOMPARE(recorder.prompts.at(0).title, QStringLiteral("Download"));
@@ -540,11 +655,14 @@ void TestHttpEngine::largeAnswerIsAbortedOnce()
     QVERIFY(server.start());
     server.defaultAnswer.body = QByteArray(HttpEngine::maxAnswerSize + 1024 * 1024, 'r');
     Receiver receiver;
+    DebugLog log;
     HttpEngine::instance()->get(server.url("/huge"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
 
     QTRY_COMPARE_WITH_TIMEOUT(receiver.calls.size(), 1, 10000);
     QCOMPARE(receiver.calls.at(0).error, int(QNetworkReply::OperationCanceledError));
-    QTest::qWait(1300);
+    // Not asked again, also once the pause after a failure is over.
+    QVERIFY(runPastTimers(1000));
+    QCOMPARE(sentRequests(log), 1);
     QCOMPARE(server.requests.size(), 1);
 }
 
@@ -580,6 +698,7 @@ void TestHttpEngine::enableHttp()
     QCOMPARE(QSettings().value(QStringLiteral("HTTP_enabled")).toBool(), allowed);
 
     Receiver receiver;
+    DebugLog log;
     engine->get(server.url("/"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
     QTRY_COMPARE(receiver.calls.size(), 1);
     if (allowed) {
@@ -590,7 +709,8 @@ void TestHttpEngine::enableHttp()
         QCOMPARE(receiver.calls.at(0).errorText,
                  QStringLiteral("Internetzugriff ausgeschaltet!<br> siehe Menü - Einstellungen - Internetzugriff "));
         QVERIFY(receiver.calls.at(0).body.isEmpty());
-        QTest::qWait(200);
+        QVERIFY(runQueued());
+        QCOMPARE(sentRequests(log), 0);
         QVERIFY(server.requests.isEmpty());
     }
 }
@@ -601,6 +721,7 @@ void TestHttpEngine::quitDropsEveryRequest()
     QVERIFY(server.start());
     server.defaultAnswer.silent = true;
     Receiver receiver;
+    DebugLog log;
     HttpEngine* engine = HttpEngine::instance();
     QSignalSpy finished(engine, &HttpEngine::finished);
     engine->get(server.url("/silent"), &receiver, SLOT(dataFromHttp(QNetworkReply*)));
@@ -609,8 +730,9 @@ void TestHttpEngine::quitDropsEveryRequest()
     QPointer<HttpEngine> old(engine);
     engine->quit();
 
-    QTest::qWait(300);
+    QVERIFY(runQueued());
     QVERIFY(old.isNull());
+    QCOMPARE(sentRequests(log), 1);
     QVERIFY(receiver.calls.isEmpty());
     QVERIFY(finished.isEmpty());
     QCOMPARE(server.requests.size(), 1);

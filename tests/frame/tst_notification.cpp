@@ -1,5 +1,6 @@
 #include "frame/notification.h"
 #include "openwindows.h"
+#include "eventwatch.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -230,7 +231,7 @@ void TestNotification::focusStaysWithActiveWindow()
     Notification* n = popUp(Warning, QStringLiteral("T"), QStringLiteral("x"), -1);
     QVERIFY(n);
     QVERIFY(QTest::qWaitForWindowExposed(n));
-    QTest::qWait(50);
+    QVERIFY(runQueued());
     QTRY_COMPARE(QApplication::activeWindow(), &main);
     QCOMPARE(QApplication::focusWidget(), edit);
 }

@@ -5,10 +5,10 @@
 // follows its cause while it is open and holds the next box back until it
 // is closed. A box whose condition for its turn does not hold keeps its
 // place: the boxes behind it wait, a notice behind it opens.
+#include "eventwatch.h"
 #include "frame/promptqueue.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QtTest>
@@ -91,8 +91,9 @@ void TestPromptQueue::oneAtATimeInOrder()
                 post(queue, description, answered);
             if (!withdrawn.isEmpty())
                 queue.withdraw(withdrawn);
-            // Timers and events go on while a box is open.
-            QTest::qWait(50);
+            // Timers and events go on while a box is open: the queue's
+            // timer had its turn.
+            runPastTimers(10);
         }
         --open;
         return defaultAnswer(prompt);
@@ -102,7 +103,7 @@ void TestPromptQueue::oneAtATimeInOrder()
     // Nothing opens from inside post().
     QVERIFY(opened.isEmpty());
     QTRY_COMPARE(answered.size(), shown.size());
-    QTest::qWait(50);
+    QVERIFY(runPastTimers(10));
     setUserPromptHandler(previous);
 
     QCOMPARE(opened, shown);
@@ -113,31 +114,35 @@ void TestPromptQueue::oneAtATimeInOrder()
 }
 
 // The next box opens no sooner than the pause after the answer to the one
-// before, however late the machine lets it open.
+// before, however late the machine lets it open: a timer of the pause,
+// started as the box before is answered, has ticked before it opens.
 void TestPromptQueue::nextOpensAfterThePause()
 {
     PromptQueue queue;
     queue.setGap(300);
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> openedAt;
-    QList<qint64> answeredAt;
+    QObject context;
+    int answers = 0;
+    int pausesOver = 0;
+    QList<int> pausesOverAtOpening;
     const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
-        openedAt << clock.elapsed();
-        answeredAt << clock.elapsed();
+        pausesOverAtOpening << pausesOver;
+        ++answers;
+        QTimer::singleShot(300, Qt::PreciseTimer, &context, [&pausesOver] { ++pausesOver; });
         return defaultAnswer(prompt);
     });
     UserPrompt prompt;
     queue.post(prompt);
     queue.post(prompt);
-    QTRY_COMPARE(openedAt.size(), 2);
+    QTRY_COMPARE(pausesOverAtOpening.size(), 2);
     // Posted after the answers: it too waits for the pause.
     queue.post(prompt);
-    QTRY_COMPARE(openedAt.size(), 3);
+    QTRY_COMPARE(pausesOverAtOpening.size(), 3);
     setUserPromptHandler(previous);
 
-    QVERIFY(openedAt.at(1) - answeredAt.at(0) >= 300);
-    QVERIFY(openedAt.at(2) - answeredAt.at(1) >= 300);
+    QCOMPARE(answers, 3);
+    // The first at once; each later one once the pause after the answer
+    // before it had passed.
+    QCOMPARE(pausesOverAtOpening, (QList<int>{0, 1, 2}));
 }
 
 void TestPromptQueue::noticeHoldsItsTurn_data()
@@ -178,7 +183,7 @@ void TestPromptQueue::noticeHoldsItsTurn()
     waiting = 1;
     queue.retell(QStringLiteral("notice"));
     QVERIFY(box->text().contains(QStringLiteral("1 warten")));
-    QTest::qWait(50);
+    QVERIFY(runPastTimers(10));
     QCOMPARE(recorder.prompts.size(), 2);
 
     if (end == QLatin1String("withdrawn")) {
@@ -235,16 +240,16 @@ void TestPromptQueue::waitingBoxKeepsItsPlace()
         QStringLiteral("notice"));
     QTRY_COMPARE(recorder.prompts.size(), 1);
     QCOMPARE(recorder.prompts.first().text, QStringLiteral("N"));
-    QTest::qWait(50);
+    QVERIFY(runPastTimers(10));
     QCOMPARE(recorder.prompts.size(), 1);
     QVERIFY(queue.holds(QStringLiteral("question")));
     recorder.boxes.first()->button(QMessageBox::Ok)->click();
-    QTest::qWait(50);
+    QVERIFY(runPastTimers(10));
     QVERIFY(answered.isEmpty());
 
     // Resumed while still held: nothing opens.
     queue.resume();
-    QTest::qWait(50);
+    QVERIFY(runPastTimers(10));
     QVERIFY(answered.isEmpty());
     free = true;
     queue.resume();

@@ -1,6 +1,7 @@
 // The single-instance guard between real processes: this test program, run
 // again with startFlag, is the other start. Every test uses a server name of
 // its own, so parallel test runs and a running office never meet.
+#include "eventwatch.h"
 #include "frame/singleinstance.h"
 #include "testsupport.h"
 
@@ -279,12 +280,14 @@ void TestSingleInstance::hostileClientsAreDropped_data()
     QTest::addColumn<QByteArray>("sent");
     QTest::addColumn<bool>("trickle");
     QTest::addColumn<bool>("held");   // until the time limit
+    QTest::addColumn<QString>("why");  // it was dropped
 
-    QTest::newRow("huge count, then silence") << be32(0x7FFFFFFF) << false << false;
-    QTest::newRow("trickle beyond the time limit") << be32(1) + be32(200) << true << true;
+    QTest::newRow("huge count, then silence") << be32(0x7FFFFFFF) << false << false << "it is malformed";
+    QTest::newRow("trickle beyond the time limit") << be32(1) + be32(200) << true << true << "it did not end in time";
     QTest::newRow("request beyond the size limit")
-        << request({ QString(SingleInstance::maxRequestBytes / 2, QLatin1Char('x')) }) << false << false;
-    QTest::newRow("odd length") << be32(1) + be32(3) + "abc" << false << false;
+        << request({ QString(SingleInstance::maxRequestBytes / 2, QLatin1Char('x')) }) << false << false
+        << "it is too large";
+    QTest::newRow("odd length") << be32(1) + be32(3) + "abc" << false << false << "it is malformed";
 }
 
 void TestSingleInstance::hostileClientsAreDropped()
@@ -292,6 +295,7 @@ void TestSingleInstance::hostileClientsAreDropped()
     QFETCH(QByteArray, sent);
     QFETCH(bool, trickle);
     QFETCH(bool, held);
+    QFETCH(QString, why);
 
     DebugLog log;
     const QString key = uniqueKey();
@@ -316,7 +320,9 @@ void TestSingleInstance::hostileClientsAreDropped()
     });
     if (trickle)
         trickler.start(100);
-    QTest::qWait(200);
+    // What the bad client sent at once has reached the server.
+    QTRY_COMPARE(bad->bytesToWrite(), qint64(0));
+    QVERIFY(runQueued());
 
     // A proper request meanwhile is received at once: while the bad client
     // that is held until the time limit is still held.
@@ -329,13 +335,15 @@ void TestSingleInstance::hostileClientsAreDropped()
         QVERIFY(!droppedBefore);
     QCOMPARE(requests.at(0).at(0).toStringList(), QStringList{ QStringLiteral("file.xml") });
 
-    // The bad client is dropped by the time limit at the latest.
-    QTRY_COMPARE_WITH_TIMEOUT(bad->state(), QLocalSocket::UnconnectedState,
-                              SingleInstance::requestMilliseconds + 2000);
+    // The bad client is dropped, by the time limit at the latest: told by
+    // the reason given (the time only bounds a hang).
+    QTRY_COMPARE_WITH_TIMEOUT(bad->state(), QLocalSocket::UnconnectedState, 60000);
     trickler.stop();
-    QTest::qWait(100);
+    QVERIFY(runQueued());
     QCOMPARE(requests.count(), 1);
     QVERIFY(dropped());
+    QVERIFY2(!log.lines(QtWarningMsg).filter(QStringLiteral(" ignored: ") + why).isEmpty(),
+             qPrintable(log.lines(QtWarningMsg).join(QLatin1Char('\n'))));
 }
 
 void TestSingleInstance::startAfterKilledFirstInstanceServes()

@@ -789,7 +789,11 @@ void TestDuvuvApplication::phaseWindows()
     start->phaseButtons()->button(2)->click();
     QCOMPARE(window->phase(), 2);
     QVERIFY(previous.isNull());
-    QVERIFY(qobject_cast<OptionenFenster*>(window->phaseWindow()));
+    auto* options = qobject_cast<OptionenFenster*>(window->phaseWindow());
+    QVERIFY(options);
+    // The timer that opens the options dialog by itself.
+    const QPointer<QTimer> opening = activeTimer(*options);
+    QVERIFY(opening);
     QVERIFY(!window->dateiMenu()->isEnabled());
 
     window->setMainWindow(7);
@@ -799,8 +803,9 @@ void TestDuvuvApplication::phaseWindows()
 
     window->setMainWindow(0);
     QVERIFY(window->dateiMenu()->isEnabled());
-    // The options window's timer died with it: no dialog ran.
-    QTest::qWait(200);
+    // The options window's timer died with it: no dialog ran, none can.
+    QVERIFY(runQueued());
+    QVERIFY(opening.isNull());
     QVERIFY(prompts->dialogs.isEmpty());
 }
 
@@ -884,7 +889,10 @@ void TestDuvuvApplication::emailButtonFollowsStartList()
     QCOMPARE(builder, QStringLiteral("DuvuvStarterlisteEdit"));
     QVERIFY(preparation->emailButton()->isEnabled());
     QCOMPARE(window->statusText().left(17), QStringLiteral("  1   |   1   |  "));
-    QTest::qWait(300);
+    // The competition is known: the window does not ask for it by itself.
+    QVERIFY(runQueued());
+    QTimer* asking = preparation->findChild<QTimer*>(QStringLiteral("competitionTimer"), Qt::FindDirectChildrenOnly);
+    QVERIFY(asking && !asking->isActive());
     QCOMPARE(prompts->dialogs.size(), 1);
 }
 
@@ -1394,7 +1402,10 @@ void TestDuvuvApplication::startWindowAfterCancel()
         QCOMPARE(told.title, window->windowTitle());
     }
     QCOMPARE(window->statusText(), fileNotOpen);
-    QTest::qWait(300);   // no phase's dialog opens by itself
+    // No phase's dialog opens by itself: no phase window stands whose timer
+    // would open it.
+    QVERIFY(runQueued());
+    QCOMPARE(window->findChildren<DuvuvMainWindow*>(), QList<DuvuvMainWindow*>());
     QVERIFY(prompts->dialogs.isEmpty());
     QCOMPARE(freshView(dbPath()), before);
 

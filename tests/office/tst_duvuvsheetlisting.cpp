@@ -2,6 +2,7 @@
 // competition sheets, rows following stored judgements, no context menu.
 #include "adminbed.h"
 #include "entriesfixture.h"
+#include "eventwatch.h"
 #include "model/acjudgementdata.h"
 #include "model/wertunglistedb.h"
 #include "office/duvuvsheetlisting.h"
@@ -203,10 +204,14 @@ void TestDuvuvSheetListing::noContextMenu()
     SheetList list(*bed);
     list.show();
     list.tree->setCurrentItem(list.tree->topLevelItem(0));
-    // A menu that opened anyway is closed again and remembered.
+    // A menu that opened anyway is closed again and remembered: one that
+    // runs its own loop by the closer's tick inside it, one that stays open
+    // by the closer's tick once what the event queued has run.
     bool menuShown = false;
+    int looks = 0;
     QTimer closer;
-    connect(&closer, &QTimer::timeout, [&menuShown] {
+    connect(&closer, &QTimer::timeout, [&menuShown, &looks] {
+        ++looks;
         if (QWidget* popup = QApplication::activePopupWidget()) {
             menuShown = true;
             popup->close();
@@ -215,7 +220,9 @@ void TestDuvuvSheetListing::noContextMenu()
     closer.start(20);
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
     QApplication::sendEvent(&list, &event);
-    QTest::qWait(60);
+    QVERIFY(runQueued());
+    const int looked = looks;
+    QTRY_VERIFY(looks > looked);
     QVERIFY(!menuShown);
 }
 

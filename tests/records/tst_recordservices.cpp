@@ -5,6 +5,7 @@
 // starter's area; both checks while another program holds the file.
 #include "core/jorvprops.h"
 #include "enginefixture.h"
+#include "eventwatch.h"
 #include "fakestations.h"
 #include "lanfixture.h"
 #include "lockholder.h"
@@ -205,7 +206,7 @@ void TestRecordServices::checksDuringHold()
              12000);
     // Once, however often the file is free again.
     bed->office.db.freeAgain();
-    QTest::qWait(50);
+    QVERIFY(runQueued());
     QCOMPARE(records, announced);
 }
 

@@ -494,7 +494,8 @@ void TestDuvuvCorrections::handSaveDecidesEveryJuryItStores()
     fx->prompts->queueAnswer(answer);
     QVERIFY(fx->delivered(chief, chief.sendSheet(copy)));
     if (named.isEmpty()) {
-        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        // No question, also once the pause before the next box is over.
+        QVERIFY(boxesHadTheirChance());
         QCOMPARE(fx->prompts->prompts.size(), asked);
         QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(anna)), stored);
     } else {
@@ -586,7 +587,8 @@ void TestDuvuvCorrections::newerCopyWhileAsked()
     QTRY_COMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), (QList<int>{302, 0}));
     if (another)
         QTRY_COMPARE(asked.size(), 2);
-    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    // No further question once the pause before the next box is over.
+    QVERIFY(boxesHadTheirChance());
     setUserPromptHandler(previous);
 
     QVERIFY(newerTaken);
@@ -1188,7 +1190,9 @@ void TestDuvuvCorrections::questionKeepsItsPlaceThroughAHold()
     QVERIFY(notice);
     QCOMPARE(notice->windowTitle(), QStringLiteral("Wertungsbögen der Chiefs"));
     QVERIFY(notice->text().contains(QLatin1String("Der Wertungsbogen <b>102</b>")));
-    QTest::qWait(1000);
+    // The question and the warning behind it still wait, also once the
+    // pause before the next box is over.
+    QVERIFY(boxesHadTheirChance());
     QCOMPARE(modal.prompts.size(), 1);
 
     other.reset();

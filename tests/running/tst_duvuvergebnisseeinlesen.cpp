@@ -5,6 +5,7 @@
 // two buttons of each area reaching only that area's Chief. Received sheets
 // rebuild their area's list once they stop coming.
 #include "enginefixture.h"
+#include "eventwatch.h"
 #include "lanfixture.h"
 #include "lockholder.h"
 #include "model/accompetitordata.h"
@@ -40,9 +41,6 @@ namespace tst_duvuvergebnisseeinlesen {
 namespace {
 
 const QString noData = QStringLiteral("Zur Zeit stehen noch keine Daten zur Verfügung");
-
-// Longer than the quiet time before a rebuild.
-const int quietMs = 3 * DuvuvErgebnisseEinlesen::rebuildDelay;
 
 // How often a results list was built: each build reads its entries once.
 int listBuilds(const SqlTrace& trace)
@@ -282,7 +280,7 @@ void TestDuvuvErgebnisseEinlesen::refreshOnlyTheSheetsArea()
     QVERIFY(first.isEmpty() && second.isEmpty());
     if (refreshedView >= 0)
         QTRY_VERIFY(!(refreshedView == 0 ? first : second).isEmpty());
-    QTest::qWait(quietMs);
+    QVERIFY(runPastTimers(DuvuvErgebnisseEinlesen::rebuildDelay));
     QCOMPARE(first.isEmpty(), refreshedView != 0);
     QCOMPARE(second.isEmpty(), refreshedView != 1);
 }
@@ -300,7 +298,7 @@ void TestDuvuvErgebnisseEinlesen::changedEntryRefreshesItsArea()
     entry.setName(QStringLiteral("Team Lang"));
     QVERIFY(fx->office.db.updateStarter(entry));
     QTRY_VERIFY(intake->ergebnisView(1)->toPlainText().contains(QStringLiteral("Team Lang")));
-    QTest::qWait(quietMs);
+    QVERIFY(runPastTimers(DuvuvErgebnisseEinlesen::rebuildDelay));
     QVERIFY(first.isEmpty());
 }
 
@@ -324,7 +322,7 @@ void TestDuvuvErgebnisseEinlesen::burstRebuildsOnce()
     }
     QCOMPARE(listBuilds(trace), 0);
     QTRY_COMPARE(listBuilds(trace), 1);
-    QTest::qWait(quietMs);
+    QVERIFY(runPastTimers(DuvuvErgebnisseEinlesen::rebuildDelay));
     QCOMPARE(listBuilds(trace), 1);
     QVERIFY(intake->ergebnisView(0)->toPlainText().contains(QStringLiteral("Berg20")));
 }
@@ -380,7 +378,9 @@ void TestDuvuvErgebnisseEinlesen::buttonsReachTheirChief()
         QTRY_COMPARE(asked.pauseRequests(), QList<bool>{true});
     else
         QTRY_COMPARE(asked.requestedSheets(), QList<int>{0});
-    QTest::qWait(200);
+    // What the press sent has reached both Chiefs.
+    QVERIFY(fx->sentUpToNow(other));
+    QVERIFY(fx->sentUpToNow(asked));
     QVERIFY(other.pauseRequests().isEmpty());
     QVERIFY(other.requestedSheets().isEmpty());
     QCOMPARE(asked.pauseRequests().size() + asked.requestedSheets().size(), 1);
@@ -395,7 +395,7 @@ void TestDuvuvErgebnisseEinlesen::withoutEngine()
     QSignalSpy second(intake->ergebnisView(1), &QTextEdit::textChanged);
     fx->engine->PauseReceived(true, chief(2));
     emit fx->engine->wertungPresent(id);
-    QTest::qWait(quietMs);
+    QVERIFY(runPastTimers(DuvuvErgebnisseEinlesen::rebuildDelay));
     QVERIFY(second.isEmpty());
     QVERIFY(labelText(intake->viewer(1), "infoLabel") != QStringLiteral("Pause"));
     intake->wertungReceived(id);

@@ -7,6 +7,7 @@
 // holds or reads.
 #include "core/helpers.h"
 #include "enginefixture.h"
+#include "eventwatch.h"
 #include "frame/resizelabel.h"
 #include "lanfixture.h"
 #include "lockholder.h"
@@ -290,7 +291,7 @@ void TestDuvuvSiegerehrung::limitBeforeAnyDiscipline()
     QTest::mouseClick(radio(QStringLiteral("nur Podest")), Qt::LeftButton);
     QCOMPARE(dialog->limit(), 3);
     QCOMPARE(dialog->rangliste()->title()->text(), title);
-    QTest::qWait(300);
+    QVERIFY(fx->sentUpToNow(*display));
     QVERIFY(ceremonyLines(*display).isEmpty());
 
     QTest::mouseClick(dialog->findChild<QFrame*>(QStringLiteral("disziFrame"))->findChildren<QRadioButton*>().value(0),
@@ -315,13 +316,16 @@ void TestDuvuvSiegerehrung::withoutEngine()
     QVERIFY(fx->meet(chief1));
     dialog = new DuvuvSiegerehrung(nullptr, &fx->office.db, &fx->rules, nullptr);
     dialog->show();
-    QTest::qWait(DuvuvSiegerehrung::checkDelayMs() + 300);
+    // Without an engine nothing checks the Chiefs, also once the time of
+    // the check is over.
+    QVERIFY(runPastTimers(DuvuvSiegerehrung::checkDelayMs()));
     QVERIFY(!dialog->findChild<QFrame*>(QStringLiteral("disziFrame"))->isEnabled());
     QVERIFY(fx->prompts->prompts.isEmpty());
-    QVERIFY(chief1.pauseRequests().isEmpty());
     delete dialog.data();
-    QTest::qWait(200);
+    QVERIFY(fx->sentUpToNow(*display));
     QVERIFY(ceremonyLines(*display).isEmpty());
+    QVERIFY(fx->sentUpToNow(chief1));
+    QVERIFY(chief1.pauseRequests().isEmpty());
 }
 
 void TestDuvuvSiegerehrung::readableAtOpening_data()

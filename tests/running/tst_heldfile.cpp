@@ -736,8 +736,9 @@ void TestHeldFile::fileMayOnlyBeRead()
         QVERIFY2(!text.contains(QLatin1String("verglichen")) && !text.contains(QLatin1String("database")),
                  qPrintable(text));
     }
+    // Not asked for again over several visits of the Chief's area.
     const int asked = chief.requestedSheets().size();
-    QTest::qWait(1000);
+    QVERIFY(fx->visitsPassed(4, &chief));
     QCOMPARE(chief.requestedSheets().size(), asked);
     QCOMPARE(fx->prompts->prompts.size(), openPrompts + 3);
     QCOMPARE(freshView(path), before);

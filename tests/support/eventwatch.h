@@ -2,11 +2,13 @@
 // rather than by how long it took: EventWatch tells each event of a kind as
 // it reaches an object (a timer's tick as it reaches the timer, a widget
 // hidden), before the object handles it; activeTimer() finds the one timer
-// of an object that runs; runQueued() runs what the event loop holds now.
+// of an object that runs; runQueued() runs what the event loop holds now;
+// runPastTimers() runs it until the timers due within a time have ticked.
 #pragma once
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 
@@ -90,4 +92,24 @@ inline int runQueued(int rounds = 1000)
     }
     QCoreApplication::instance()->removeEventFilter(&queue);
     return 0;
+}
+
+// Runs what the event loop holds now, then the loop until a timer of ms
+// started then has ticked, and then what that queued: every timer started
+// before it, to tick within ms (a coarse one may tick a twentieth of its
+// time late), has ticked first and done its step. For a check that a step
+// a timer of the program would take did not happen, where that timer
+// cannot be watched itself. Returns 0 when what was queued never settled.
+inline int runPastTimers(int ms)
+{
+    if (!runQueued())
+        return 0;
+    QEventLoop loop;
+    QTimer past;
+    past.setSingleShot(true);
+    past.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&past, &QTimer::timeout, &loop, &QEventLoop::quit);
+    past.start(ms + ms / 20 + 1);
+    loop.exec();
+    return runQueued();
 }

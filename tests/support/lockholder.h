@@ -11,7 +11,8 @@
 // ReleaseWhenAsked lets such a lock go when the program asks the user for
 // the n-th time: the other program finishes while the user reads the box.
 // boxesWhenFreeTwice() frees the file again while the first box of its
-// freeing stands open.
+// freeing stands open, and gives the boxes once the event loop ran what
+// that queued.
 // HoldAtLookUp takes such a lock just as the office begins to read a table.
 // otherProgram() makes the holder a test's "hold" column names.
 // freshView() reads a whole file through a connection of its own,
@@ -21,6 +22,7 @@
 
 #include "core/jorvdb.h"
 #include "core/usermessages.h"
+#include "eventwatch.h"
 
 #include <QByteArray>
 #include <QList>
@@ -197,6 +199,8 @@ inline QList<UserPrompt> boxesWhenFreeTwice(JorvDB& db)
         return answer;
     });
     db.freeAgain();
+    // A check queued behind the box had its chance too.
+    runQueued();
     setUserPromptHandler(previous);
     return boxes;
 }
