@@ -1,5 +1,7 @@
 #include "fakepeer.h"
 
+#include "eventwatch.h"
+
 #include <QDateTime>
 #include <QTest>
 
@@ -485,5 +487,5 @@ bool heardUpToNow(VeltoNetIo& io, const FakePeer& peer, const QByteArray& ioHost
 
 bool restedWith(VeltoNetIo& io, const FakePeer& peer, const QByteArray& ioHost)
 {
-    return timersDueWithin(2 * resendPeriodMs) && heardUpToNow(io, peer, ioHost);
+    return runPastTimers(2 * resendPeriodMs) && heardUpToNow(io, peer, ioHost);
 }

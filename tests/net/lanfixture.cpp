@@ -377,25 +377,6 @@ bool settle(VeltoNetIo& io, RawStation& station)
     return true;
 }
 
-bool timersDueWithin(int ms)
-{
-    bool fired = false;
-    QTimer due;
-    due.setSingleShot(true);
-    due.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&due, &QTimer::timeout, [&fired] { fired = true; });
-    due.start(ms);
-    QElapsedTimer waited;
-    waited.start();
-    while (!fired) {
-        if (waited.elapsed() > ms + 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return runQueued() > 0;
-}
-
 bool heardUpToNow(VeltoNetIo& io, RawStation& station, const QByteArray& ioHost)
 {
     const int before = station.heardFrom(ioHost, PacketPing).size();

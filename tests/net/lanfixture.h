@@ -272,14 +272,6 @@ constexpr int resendPeriodMs = 200;
 // and count of what happened decide.
 constexpr bool timeDecides = !sanitizedBuild && !threadSanitizedBuild;
 
-// Returns once every timer of this thread that falls due within ms from now
-// has fired, and what those ticks queued has run: a timer set for ms is
-// waited for, and the event loop fires due timers in the order they fall
-// due, so a timer set before it for an earlier moment ticked first however
-// slow the machine is. For checks that a timer's step (a resend) did not
-// run; false only when the wait's own timer never fired.
-bool timersDueWithin(int ms);
-
 // A veth pair: the test's own second network interface, name up with an
 // IPv4 address, the peer up or down to switch the carrier.
 class VethPair

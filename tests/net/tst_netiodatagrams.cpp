@@ -529,7 +529,7 @@ void TestNetIoDatagrams::filter()
         // Whatever passes arrives, held back or not; then nothing more.
         QTRY_COMPARE(peer.heardFrom(arriving, PacketPing).size(), arrivals);
         // A copy held back had its time, and the station read it.
-        QVERIFY(timersDueWithin(2 * heldBackMs));
+        QVERIFY(runPastTimers(2 * heldBackMs));
         arrived = peer.heardFrom(arriving, PacketPing);
         QCOMPARE(peer.heardFrom("STATION-A", PacketPing).size(), action == QLatin1String("alter") ? 0 : arrivals);
     } else {
@@ -543,7 +543,7 @@ void TestNetIoDatagrams::filter()
             return pongs;
         };
         QTRY_COMPARE(answers().size(), arrivals);
-        QVERIFY(timersDueWithin(2 * heldBackMs));
+        QVERIFY(runPastTimers(2 * heldBackMs));
         arrived = answers();
         const QByteArray added = action == QLatin1String("alter") ? "CHANGED" : "PEER";
         QCOMPARE(events.addedCount(added), arrivals > 0 ? 1 : 0);

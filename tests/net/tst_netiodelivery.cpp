@@ -183,7 +183,7 @@ void TestNetIoDelivery::deliveredOnceEachWay()
     QTRY_COMPARE(peer.outcomes.size(), 1);
     // Whatever a resend would bring: both sides' resend timers had their
     // chance, and the peer read everything the office wrote until then.
-    QVERIFY(timersDueWithin(2 * resendPeriodMs));
+    QVERIFY(runPastTimers(2 * resendPeriodMs));
     QVERIFY(heardUpToNow(*io, peer, officeHost));
 
     const QList<Heard> data = FakePeer::select(peer.read, officeHost, PacketData);
@@ -304,7 +304,7 @@ void TestNetIoDelivery::neverAcknowledged()
     const int second = send(*io, "next in the queue", chief2);
     QTRY_VERIFY_WITH_TIMEOUT(events.ended.size() == 2, 60000);
     // Whatever a resend of either would bring had its chance.
-    QVERIFY(timersDueWithin(2 * resendPeriodMs));
+    QVERIFY(runPastTimers(2 * resendPeriodMs));
     QVERIFY(heardUpToNow(*io, silent, officeHost));
 
     QCOMPARE(events.ended.size(), 2);
@@ -406,7 +406,7 @@ void TestNetIoDelivery::destinations()
                                              int(onWire.sub));
     QCOMPARE(events.failures().first(), qMakePair(id, reason));
     // A resend had its chance, and the listener heard whatever came before.
-    QVERIFY(timersDueWithin(2 * resendPeriodMs));
+    QVERIFY(runPastTimers(2 * resendPeriodMs));
     QVERIFY(heardUpToNow(*io, listener, "STATION-A"));
     const QList<Heard> sent = listener.heardFrom("STATION-A", PacketData);
     QCOMPARE(sent.size(), 1);
@@ -455,7 +455,7 @@ void TestNetIoDelivery::refusals()
     const int id = io->sendData(withData ? data.constData() : nullptr, length, &chief1);
     const int errorAfter = errno;
     // Whatever the call queued or its resend would send had its chance.
-    QVERIFY(timersDueWithin(2 * resendPeriodMs));
+    QVERIFY(runPastTimers(2 * resendPeriodMs));
     QVERIFY(heardUpToNow(*io, listener, "STATION-A"));
     const QList<Heard> sent = listener.heardFrom("STATION-A", PacketData);
     if (!queued) {
@@ -543,7 +543,7 @@ void TestNetIoDelivery::waitsForEveryExpectedStation()
     }
     peers.at(size_t(late))->setAckWithheld(false);
     QTRY_COMPARE(events.successes(), QList<int>{id});
-    QVERIFY(timersDueWithin(2 * resendPeriodMs));   // whatever a resend would end
+    QVERIFY(runPastTimers(2 * resendPeriodMs));   // whatever a resend would end
     QCOMPARE(events.ended.size(), 1);
 }
 
@@ -575,7 +575,7 @@ void TestNetIoDelivery::strayAcknowledgementsChangeNothing()
     raw.send(ack(VeltoAddress(AppJury, 1, 1), "J1", quint32(id), VeltoAddress(AppDuvuv, 1, 0)));
     raw.send(ack(VeltoAddress(AppJury, 1, 1), "J1", quint32(id + 1), office));       // another packet
     QVERIFY(settle(*io, raw));
-    QVERIFY(timersDueWithin(2 * resendPeriodMs));   // a resend had its chance to end it
+    QVERIFY(runPastTimers(2 * resendPeriodMs));   // a resend had its chance to end it
     QVERIFY(events.ended.isEmpty());
     QVERIFY(!stationOf(*io, "J4"));   // an acknowledgement adds nobody
 
@@ -594,7 +594,7 @@ void TestNetIoDelivery::packetToItself()
     const QByteArray notice = "queue notice";
     const int id = send(*io, notice, VeltoAddress(AppDuvuv, 2, 9));
     QTRY_COMPARE(events.successes(), QList<int>{id});
-    QVERIFY(timersDueWithin(2 * resendPeriodMs));   // whatever a resend would bring
+    QVERIFY(runPastTimers(2 * resendPeriodMs));   // whatever a resend would bring
     QVERIFY(heardUpToNow(*io, listener, officeHost));
     QCOMPARE(events.ended.size(), 1);
     QCOMPARE(payloads(events.received), QByteArrayList{notice});

@@ -135,7 +135,7 @@ void TestStatusLabel::blinkTimer()
     QCOMPARE(label.backgroundColor(), green);
     // Stopped, its timer ticks no more: a timer set after the period ran
     // out fires after any tick due before it.
-    QVERIFY(timersDueWithin(2 * period));
+    QVERIFY(runPastTimers(2 * period));
     QCOMPARE(ticks, ticked);
     QCOMPARE(label.backgroundColor(), green);
 }

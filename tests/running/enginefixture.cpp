@@ -182,7 +182,7 @@ bool meetEngine(DuvuvNetEngine& engine, FakeStation& station)
 
 bool boxesHadTheirChance()
 {
-    return timersDueWithin(QApplication::doubleClickInterval() + 100);
+    return runPastTimers(QApplication::doubleClickInterval() + 100);
 }
 
 bool EngineFixture::meet(FakeStation& station)
@@ -223,7 +223,7 @@ bool EngineFixture::sentUpToNow(FakeStation& station)
 
 bool EngineFixture::rested(FakeStation& station, int ms)
 {
-    return timersDueWithin(ms) && sentUpToNow(station);
+    return runPastTimers(ms) && sentUpToNow(station);
 }
 
 bool EngineFixture::visitsPassed(int visits, FakeStation* station)
