@@ -117,6 +117,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
     importedIds.clear();
     changedIds.clear();
     lineUpsTaken.clear();
+    lineUpWords.clear();
     notStored.clear();
     detailsCut = false;
     teamPlans.clear();
@@ -296,8 +297,9 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                 }
                 if (duplicate != 0) {
                     // The stored sheet of the entry's riders and exercises
-                    // is the entry: it reads back with the file's line-up.
-                    const bool other = same.ID == duplicate
+                    // is the entry: it reads back with the file's line-up,
+                    // unless the import may change another sheet alone.
+                    const bool other = same.ID == duplicate && (lineUpFor == 0 || lineUpFor == duplicate)
                                        && !ACTeamData::readsBackAs(same.riders, same.substitutes,
                                                                    sheet.competitor.team);
                     const LineUpTaken taken =
@@ -489,6 +491,7 @@ void MeldeImportEngine::reportLineUpsTaken()
         if (inFile.at(i).changed == 0)
             continue;
         changedIds << inFile.at(i).changed;
+        lineUpWords << lineUpChanges.value(i).second;
         named.append(lineUpChanges.value(i));
     }
     reportNotTakenOver(tr("<br><b>%1 geänderte</b> Wertungsbögen: die Besetzung der Meldung übernommen:"), named,

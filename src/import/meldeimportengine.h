@@ -17,8 +17,10 @@
 // it reads back with another line-up than the file gives (riders in
 // another order, other substitutes), it is given the file's line-up
 // (takeLineUp()), counted as changed and named with its change in the
-// summary. However an entry is stored, quietly or by its editor, it
-// is stored one way (storeEntry()): in its savepoint the persons its
+// summary; an import told the one sheet that may change (lineUpFor) leaves
+// every other such sheet as it is stored and counts it identical. However
+// an entry is stored, quietly or by its editor, it is stored one way
+// (storeEntry()): in its savepoint the persons its
 // athletes were mapped to are checked to be still there, still the persons
 // meant (another program may have deleted them, given their IDs to others,
 // or deleted their clubs; what the import itself changed of them is known),
@@ -79,9 +81,17 @@ public:
     // IDs of the entries stored by the last import.
     QList<int> importedIds;
     // IDs of the stored sheets the last import gave the file's line-up, and
-    // each of them, "name: change", as the summary's details list them.
+    // each of them, "name: change", as the summary's details list them;
+    // the words of each change (same positions) as rich text, each name
+    // set apart.
     QList<int> changedIds;
     QStringList lineUpsTaken;
+    QStringList lineUpWords;
+    // The one stored sheet an import may give the file's line-up (the late
+    // change of that sheet); 0: any. Another stored sheet the file gives
+    // with another line-up is left as stored, nothing written for it (no
+    // sheet, no team), and counted identical.
+    int lineUpFor = 0;
     // Each entry of the last import that was not stored (nor found as the
     // same as a stored one), with why: "name: reason", as the summary's
     // details list them. The summary names the first shownNotStored of

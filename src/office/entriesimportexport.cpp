@@ -336,6 +336,9 @@ void EntriesImportExport::importLastChange()
     if (clubFilterShown())
         parts.sheetList->setSingleVerein(0);
     MeldeImportDialog engine(false);
+    // A stored sheet the file gives with another line-up takes it only
+    // when it is the target.
+    engine.lineUpFor = target.ID;
     const bool selectorBlocked = parts.clubSelector && parts.clubSelector->blockSignals(true);
     const bool ok = runImport(engine, db, parts.reglement, true);
     if (parts.clubSelector)
@@ -344,9 +347,19 @@ void EntriesImportExport::importLastChange()
     if (ok) {
         bool changed = false;
         Starter_t current = target;
+        // The target the import gave the file's line-up in place is
+        // changed; later matches compare with it as it is stored now (one
+        // the file would not give decides none: the rows stay as they are).
+        const int inPlace = engine.changedIds.indexOf(target.ID);
+        bool currentRead = true;
+        if (inPlace >= 0) {
+            changed = true;
+            current = emptyStarter();
+            currentRead = db->getStarterById(current, target.ID);
+        }
         // The rows the import added come in ticked; only ticked rows count,
         // so that a current row is never taken for an imported one.
-        for (int id : parts.sheetList->selectedIds(true)) {
+        for (int id : currentRead ? parts.sheetList->selectedIds(true) : QList<int>()) {
             if (id == target.ID)
                 continue;
             Starter_t candidate = emptyStarter();
@@ -376,7 +389,11 @@ void EntriesImportExport::importLastChange()
             }
             db->deleteStarter(id);
         }
-        if (!changed)
+        if (inPlace >= 0)
+            inform(text("Der Wertungsbogen <b>%1</b> wurde geändert: die Besetzung der Meldung wurde "
+                        "übernommen.<br><br>%2")
+                       .arg(isolatedNameHtml(QString::fromUtf8(target.WbName)), engine.lineUpWords.value(inPlace)));
+        else if (!changed)
             inform(text("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."),
                    QStringLiteral("Velto-Qt"));
         openSheetEditor(db, parts.reglement, target.ID, false, parts.handwertung && parts.handwertung->isChecked());

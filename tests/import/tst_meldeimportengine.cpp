@@ -287,6 +287,8 @@ private slots:
     void notStoredBeyondTheBoxInItsDetails();
     void lineUpsTakenBeyondTheBoxInItsDetails_data();
     void lineUpsTakenBeyondTheBoxInItsDetails();
+    void lineUpTakenForTheOneSheetOnly_data();
+    void lineUpTakenForTheOneSheetOnly();
     void clubWithoutName();
     void refusedEntryLeavesNoTeam_data();
     void refusedEntryLeavesNoTeam();
@@ -1262,6 +1264,88 @@ void TestMeldeImportEngine::lineUpsTakenBeyondTheBoxInItsDetails()
                      && details.at(i).contains(person) && details.at(i).contains(before),
                  qPrintable(details.at(i)));
     }
+}
+
+void TestMeldeImportEngine::lineUpTakenForTheOneSheetOnly_data()
+{
+    QTest::addColumn<int>("only"); // the team (by place) whose sheet may change; -1: any, 3: no sheet of the file
+    QTest::newRow("any sheet") << -1;
+    QTest::newRow("the second team's sheet") << 1;
+    QTest::newRow("no sheet of the file") << 3;
+}
+
+// A club's file of three teams of four, each with a substitute, imported;
+// then its corrected file, each team's substitute another, imported quietly
+// by an engine told the one stored sheet that may change. That sheet alone
+// (each, when any may) reads back with the file's substitute, counted
+// changed with the words of its change; every other reads back as before,
+// counted identical, and nothing is written for it: no team.
+void TestMeldeImportEngine::lineUpTakenForTheOneSheetOnly()
+{
+    QFETCH(int, only);
+    QVERIFY(execOnFile(files->rules->fileName,
+                       {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
+                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
+                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")}));
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.rulesYear = 2022;
+    for (const char* first : {"Anna", "Berta", "Carla", "Dora", "Ella", "Fina", "Gina", "Hanna", "Ida", "Jana",
+                              "Klara", "Lena", "Mia", "Nora", "Olga", "Paula", "Rita", "Sina"})
+        reader.persons << sourceAthlete(QString::fromLatin1(first), QStringLiteral("Berger"), -1);
+    for (int i = 0; i < 3; ++i) {
+        ACCompetitorData entry;
+        entry.team.discipline = 4;
+        entry.team.gender = 2;
+        entry.team.ageClass = 7;
+        entry.team.regulars = {-1 - 6 * i, -2 - 6 * i, -3 - 6 * i, -4 - 6 * i};
+        entry.team.substitutes = {-5 - 6 * i};
+        entry.Verein = -1;
+        entry.setName(QStringLiteral("Vierer %1").arg(i + 1));
+        entry.team.setName(entry.WbName);
+        entry.setFigure(0, QStringLiteral("4001a"));
+        entry.setFigure(1, QStringLiteral("4002a"));
+        reader.entries << entry;
+    }
+    PromptRecorder recorder;
+    MeldeImportEngine first;
+    QVERIFY(first.importMeldung(&reader, files->db, files->rules, true, false, true));
+    QCOMPARE(first.importedIds.size(), 3);
+    const auto substituteOf = [this](int sheet) {
+        ACCompetitorData read;
+        return files->db->getACCompetitorById(read, sheet) ? read.team.substitutes : QList<int>{-1};
+    };
+    QList<QList<int>> before;
+    for (int i = 0; i < 3; ++i) {
+        before << substituteOf(first.importedIds.at(i));
+        QCOMPARE(before.last(), QList<int>{first.sportler.at(4 + 6 * i).ID});
+    }
+    const QStringList teamsBefore = files->rows("Teams");
+    for (ACCompetitorData& entry : reader.entries)
+        entry.team.substitutes = {entry.team.substitutes.first() - 1};
+
+    MeldeImportEngine engine;
+    engine.lineUpFor = only < 0 ? 0 : only < 3 ? first.importedIds.at(only) : first.importedIds.last() + 1;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+    const QList<int> changed = only < 0 ? first.importedIds : only < 3 ? QList<int>{first.importedIds.at(only)}
+                                                                        : QList<int>();
+    QCOMPARE(engine.changedIds, changed);
+    QCOMPARE(engine.lineUpWords.size(), changed.size());
+    for (const QString& words : qAsConst(engine.lineUpWords))
+        QVERIFY2(words.startsWith(QStringLiteral("Ersatzsportler jetzt: ")), qPrintable(words));
+    QVERIFY(engine.importedIds.isEmpty());
+    QVERIFY2(engine.report.contains(sheetSummary(0, 3 - changed.size())), qPrintable(engine.report));
+    QCOMPARE(files->db->countStarters(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const int sheet = first.importedIds.at(i);
+        const QList<int> now = {engine.sportler.at(5 + 6 * i).ID};
+        QCOMPARE(substituteOf(sheet), changed.contains(sheet) ? now : before.at(i));
+    }
+    // The file's team not taken for the stored one (the question's
+    // default): a team of the new line-up for each changed sheet alone.
+    const QStringList teamsAfter = files->rows("Teams");
+    QCOMPARE(teamsAfter.mid(0, teamsBefore.size()), teamsBefore);
+    QCOMPARE(teamsAfter.size(), teamsBefore.size() + changed.size());
 }
 
 void TestMeldeImportEngine::clubWithoutName()

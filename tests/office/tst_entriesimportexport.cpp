@@ -2,8 +2,9 @@
 // engine that writes through the databases as a real import does: changed
 // sheets found and replaced on request, clubs without address asked about,
 // the confirmation mail, the late change of one sheet by its discipline's
-// matching rules, and the export of the readable sheets, also of a file
-// another program holds or reads.
+// matching rules (and, through the program's own import of a corrected
+// file, of that sheet alone), and the export of the readable sheets, also
+// of a file another program holds or reads.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "entriesfixture.h"
@@ -33,6 +34,7 @@
 #include <QtTest>
 #include "testmain.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -71,6 +73,96 @@ QString points(int hundredths)
     return QString::fromLatin1(formatPoints(hundredths));
 }
 
+
+// ---- a club's corrected entries file and the sheets it changes ----
+
+// The riders of the late-change tests by first name (surname "Rad"), each
+// of its club.
+struct Riders
+{
+    QMap<QString, int> ids;
+    QMap<QString, QString> clubOf;
+
+    QList<int> idsOf(const QStringList& names) const
+    {
+        QList<int> out;
+        for (const QString& name : names)
+            out << ids.value(name);
+        return out;
+    }
+    QString namesOf(const QList<int>& ids) const
+    {
+        QStringList out;
+        for (int id : ids)
+            out << this->ids.key(id, QStringLiteral("?%1").arg(id));
+        return out.join(QLatin1Char(','));
+    }
+};
+
+// A sheet of a club's entries file: its name (a team's also its team's),
+// its riders and substitutes of the club as the file names persons, its
+// exercises and declared points.
+QByteArray sheetXml(const QString& name, const Riders& riders, const QStringList& regulars,
+                    const QStringList& substitutes, const QStringList& exercises, const QByteArray& points)
+{
+    const QByteArray club = riders.clubOf.value(regulars.value(0)).toUtf8();
+    QByteArray athletes;
+    for (const QStringList* list : {&regulars, &substitutes}) {
+        const QByteArray tag = list == &regulars ? "Sportler" : "Substitute";
+        for (const QString& rider : *list)
+            athletes += "<" + tag + "><Vorname>" + rider.toUtf8()
+                        + "</Vorname><Nachname>Rad</Nachname><Lizenznummer>10012345678</Lizenznummer>"
+                          "<Nation>GER</Nation><Jahrgang>1990</Jahrgang><Geb Tag=\"1\" Monat=\"3\"/>"
+                          "<Geschlecht>w</Geschlecht><Verein>"
+                        + club + "</Verein></" + tag + ">";
+    }
+    QByteArray figures;
+    for (int i = 0; i < exercises.size(); ++i)
+        figures += "<Uebung><LaufendeNummer>" + QByteArray::number(i + 1) + "</LaufendeNummer><Uebungsnummer>"
+                   + exercises.at(i).toUtf8() + "</Uebungsnummer></Uebung>";
+    const QByteArray team = regulars.size() > 1 ? "<TeamName>" + name.toUtf8() + "</TeamName>" : QByteArray();
+    return "<Starter><Kopfdaten><AK>E</AK><Geschlecht>w</Geschlecht>" + team + "<WBName>" + name.toUtf8()
+           + "</WBName><Verein>" + club + "</Verein>" + athletes + "</Kopfdaten><Wertungsbogen>" + figures
+           + "<Aufgestellt>" + points + "</Aufgestellt></Wertungsbogen></Starter>";
+}
+
+// A stored women's sheet of the elite class, as the import of the file's
+// sheet stores it; its ID.
+int storedSheet(MeldeListeDB* db, const QString& name, int club, int team, const QList<int>& riders,
+                const QStringList& exercises, int points)
+{
+    ACCompetitorData sheet;
+    sheet.Verein = club;
+    for (int i = 0; i < exercises.size(); ++i)
+        sheet.setFigure(i, exercises.at(i));
+    sheet.setDisci(riders.size(), true);
+    sheet.team.regulars = riders;
+    sheet.team.ID = team;
+    sheet.setGender(2);
+    sheet.setAgeClass(7);
+    sheet.setGiven(points);
+    sheet.setName(name);
+    return db->insertStarter(sheet) > 0 ? sheet.ID : 0;
+}
+
+// A sheet as the entry read of that connection gives it: name, riders,
+// substitutes (by first name), exercises; "unread" when there is none.
+QString sheetAsRead(MeldeListeDB* db, int id, const Riders& riders)
+{
+    ACCompetitorData read;
+    if (!db->getACCompetitorById(read, id))
+        return QStringLiteral("unread");
+    QStringList exercises;
+    for (int i = 0; i < FigureCodeList::Places; ++i) {
+        if (!read.figure(i).isEmpty())
+            exercises << read.figure(i);
+    }
+    QList<int> substitutes = read.team.substitutes;
+    std::sort(substitutes.begin(), substitutes.end());
+    return QStringLiteral("%1 | %2 | %3 | %4")
+        .arg(read.WbName, riders.namesOf(read.team.regulars), riders.namesOf(substitutes),
+             exercises.join(QLatin1Char(',')));
+}
 } // namespace
 
 class TestEntriesImportExport : public QObject
@@ -101,6 +193,8 @@ private slots:
     void lastChangeMatches();
     void lastChangeRaisedPoints_data();
     void lastChangeRaisedPoints();
+    void lastChangeOfTheChosenSheetOnly_data();
+    void lastChangeOfTheChosenSheetOnly();
 
     void exportReadableSheets();
     void exportFailure_data();
@@ -110,7 +204,7 @@ private slots:
 
 private:
     // The commands on the test's window; the engine writes what writes does.
-    void makeCommands(bool preparation, QMdiArea* area = nullptr);
+    void makeCommands(bool preparation, QMdiArea* area = nullptr, ReglementDB* reglement = nullptr);
     void importWrites(const Writes& writes);
     void tickOnly(int id);
     int clubWithEmail(const QString& name, const QString& email);
@@ -165,17 +259,19 @@ void TestEntriesImportExport::cleanup()
     office.reset();
 }
 
-void TestEntriesImportExport::makeCommands(bool preparation, QMdiArea* area)
+void TestEntriesImportExport::makeCommands(bool preparation, QMdiArea* area, ReglementDB* reglement)
 {
+    if (!reglement)
+        reglement = &rules;
     window = std::make_unique<QWidget>();
     window->setWindowTitle(QStringLiteral("Meldungen"));
-    list = new ACSheetListing(window.get(), &office->db, &rules, true, false);
+    list = new ACSheetListing(window.get(), &office->db, reglement, true, false);
     handwertung = new QCheckBox(window.get());
     handwertung->setChecked(true);
     EntriesWindowParts parts;
     parts.window = window.get();
     parts.db = &office->db;
-    parts.reglement = &rules;
+    parts.reglement = reglement;
     parts.sheetList = list;
     parts.sheetListCurrent = [] { return true; };
     parts.handwertung = handwertung;
@@ -641,6 +737,188 @@ void TestEntriesImportExport::lastChangeRaisedPoints()
     QVERIFY(office->db.getStarterById(stored, target));
     QCOMPARE(int(stored.aufgestellt), answer == Yes ? 10500 : 10000);
     QCOMPARE(row(QStringLiteral("Abel neu")), answer == Yes ? target : 0);
+}
+
+void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly_data()
+{
+    QTest::addColumn<QString>("change"); // of the file against the stored sheets
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("answer");     // to whether a team of other substitutes is the stored one
+    QTest::addColumn<bool>("asked");     // that question
+    QTest::addColumn<QString>("alpha");  // "RV Alpha" as it reads back: substitutes | exercises
+    QTest::addColumn<QString>("box");    // after the import: "line-up", "none found", none
+
+    const QString before = QStringLiteral("Ida | 4001a,4002a");
+    for (const int answer : {Yes, No}) {
+        const char* said = answer == Yes ? "Ja" : "Nein";
+        QTest::addRow("team's substitute, team chosen, %s", said)
+            << "team's substitute" << "RV Alpha" << answer << true << "Mia | 4001a,4002a" << "line-up";
+        QTest::addRow("team's substitute, other sheet chosen, %s", said)
+            << "team's substitute" << "Olga Rad" << answer << true << before << "none found";
+        QTest::addRow("other team's substitute, team chosen, %s", said)
+            << "other team's substitute" << "RV Alpha" << answer << true << before << "none found";
+        QTest::addRow("other team's substitute, other sheet chosen, %s", said)
+            << "other team's substitute" << "Olga Rad" << answer << true << before << "none found";
+        QTest::addRow("team's exercises, team chosen, %s", said)
+            << "team's exercises" << "RV Alpha" << answer << false << "Ida | 4001a,4003a" << QString();
+        QTest::addRow("team's exercises, other sheet chosen, %s", said)
+            << "team's exercises" << "Olga Rad" << answer << false << before << "none found";
+        QTest::addRow("nothing, team chosen, %s", said)
+            << "nothing" << "RV Alpha" << answer << false << before << "none found";
+        QTest::addRow("nothing, other sheet chosen, %s", said)
+            << "nothing" << "Olga Rad" << answer << false << before << "none found";
+    }
+}
+
+// "Änderung importieren" of a club's corrected file through the program's
+// import (file dialog, reader, quiet engine): the stored team "RV Alpha"
+// (substitute Ida), the team "RV Beta" (substitute Nora) and the single
+// "Olga Rad"; the file holds all three, "RV Alpha" with the substitute Mia
+// or other exercises, or "RV Beta" with the substitute Paula, or nothing
+// changed. Only the chosen sheet changes: a line-up taken from the file is
+// its change and named so, exercises are its change by the matching rules;
+// every other sheet, and every team no changed sheet names, reads back as
+// before through the program's connection and another, and the file holds
+// no row more. Without a change of the chosen sheet the box says none was
+// found. The team editor of the chosen sheet opens either way.
+void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, chosen);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, alpha);
+    QFETCH(QString, box);
+
+    // Teams of four of exercises of their own.
+    ReglementDB teamRules;
+    const QString rulesFile = createRulesFile(tempFilePath(QStringLiteral("teamrules.ldb")));
+    QVERIFY(execOnFile(rulesFile, {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
+                                   QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
+                                   QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);"),
+                                   QStringLiteral("INSERT INTO uebungen VALUES ('4003a', 'Kehrsitz', 2.0);")}));
+    QVERIFY(teamRules.open(rulesFile, true));
+
+    Riders riders;
+    QMap<QString, int> clubs;
+    const QStringList alphaRiders = {"Anna", "Fina", "Berta", "Gina", "Ida", "Mia", "Olga"};
+    const QStringList betaRiders = {"Hanna", "Jana", "Klara", "Lena", "Nora", "Paula"};
+    for (const QString& club : {QStringLiteral("RV Alpha"), QStringLiteral("RV Beta")}) {
+        Club stored = newClub(club);
+        clubs.insert(club, office->db.insertVerein(stored));
+        QVERIFY(clubs.value(club) > 0);
+        for (const QString& first : club == QLatin1String("RV Alpha") ? alphaRiders : betaRiders) {
+            Athlete person = checkedAthlete(first, QStringLiteral("Rad"), clubs.value(club), 1990,
+                                            QStringLiteral("10012345678"));
+            QVERIFY(office->db.insertSportler(person) > 0);
+            riders.ids.insert(first, person.ID);
+            riders.clubOf.insert(first, club);
+        }
+    }
+    const QStringList alphaFour = {"Anna", "Fina", "Berta", "Gina"};
+    const QStringList betaFour = {"Hanna", "Jana", "Klara", "Lena"};
+    const auto storedTeam = [this, &riders](const QString& name, const QStringList& four, const QString& substitute) {
+        ACTeamData team;
+        team.discipline = 4;
+        team.gender = 2;
+        team.setName(name);
+        team.regulars = riders.idsOf(four);
+        team.substitutes = riders.idsOf({substitute});
+        return office->db.insertTeam(team);
+    };
+    const QStringList exercises = {"4001a", "4002a"};
+    const int alphaTeam = storedTeam(QStringLiteral("RV Alpha"), alphaFour, QStringLiteral("Ida"));
+    const int betaTeam = storedTeam(QStringLiteral("RV Beta"), betaFour, QStringLiteral("Nora"));
+    QVERIFY(alphaTeam > 0 && betaTeam > 0);
+    const int alphaSheet = storedSheet(&office->db, QStringLiteral("RV Alpha"), clubs.value("RV Alpha"), alphaTeam,
+                                       riders.idsOf(alphaFour), exercises, 500);
+    const int betaSheet = storedSheet(&office->db, QStringLiteral("RV Beta"), clubs.value("RV Beta"), betaTeam,
+                                      riders.idsOf(betaFour), exercises, 500);
+    const int olgaSheet = storedSheet(&office->db, QStringLiteral("Olga Rad"), clubs.value("RV Alpha"), 0,
+                                      riders.idsOf({"Olga"}), {"1001a", "1002b"}, 750);
+    QVERIFY(alphaSheet > 0 && betaSheet > 0 && olgaSheet > 0);
+    const QString file = office->db.fileName;
+    const QString betaBefore = sheetAsRead(&office->db, betaSheet, riders);
+    const QString olgaBefore = sheetAsRead(&office->db, olgaSheet, riders);
+    const QStringList teamsBefore = textsElsewhere(file, "SELECT * FROM Teams ORDER BY ID;");
+
+    const QString path = tempFilePath(QStringLiteral("korrektur.xml"));
+    QVERIFY(writeTestFile(
+        path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Meldung><Version>20030602</Version><Software>"
+              "<Reglement>15.03.2022</Reglement></Software><Startpositionen>"
+                  + sheetXml(QStringLiteral("RV Alpha"), riders, alphaFour,
+                             {change == QLatin1String("team's substitute") ? "Mia" : "Ida"},
+                             {"4001a", change == QLatin1String("team's exercises") ? "4003a" : "4002a"}, "5,00")
+                  + sheetXml(QStringLiteral("RV Beta"), riders, betaFour,
+                             {change == QLatin1String("other team's substitute") ? "Paula" : "Nora"}, exercises,
+                             "5,00")
+                  + sheetXml(QStringLiteral("Olga Rad"), riders, {"Olga"}, {}, {"1001a", "1002b"}, "7,50")
+                  + "</Startpositionen></Meldung>\n"));
+
+    makeCommands(false, nullptr, &teamRules);
+    const int target = chosen == QLatin1String("RV Alpha") ? alphaSheet : olgaSheet;
+    tickOnly(target);
+    PromptRecorder user;
+    user.queueAnswer(Yes);
+    user.queueDialog([&path](QDialog& files) {
+        auto* chooser = qobject_cast<DateiDialog*>(&files);
+        if (chooser)
+            chooser->setFilename(path);
+        return int(chooser ? QDialog::Accepted : QDialog::Rejected);
+    });
+    // The question whether a team of other substitutes is the stored one.
+    const UserPromptHandler recorded = setUserPromptHandler([&recorded, answer](const UserPrompt& prompt) {
+        UserAnswer given = recorded(prompt);
+        if (prompt.title == QLatin1String("findSimilar"))
+            given.button = answer;
+        return given;
+    });
+    commands->importLastChange();
+    setUserPromptHandler(recorded);
+
+    // The file dialog; the question whether to change the sheet, the one of
+    // the team look-up, the box.
+    QCOMPARE(user.dialogs.size(), 1);
+    QStringList titles;
+    for (const UserPrompt& prompt : qAsConst(user.prompts))
+        titles << prompt.title;
+    QCOMPARE(titles.size(), 1 + (asked ? 1 : 0) + (box.isEmpty() ? 0 : 1));
+    QVERIFY(user.prompts.first().text.startsWith(QStringLiteral("Soll der Starter:")));
+    QCOMPARE(titles.count(QStringLiteral("findSimilar")), asked ? 1 : 0);
+    const UserPrompt& last = user.prompts.last();
+    if (box == QLatin1String("line-up")) {
+        QCOMPARE(last.title, QStringLiteral("Meldungen"));
+        QCOMPARE(last.text, QStringLiteral("Der Wertungsbogen <b>\u2068RV Alpha\u2069</b> wurde geändert: die "
+                                           "Besetzung der Meldung wurde übernommen.<br><br>Ersatzsportler jetzt: "
+                                           "\u2068Mia Rad\u2069; bisher: \u2068Ida Rad\u2069"));
+    } else if (box == QLatin1String("none found")) {
+        QCOMPARE(last.title, QStringLiteral("Velto-Qt"));
+        QCOMPARE(last.text, QStringLiteral("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."));
+    }
+    QCOMPARE(openedSheets, (QList<QList<int>>{{target, 0, 1}}));
+
+    // The three sheets through the program's connection and another; no
+    // row more, nor a team row but for a changed sheet.
+    RorezarivIvezeDB other;
+    QVERIFY(other.open(file, false));
+    const QString alphaRead = QStringLiteral("RV Alpha | Anna,Fina,Berta,Gina | ") + alpha;
+    for (MeldeListeDB* db : {static_cast<MeldeListeDB*>(&office->db), static_cast<MeldeListeDB*>(&other)}) {
+        QCOMPARE(sheetAsRead(db, alphaSheet, riders), alphaRead);
+        QCOMPARE(sheetAsRead(db, betaSheet, riders), betaBefore);
+        QCOMPARE(sheetAsRead(db, olgaSheet, riders), olgaBefore);
+    }
+    QCOMPARE(intsElsewhere(file, "SELECT COUNT(*) FROM starter;"), QList<int>{3});
+    const QStringList teamsAfter = textsElsewhere(file, "SELECT * FROM Teams ORDER BY ID;");
+    if (alpha.startsWith(QLatin1String("Mia"))) {
+        // The line-up taken by the sheet's team when the file's team is the
+        // stored one (its only sheet); otherwise by a team of its own, the
+        // stored team kept as it was.
+        QCOMPARE(teamsAfter.size(), teamsBefore.size() + (answer == No ? 1 : 0));
+        QCOMPARE(teamsAfter.at(0) == teamsBefore.at(0), answer == No);
+        QCOMPARE(teamsAfter.at(1), teamsBefore.at(1));
+    } else {
+        QCOMPARE(teamsAfter, teamsBefore);
+    }
 }
 
 void TestEntriesImportExport::chooseExportFile(PromptRecorder& user, const QString& path)
