@@ -658,8 +658,8 @@ private slots:
     void teamNumberTakenDuringTheImport();
     void changedLineUpOfAStoredTeam_data();
     void changedLineUpOfAStoredTeam();
-    void correctedTeamNamedByItsStarters_data();
-    void correctedTeamNamedByItsStarters();
+    void correctedTeamNamedByAllItsAthletes_data();
+    void correctedTeamNamedByAllItsAthletes();
     void correctedSheetStoredUnderAnotherName_data();
     void correctedSheetStoredUnderAnotherName();
     void correctedFileOfAHeldFile_data();
@@ -3163,7 +3163,9 @@ void TestMeldeImportDialog::addressSummaryOfWhatReachedTheFile()
 // office (entry and plain read, with the program's connection and with
 // another, the results list, the entries window, the editor's team box and
 // clubs line, the export) with exactly the file's riders and substitutes,
-// named after its riders' clubs. A team another sheet reads is never
+// named, as its clubs line, after the clubs of all its athletes (a
+// substitute's too); the results list names its riders' clubs. A team
+// another sheet reads is never
 // changed: the line-up is a team of its own then (under the stored team's
 // name when it was taken for it); the team of the sheet alone takes it
 // itself. Every other sheet reads back as before. The same file imported
@@ -3183,7 +3185,9 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam_data()
     QTest::addColumn<QString>("team");         // its team: "in place", "new", "none", "stored"
 
     const QStringList four = {"Anna", "Fina", "Berta", "Gina"};
+    // The names of the riders' clubs, and with a substitute's of RV Gamma.
     const QString three = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta");
+    const QString withGamma = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta / RV Gamma");
     struct Change
     {
         const char* change;
@@ -3193,12 +3197,13 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam_data()
         QString name;
     };
     const QList<Change> changes = {
-        {"regular", {"Anna", "Fina", "Berta", "Olga"}, {"Ida"}, {"Ida"}, QStringLiteral("SG: RV Alpha / RV Beta")},
-        {"substitute", four, {"Mia"}, {"Ida"}, three},
-        {"added", four, {"Mia"}, {}, three},
+        {"regular", {"Anna", "Fina", "Berta", "Olga"}, {"Ida"}, {"Ida"},
+         QStringLiteral("SG: RV Alpha / RV Beta / RV Gamma")},
+        {"substitute", four, {"Mia"}, {"Ida"}, withGamma},
+        {"added", four, {"Mia"}, {}, withGamma},
         {"removed", four, {}, {"Ida"}, three},
-        {"none", four, {"Ida"}, {"Ida"}, three},
-        {"office", four, {"Ida"}, {"Mia"}, three},
+        {"none", four, {"Ida"}, {"Ida"}, withGamma},
+        {"office", four, {"Ida"}, {"Mia"}, withGamma},
     };
     const QList<QPair<int, const char*>> answers = {
         {int(QMessageBox::Yes), "Yes"}, {int(QMessageBox::No), "No"}, {0, "default"}};
@@ -3347,6 +3352,11 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
             clubs << persons.clubOf.value(rider);
         names << QStringLiteral("Rad|") + rider;
     }
+    QStringList allClubs = clubs;
+    for (const QString& substitute : substitutes) {
+        if (!allClubs.contains(persons.clubOf.value(substitute)))
+            allClubs << persons.clubOf.value(substitute);
+    }
     const SheetReaders read = readSheet(files->db, files->rules, id);
     QCOMPARE(read.entry, entryRead);
     QCOMPARE(read.entryElsewhere, entryRead);
@@ -3357,7 +3367,7 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     QCOMPARE(read.windowRows, newSheet && stored != QLatin1String("deleted") ? 2 : 1);
     QCOMPARE(read.teamBoxId, number);
     QCOMPARE(read.teamBoxName, number > 0 ? teamName : QString());
-    QCOMPARE(read.clubsLine, clubs.join(QStringLiteral(" / ")));
+    QCOMPARE(read.clubsLine, allClubs.join(QStringLiteral(" / ")));
     {
         ACCompetitorData sheetEntry;
         QVERIFY(files->db->getACCompetitorById(sheetEntry, id));
@@ -3613,41 +3623,46 @@ void TestMeldeImportDialog::teamNumberTakenDuringTheImport()
 // Jagstfeld, Tina of TSV Tannheim) is stored with its sheet; the club's
 // corrected file replaces a starter by Olivia of RC Oberhausen (Tina its
 // substitute now), or adds Olivia as a substitute. Taken for the stored
-// team or not, the file's sheet (stored anew, or the stored one given the
-// file's line-up) is named after its starters' clubs alone, in the box
-// that tells of the new name, as stored, and as every reader reads it, and
-// its clubs line (the editor's, the results list's) names those clubs:
-// never a club of a substitute alone.
-void TestMeldeImportDialog::correctedTeamNamedByItsStarters_data()
+// team or not, the file's sheet is named after the clubs of all its
+// athletes, a substitute's too, in the box that tells of the new name, as
+// stored, and as every reader reads it, and its clubs line (the editor's)
+// names those clubs; the results list names its starters' clubs. Its new
+// name is not the stored sheet's: where the riders are the same, the
+// import asks whether to import it beside the stored one (Yes).
+void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes_data()
 {
     QTest::addColumn<bool>("editors");
     QTest::addColumn<int>("answer");            // to the question whether it is the stored team
     QTest::addColumn<QStringList>("regulars");  // the file's
     QTest::addColumn<QStringList>("substitutes");
-    QTest::addColumn<QString>("clubs");         // the starters'
-    QTest::addColumn<bool>("newSheet");
+    QTest::addColumn<QString>("clubs");         // of all its athletes
+    QTest::addColumn<QString>("starters");      // the starters' clubs
+    QTest::addColumn<bool>("asked");            // whether to import it beside the stored sheet
 
     for (const bool editors : {true, false}) {
         for (const int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
             const QByteArray row = QByteArray(editors ? "dialog" : "quiet") + (answer == QMessageBox::Yes ? ", Yes" : ", No");
             QTest::newRow(row + ", a starter replaced")
                 << editors << answer << QStringList{"Marie", "Mona", "Jule", "Olivia"} << QStringList{"Tina"}
-                << "RV Musterstadt / RSV Jagstfeld / RC Oberhausen" << true;
+                << "RV Musterstadt / RSV Jagstfeld / RC Oberhausen / TSV Tannheim"
+                << "RV Musterstadt / RSV Jagstfeld / RC Oberhausen" << false;
             QTest::newRow(row + ", a substitute of another club added")
                 << editors << answer << QStringList{"Marie", "Mona", "Jule", "Tina"} << QStringList{"Olivia"}
-                << "RV Musterstadt / RSV Jagstfeld / TSV Tannheim" << false;
+                << "RV Musterstadt / RSV Jagstfeld / TSV Tannheim / RC Oberhausen"
+                << "RV Musterstadt / RSV Jagstfeld / TSV Tannheim" << true;
         }
     }
 }
 
-void TestMeldeImportDialog::correctedTeamNamedByItsStarters()
+void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes()
 {
     QFETCH(bool, editors);
     QFETCH(int, answer);
     QFETCH(QStringList, regulars);
     QFETCH(QStringList, substitutes);
     QFETCH(QString, clubs);
-    QFETCH(bool, newSheet);
+    QFETCH(QString, starters);
+    QFETCH(bool, asked);
     QVERIFY(rulesForTeamsOfFour(files->rules));
     ClubTeams persons;
     QVERIFY(storeClubTeams(files->db,
@@ -3660,15 +3675,17 @@ void TestMeldeImportDialog::correctedTeamNamedByItsStarters()
     team.setName(QStringLiteral("Vierer S"));
     team.regulars = persons.idsOf({"Marie", "Mona", "Jule", "Tina"});
     QVERIFY(files->db->insertTeam(team) > 0);
-    const int earlier = storeTeamSheet(files->db, team.regulars, team.ID,
-                                       QStringLiteral("SG: RV Musterstadt / RSV Jagstfeld / TSV Tannheim"));
+    const QString storedName = QStringLiteral("SG: RV Musterstadt / RSV Jagstfeld / TSV Tannheim");
+    const int earlier = storeTeamSheet(files->db, team.regulars, team.ID, storedName);
     QVERIFY(earlier > 0);
+    const QString earlierBefore = entryAsRead(files->db, earlier);
     const QString path = tempFilePath(QStringLiteral("vierer.xml"));
     QVERIFY(writeTestFile(path, entriesFile(teamSheetXml(persons, regulars, substitutes))));
 
     const RealEditors real;
     PromptRecorder recorder;
-    const AnswerByTitle answers({{QStringLiteral("findSimilar"), answer}});
+    const AnswerByTitle answers(
+        {{QStringLiteral("findSimilar"), answer}, {QStringLiteral("Kavo-Qt Importer"), int(QMessageBox::Yes)}});
     QStringList editorLines;
     recorder.queueDialog([&](QDialog& editor) {
         if (auto* line = editor.findChild<QLabel*>(QStringLiteral("clubs")))
@@ -3679,26 +3696,32 @@ void TestMeldeImportDialog::correctedTeamNamedByItsStarters()
     QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
              qPrintable(dialog.errorText));
     QVERIFY2(dialog.notStored.isEmpty(), qPrintable(dialog.notStored.join(QLatin1Char('\n'))));
-    QCOMPARE(dialog.importedIds.size(), newSheet ? 1 : 0);
-    QCOMPARE(dialog.changedIds.size(), newSheet ? 0 : 1);
+    QCOMPARE(dialog.importedIds.size(), 1);
+    QVERIFY(dialog.changedIds.isEmpty());
 
     const QString name = QStringLiteral("SG: ") + clubs;
-    const QStringList renamed =
-        promptTexts(recorder, QStringLiteral("Kavo-Qt Importer")).filter(QStringLiteral("wurde automatisch angepaßt"));
+    const QStringList importerBoxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
+    const QStringList renamed = importerBoxes.filter(QStringLiteral("wurde automatisch angepaßt"));
     QCOMPARE(renamed.size(), 1);
     QVERIFY2(renamed.first().contains(QStringLiteral("<b>4er Kunst Elite Frauen<br>\u2068%1\u2069</b>").arg(clubs))
                  && renamed.first().endsWith(QStringLiteral("nach: <b>\u2068%1\u2069</b>").arg(name)),
              qPrintable(renamed.first()));
-    QCOMPARE(editorLines, editors && newSheet ? QStringList{clubs} : QStringList());
+    const QString askedBeside =
+        QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(storedName);
+    QCOMPARE(importerBoxes.filter(askedBeside).size(), asked ? 1 : 0);
+    QCOMPARE(editorLines, editors ? QStringList{clubs} : QStringList());
 
-    const int id = newSheet ? dialog.importedIds.first() : earlier;
+    const int id = dialog.importedIds.first();
     const SheetReaders read = readSheet(files->db, files->rules, id);
     QVERIFY2(read.entry.startsWith(name + QStringLiteral(" | ")), qPrintable(read.entry));
     QVERIFY2(read.entryElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(read.entryElsewhere));
-    QVERIFY2(read.plain.startsWith(name + QStringLiteral(" | ")), qPrintable(read.plain));
-    QCOMPARE(read.resultClubs.join(QStringLiteral(" / ")), clubs);
+    // The plain record holds the first 63 bytes of a name.
+    QVERIFY2(read.plain.startsWith(QString::fromUtf8(name.toUtf8().left(63)) + QStringLiteral(" | ")),
+             qPrintable(read.plain));
+    QCOMPARE(read.resultClubs.join(QStringLiteral(" / ")), starters);
     QCOMPARE(read.clubsLine, clubs);
     QCOMPARE(read.windowRows, 1);
+    QCOMPARE(entryAsRead(files->db, earlier), earlierBefore);
     ACCompetitorData entry;
     QVERIFY(files->db->getACCompetitorById(entry, id));
     QCOMPARE(entry.team.regulars, persons.idsOf(regulars));
@@ -3771,7 +3794,7 @@ void TestMeldeImportDialog::correctedSheetStoredUnderAnotherName()
         QCOMPARE(files->db->countStarters(), 2);
         QCOMPARE(entryAsRead(files->db, earlier), before);
         const QString added = entryAsRead(files->db, dialog.importedIds.first());
-        QVERIFY2(added.startsWith(QStringLiteral("SG: RV Alpha / RV Beta / RV Delta | team "))
+        QVERIFY2(added.startsWith(QStringLiteral("SG: RV Alpha / RV Beta / RV Delta / RV Gamma | team "))
                      && added.endsWith(QStringLiteral(" | ") + mia),
                  qPrintable(added));
     }
@@ -3812,7 +3835,8 @@ void TestMeldeImportDialog::correctedFileOfAHeldFile()
     team.regulars = persons.idsOf({"Anna", "Fina", "Berta", "Gina"});
     team.substitutes = persons.idsOf({"Ida"});
     QVERIFY(files->db->insertTeam(team) > 0);
-    const QString name = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta");
+    // As the import named it: a substitute's club too.
+    const QString name = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta / RV Gamma");
     const int earlier = storeTeamSheet(files->db, team.regulars, team.ID, name);
     QVERIFY(earlier > 0);
     const QString path = tempFilePath(QStringLiteral("vierer.xml"));
