@@ -32,6 +32,8 @@
 #include "xmlfixture.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QDomDocument>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QApplication>
@@ -539,8 +541,8 @@ QString plainAsRead(MeldeListeDB* db, int id)
 // program's own connection and with another: the entry read and the plain
 // read (both connections), the results list's entry (its clubs and
 // riders), the entries window (how many of its rows carry the sheet's
-// name), and the score-sheet editor opened on it (its team box and its
-// clubs line).
+// name), and the score-sheet editor opened on it (its team box, its clubs
+// line and its "SG" box).
 struct SheetReaders
 {
     QString entry;
@@ -553,6 +555,7 @@ struct SheetReaders
     int teamBoxId = -1;
     QString teamBoxName;
     QString clubsLine;
+    bool sgTicked = false;
 };
 
 SheetReaders readSheet(MeldeListeDB* db, ReglementDB* rules, int id)
@@ -583,6 +586,8 @@ SheetReaders readSheet(MeldeListeDB* db, ReglementDB* rules, int id)
     }
     if (auto* clubs = editor.findChild<QLabel*>(QStringLiteral("clubs")))
         out.clubsLine = clubs->text();
+    if (auto* sg = editor.findChild<QCheckBox*>(QStringLiteral("sg")))
+        out.sgTicked = sg->isChecked();
     return out;
 }
 
@@ -660,6 +665,8 @@ private slots:
     void changedLineUpOfAStoredTeam();
     void correctedTeamNamedByAllItsAthletes_data();
     void correctedTeamNamedByAllItsAthletes();
+    void startCommunityOfAllItsAthletes_data();
+    void startCommunityOfAllItsAthletes();
     void correctedSheetStoredUnderAnotherName_data();
     void correctedSheetStoredUnderAnotherName();
     void correctedFileOfAHeldFile_data();
@@ -3729,6 +3736,197 @@ void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes()
     ACCompetitorSheet sheet(files->db, files->rules, Competition());
     sheet.setCompetitor(entry);
     QCOMPARE(sheet.getTeamName(entry, false, nullptr), name);
+}
+
+// A club's team of four (Anna, Fina, Gina, Hanna of RV Alpha; Berta and
+// Olga of RC Beta; Ida of RV Gamma) of one club, of one club with a guest
+// substitute, of two clubs, or of two clubs with a substitute of a third,
+// imported with the program's editors where start communities are allowed
+// in its discipline and where they are not. A team whose athletes, a
+// substitute's club counted, belong to more than one club is a start
+// community by every reader: named "SG: " and all their clubs (the box
+// that tells of the new name, as stored, as read with another
+// connection), its clubs line naming them, stored with club -1, its "SG"
+// box ticked (in the editor the import opens and in one opened on the
+// stored sheet), no club of its own in the export; where start
+// communities are not allowed it is refused under that name, nothing
+// stored. A team of one club is named after it and stored with it. The
+// same file imported again is counted identical, and so is it where the
+// sheet was stored before as the import named it then ("SG: RV Alpha / RC
+// Beta" for a team of RV Alpha with a substitute of RC Beta).
+void TestMeldeImportDialog::startCommunityOfAllItsAthletes_data()
+{
+    QTest::addColumn<QStringList>("regulars");
+    QTest::addColumn<QStringList>("substitutes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("clubs");         // its clubs line
+    QTest::addColumn<bool>("startCommunity");
+    QTest::addColumn<bool>("allowed");          // start communities in its discipline
+    QTest::addColumn<bool>("storedBefore");     // its sheet stored before, as the import named it then
+
+    const QStringList alpha = {"Anna", "Fina", "Gina", "Hanna"};
+    const QStringList two = {"Anna", "Fina", "Berta", "Olga"};
+    struct Team
+    {
+        const char* row;
+        QStringList regulars;
+        QStringList substitutes;
+        QString name;
+        QString clubs;
+        bool community;
+    };
+    const QList<Team> teams = {
+        {"one club", alpha, {}, QStringLiteral("RV Alpha"), QStringLiteral("RV Alpha"), false},
+        {"one club, a guest substitute", alpha, {"Berta"}, QStringLiteral("SG: RV Alpha / RC Beta"),
+         QStringLiteral("RV Alpha / RC Beta"), true},
+        {"two clubs", two, {}, QStringLiteral("SG: RV Alpha / RC Beta"), QStringLiteral("RV Alpha / RC Beta"), true},
+        {"two clubs, a substitute of a third", two, {"Ida"}, QStringLiteral("SG: RV Alpha / RC Beta / RV Gamma"),
+         QStringLiteral("RV Alpha / RC Beta / RV Gamma"), true},
+    };
+    for (const Team& team : teams) {
+        QTest::addRow("%s, allowed", team.row)
+            << team.regulars << team.substitutes << team.name << team.clubs << team.community << true << false;
+        QTest::addRow("%s, not allowed", team.row)
+            << team.regulars << team.substitutes << team.name << team.clubs << team.community << false << false;
+        QTest::addRow("%s, stored before", team.row)
+            << team.regulars << team.substitutes << team.name << team.clubs << team.community << true << true;
+    }
+}
+
+void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
+{
+    QFETCH(QStringList, regulars);
+    QFETCH(QStringList, substitutes);
+    QFETCH(QString, name);
+    QFETCH(QString, clubs);
+    QFETCH(bool, startCommunity);
+    QFETCH(bool, allowed);
+    QFETCH(bool, storedBefore);
+    QVERIFY(rulesForTeamsOfFour(files->rules));
+    QVERIFY(JorvProps::setStartgemeinschaft(4, allowed));
+    ClubTeams persons;
+    QVERIFY(storeClubTeams(files->db,
+                           {{"Anna", "RV Alpha"}, {"Fina", "RV Alpha"}, {"Gina", "RV Alpha"}, {"Hanna", "RV Alpha"},
+                            {"Berta", "RC Beta"}, {"Olga", "RC Beta"}, {"Ida", "RV Gamma"}},
+                           persons));
+    const QString& file = files->db->fileName;
+    Athlete anna;
+    QVERIFY(files->db->getAthlete(anna, persons.ids.value(QStringLiteral("Anna"))));
+    const int club = startCommunity ? -1 : anna.Verein;
+    const bool refused = startCommunity && !allowed;
+
+    // The team and its sheet as an import stored them before, under the
+    // name it gave them.
+    int earlier = 0;
+    if (storedBefore) {
+        ACCompetitorData sheet;
+        sheet.team.discipline = 4;
+        sheet.team.gender = 2;
+        sheet.team.ageClass = 7;
+        sheet.team.setName(QStringLiteral("Vierer S"));
+        sheet.team.regulars = persons.idsOf(regulars);
+        sheet.team.substitutes = persons.idsOf(substitutes);
+        QVERIFY(files->db->insertTeam(sheet.team) > 0);
+        sheet.Verein = club;
+        sheet.setFigure(0, QStringLiteral("4001a"));
+        sheet.setFigure(1, QStringLiteral("4002a"));
+        sheet.setName(name);
+        earlier = files->db->insertStarter(sheet);
+        QVERIFY(earlier > 0);
+    }
+    const QString path = tempFilePath(QStringLiteral("vierer.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(teamSheetXml(persons, regulars, substitutes))));
+
+    // Each import: the score-sheet editor it opens (its "SG" box and clubs
+    // line), saved, or closed where the sheet is refused.
+    const RealEditors real;
+    PromptRecorder recorder;
+    QStringList opened;
+    const auto editorSeen = [&](QDialog& editor) {
+        auto* sg = editor.findChild<QCheckBox*>(QStringLiteral("sg"));
+        auto* line = editor.findChild<QLabel*>(QStringLiteral("clubs"));
+        opened << QStringLiteral("%1 | %2").arg(sg && sg->isChecked() ? "SG" : "-", line ? line->text() : QString());
+        return refused ? int(QDialog::Rejected) : saveEditor(editor);
+    };
+    const QString seen = QStringLiteral("%1 | %2").arg(startCommunity ? "SG" : "-", clubs);
+    const auto sheetsLine = [](int added, int same) {
+        return QStringLiteral("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b> Wertungsbögen "
+                              "ignoriert<br>")
+            .arg(added)
+            .arg(same);
+    };
+    const QString askedAgain = QStringLiteral("exisitiert bereits");
+
+    int id = earlier;
+    for (int round = 1; round <= 2; ++round) {
+        const QString when = QStringLiteral("import %1").arg(round);
+        const bool first = round == 1 && !storedBefore;
+        const QStringList teamsBefore = rowsElsewhere(file, "Teams");
+        const QStringList sheetsBefore = rowsElsewhere(file, "starter");
+        recorder.prompts.clear();
+        opened.clear();
+        recorder.queueDialog(editorSeen);
+        MeldeImportDialog dialog(true);
+        QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+                 qPrintable(when + dialog.errorText));
+        const QStringList importerBoxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
+        const QStringList renamed = importerBoxes.filter(QStringLiteral("wurde automatisch angepaßt"));
+        QCOMPARE(renamed.size(), 1);
+        QVERIFY2(renamed.first().contains(QStringLiteral("<br>\u2068%1\u2069</b>").arg(clubs))
+                     && renamed.first().endsWith(QStringLiteral("nach: <b>\u2068%1\u2069</b>").arg(name)),
+                 qPrintable(when + renamed.first()));
+        QCOMPARE(importerBoxes.filter(askedAgain).size(), 0);
+        QVERIFY(dialog.changedIds.isEmpty());
+        if (refused) {
+            QCOMPARE(opened, QStringList{seen});
+            QVERIFY(dialog.importedIds.isEmpty());
+            QCOMPARE(dialog.notStored.size(), 1);
+            QVERIFY2(dialog.notStored.first().startsWith(name + QStringLiteral(": "))
+                         && dialog.notStored.first().contains(QStringLiteral("Startgemeinschaften sind nicht erlaubt")),
+                     qPrintable(when + dialog.notStored.first()));
+            QCOMPARE(rowsElsewhere(file, "starter"), QStringList());
+            QCOMPARE(rowsElsewhere(file, "Teams"), QStringList());
+            continue;
+        }
+        QVERIFY2(dialog.notStored.isEmpty(), qPrintable(when + dialog.notStored.join(QLatin1Char('\n'))));
+        QCOMPARE(opened, first ? QStringList{seen} : QStringList());
+        QCOMPARE(dialog.importedIds.size(), first ? 1 : 0);
+        QVERIFY2(dialog.report.contains(sheetsLine(first ? 1 : 0, first ? 0 : 1)), qPrintable(when + dialog.report));
+        if (first) {
+            id = dialog.importedIds.first();
+            QCOMPARE(rowsElsewhere(file, "starter").size(), 1);
+        } else {
+            QCOMPARE(rowsElsewhere(file, "starter"), sheetsBefore);
+            QCOMPARE(rowsElsewhere(file, "Teams"), teamsBefore);
+        }
+
+        // The stored sheet through every reader.
+        const SheetReaders read = readSheet(files->db, files->rules, id);
+        QVERIFY2(read.entry.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.entry));
+        QVERIFY2(read.entryElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.entryElsewhere));
+        QVERIFY2(read.plainElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.plainElsewhere));
+        QCOMPARE(read.clubsLine, clubs);
+        QCOMPARE(read.sgTicked, startCommunity);
+        QCOMPARE(intsElsewhere(file, "SELECT Verein FROM starter WHERE ID = " + QByteArray::number(id) + ';'),
+                 QList<int>{club});
+        ACCompetitorData entry;
+        QVERIFY(files->db->getACCompetitorById(entry, id));
+        ACCompetitorSheet sheet(files->db, files->rules, Competition());
+        sheet.setCompetitor(entry);
+        XmlExporter exporter(tempFilePath(QStringLiteral("export.xml")), 1, 0, false);
+        QVERIFY(exporter.exportSheet(sheet));
+        QDomDocument exported;
+        QVERIFY(exported.setContent(exporter.documentBytes()));
+        exporter.discard();
+        const QDomElement head = exported.documentElement()
+                                     .firstChildElement(QStringLiteral("Startpositionen"))
+                                     .firstChildElement(QStringLiteral("Starter"))
+                                     .firstChildElement(QStringLiteral("Kopfdaten"));
+        QVERIFY(!head.isNull());
+        const QDomElement ownClub = head.firstChildElement(QStringLiteral("Verein"));
+        QCOMPARE(ownClub.isNull(), startCommunity);
+        QCOMPARE(ownClub.text(), startCommunity ? QString() : clubs);
+    }
 }
 
 void TestMeldeImportDialog::correctedSheetStoredUnderAnotherName_data()
