@@ -223,21 +223,6 @@ bool ACTeamAthletes::isStartgemeinschaft()
     return clubIds(2).size() > 1;
 }
 
-QStringList ACTeamAthletes::namingClubs()
-{
-    return clubNames(0);
-}
-
-QStringList ACTeamAthletes::namingFederations()
-{
-    return federations(0);
-}
-
-bool ACTeamAthletes::namedAsStartCommunity()
-{
-    return clubIds(0).size() > 1;
-}
-
 int ACTeamAthletes::gender(int which)
 {
     JorvDBList<ExpandedAthlete> expanded;
@@ -501,9 +486,9 @@ QString ACTeam::displayName(bool joinSameSurname, bool* hasNumber)
 
     if (hasNumber)
         *hasNumber = false;
-    QString result = namedAsStartCommunity() ? QStringLiteral("SG: ") : QString();
+    QString result = isStartgemeinschaft() ? QStringLiteral("SG: ") : QString();
     static const QRegularExpression digits(QStringLiteral("[1234567890]"));
-    result += namingClubs().join(QStringLiteral(" / ")).remove(digits);
+    result += clubNames(2).join(QStringLiteral(" / ")).remove(digits);
     static const QRegularExpression number(QStringLiteral(" (\\d+|[XIV]+|[xiv]+)"));
     const QRegularExpressionMatch match = number.match(ownTeam.Name);
     if (match.hasMatch() && match.captured(1).size() <= 2) {

@@ -70,17 +70,11 @@ public:
     QList<int> clubIds(int which);
     QStringList federations(int which);
     QStringList nations(int which);
-    // Athletes of more than one club.
+    // A start community: the athletes of both lists, a substitute as much as
+    // a regular, belong to more than one club. Whatever names or treats a
+    // team as one asks this: its name ("SG: "), its sheet's check and the
+    // club it is stored with (-1), the editor's "SG" box, the exports.
     bool isStartgemeinschaft();
-    // The clubs that name the team and head its sheet and its results-list
-    // entry (its name, its clubs and federations line): those of its
-    // starters, the regulars, each once in riding order. A substitute's
-    // club names none of them until the substitute rides as a regular.
-    QStringList namingClubs();
-    QStringList namingFederations();
-    // Whether the team is named as a start community ("SG: "): its starters
-    // belong to more than one club.
-    bool namedAsStartCommunity();
     // The athletes' common gender, 3 when mixed, 0 without athletes.
     int gender(int which);
     // Display names; with which 2 the substitutes' in "( ... )".
@@ -137,9 +131,9 @@ public:
     QString allMessages() const { return checkMessages + ageClassMessages; }
 
     // Name for lists and sheet headers: the athlete of a single, the pair's
-    // surnames, else the clubs of its starters (namingClubs(), with "SG: "
-    // for starters of more than one club) and the team's number taken from
-    // its name.
+    // surnames, else the clubs of all its athletes, substitutes included
+    // (clubNames(2), with "SG: " for a start community,
+    // isStartgemeinschaft()) and the team's number taken from its name.
     QString displayName(bool joinSameSurname, bool* hasNumber);
     void checkTeam(int which);
     bool isValidAt(QDate date, int which);

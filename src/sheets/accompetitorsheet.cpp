@@ -278,8 +278,8 @@ int ACCompetitorSheet::getAufgestellt()
 
 bool ACCompetitorSheet::getHeader(ACSheetHeader& out)
 {
-    out.clubList = team.namingClubs();
-    out.federationList = team.namingFederations();
+    out.clubList = team.clubNames(2);
+    out.federationList = team.federations(2);
     out.clubs = out.clubList.join(QStringLiteral(" / "));
     out.federations = out.federationList.join(QStringLiteral(" / "));
     const ACTeamData& record = competitor.team;

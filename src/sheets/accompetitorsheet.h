@@ -38,9 +38,8 @@ using AK = int;
 // What the printed sheet shows above the exercises.
 struct ACSheetHeader
 {
-    // The clubs and federations of the team's starters
-    // (ACTeamAthletes::namingClubs()), joined with " / "; the lists are what
-    // they join.
+    // The clubs and federations of all the team's athletes, substitutes
+    // included, each once; joined with " / "; the lists are what they join.
     QString clubs;
     QString federations;
     QStringList clubList;

@@ -624,9 +624,8 @@ private:
     }
 
     // Clubs, federations, nations and names of the regular athletes as the
-    // team view lists them (its clubs those that name the team,
-    // ACTeamAthletes::namingClubs()); the title once per discipline, gender
-    // and age class.
+    // team view lists them; the title once per discipline, gender and age
+    // class.
     void takeAthletes(ACStartResult& result, const ACTeamData& team)
     {
         QList<int> clubIds;
@@ -684,8 +683,8 @@ ACStartResult::ACStartResult(const ACCompetitorData& entry, MeldeListeDB* db, Re
     // The title names the stored class, whatever the ages at the date.
     Q_UNUSED(date)
     ACTeam team(db, reglement, entry);
-    clubs = team.namingClubs();
-    federations = team.namingFederations();
+    clubs = team.clubNames(0);
+    federations = team.federations(0);
     nations = team.nations(0);
     JorvDBList<ExpandedAthlete> regulars;
     team.expandedAthletes(regulars, 0, false);

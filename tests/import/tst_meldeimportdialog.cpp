@@ -32,6 +32,8 @@
 #include "xmlfixture.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QDomDocument>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QApplication>
@@ -539,8 +541,8 @@ QString plainAsRead(MeldeListeDB* db, int id)
 // program's own connection and with another: the entry read and the plain
 // read (both connections), the results list's entry (its clubs and
 // riders), the entries window (how many of its rows carry the sheet's
-// name), and the score-sheet editor opened on it (its team box and its
-// clubs line).
+// name), and the score-sheet editor opened on it (its team box, its clubs
+// line and its "SG" box).
 struct SheetReaders
 {
     QString entry;
@@ -553,6 +555,7 @@ struct SheetReaders
     int teamBoxId = -1;
     QString teamBoxName;
     QString clubsLine;
+    bool sgTicked = false;
 };
 
 SheetReaders readSheet(MeldeListeDB* db, ReglementDB* rules, int id)
@@ -583,6 +586,8 @@ SheetReaders readSheet(MeldeListeDB* db, ReglementDB* rules, int id)
     }
     if (auto* clubs = editor.findChild<QLabel*>(QStringLiteral("clubs")))
         out.clubsLine = clubs->text();
+    if (auto* sg = editor.findChild<QCheckBox*>(QStringLiteral("sg")))
+        out.sgTicked = sg->isChecked();
     return out;
 }
 
@@ -658,8 +663,10 @@ private slots:
     void teamNumberTakenDuringTheImport();
     void changedLineUpOfAStoredTeam_data();
     void changedLineUpOfAStoredTeam();
-    void correctedTeamNamedByItsStarters_data();
-    void correctedTeamNamedByItsStarters();
+    void correctedTeamNamedByAllItsAthletes_data();
+    void correctedTeamNamedByAllItsAthletes();
+    void startCommunityOfAllItsAthletes_data();
+    void startCommunityOfAllItsAthletes();
     void correctedSheetStoredUnderAnotherName_data();
     void correctedSheetStoredUnderAnotherName();
     void correctedFileOfAHeldFile_data();
@@ -3163,7 +3170,9 @@ void TestMeldeImportDialog::addressSummaryOfWhatReachedTheFile()
 // office (entry and plain read, with the program's connection and with
 // another, the results list, the entries window, the editor's team box and
 // clubs line, the export) with exactly the file's riders and substitutes,
-// named after its riders' clubs. A team another sheet reads is never
+// named, as its clubs line, after the clubs of all its athletes (a
+// substitute's too); the results list names its riders' clubs. A team
+// another sheet reads is never
 // changed: the line-up is a team of its own then (under the stored team's
 // name when it was taken for it); the team of the sheet alone takes it
 // itself. Every other sheet reads back as before. The same file imported
@@ -3183,7 +3192,9 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam_data()
     QTest::addColumn<QString>("team");         // its team: "in place", "new", "none", "stored"
 
     const QStringList four = {"Anna", "Fina", "Berta", "Gina"};
+    // The names of the riders' clubs, and with a substitute's of RV Gamma.
     const QString three = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta");
+    const QString withGamma = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta / RV Gamma");
     struct Change
     {
         const char* change;
@@ -3193,12 +3204,13 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam_data()
         QString name;
     };
     const QList<Change> changes = {
-        {"regular", {"Anna", "Fina", "Berta", "Olga"}, {"Ida"}, {"Ida"}, QStringLiteral("SG: RV Alpha / RV Beta")},
-        {"substitute", four, {"Mia"}, {"Ida"}, three},
-        {"added", four, {"Mia"}, {}, three},
+        {"regular", {"Anna", "Fina", "Berta", "Olga"}, {"Ida"}, {"Ida"},
+         QStringLiteral("SG: RV Alpha / RV Beta / RV Gamma")},
+        {"substitute", four, {"Mia"}, {"Ida"}, withGamma},
+        {"added", four, {"Mia"}, {}, withGamma},
         {"removed", four, {}, {"Ida"}, three},
-        {"none", four, {"Ida"}, {"Ida"}, three},
-        {"office", four, {"Ida"}, {"Mia"}, three},
+        {"none", four, {"Ida"}, {"Ida"}, withGamma},
+        {"office", four, {"Ida"}, {"Mia"}, withGamma},
     };
     const QList<QPair<int, const char*>> answers = {
         {int(QMessageBox::Yes), "Yes"}, {int(QMessageBox::No), "No"}, {0, "default"}};
@@ -3347,6 +3359,11 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
             clubs << persons.clubOf.value(rider);
         names << QStringLiteral("Rad|") + rider;
     }
+    QStringList allClubs = clubs;
+    for (const QString& substitute : substitutes) {
+        if (!allClubs.contains(persons.clubOf.value(substitute)))
+            allClubs << persons.clubOf.value(substitute);
+    }
     const SheetReaders read = readSheet(files->db, files->rules, id);
     QCOMPARE(read.entry, entryRead);
     QCOMPARE(read.entryElsewhere, entryRead);
@@ -3357,7 +3374,7 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     QCOMPARE(read.windowRows, newSheet && stored != QLatin1String("deleted") ? 2 : 1);
     QCOMPARE(read.teamBoxId, number);
     QCOMPARE(read.teamBoxName, number > 0 ? teamName : QString());
-    QCOMPARE(read.clubsLine, clubs.join(QStringLiteral(" / ")));
+    QCOMPARE(read.clubsLine, allClubs.join(QStringLiteral(" / ")));
     {
         ACCompetitorData sheetEntry;
         QVERIFY(files->db->getACCompetitorById(sheetEntry, id));
@@ -3613,41 +3630,46 @@ void TestMeldeImportDialog::teamNumberTakenDuringTheImport()
 // Jagstfeld, Tina of TSV Tannheim) is stored with its sheet; the club's
 // corrected file replaces a starter by Olivia of RC Oberhausen (Tina its
 // substitute now), or adds Olivia as a substitute. Taken for the stored
-// team or not, the file's sheet (stored anew, or the stored one given the
-// file's line-up) is named after its starters' clubs alone, in the box
-// that tells of the new name, as stored, and as every reader reads it, and
-// its clubs line (the editor's, the results list's) names those clubs:
-// never a club of a substitute alone.
-void TestMeldeImportDialog::correctedTeamNamedByItsStarters_data()
+// team or not, the file's sheet is named after the clubs of all its
+// athletes, a substitute's too, in the box that tells of the new name, as
+// stored, and as every reader reads it, and its clubs line (the editor's)
+// names those clubs; the results list names its starters' clubs. Its new
+// name is not the stored sheet's: where the riders are the same, the
+// import asks whether to import it beside the stored one (Yes).
+void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes_data()
 {
     QTest::addColumn<bool>("editors");
     QTest::addColumn<int>("answer");            // to the question whether it is the stored team
     QTest::addColumn<QStringList>("regulars");  // the file's
     QTest::addColumn<QStringList>("substitutes");
-    QTest::addColumn<QString>("clubs");         // the starters'
-    QTest::addColumn<bool>("newSheet");
+    QTest::addColumn<QString>("clubs");         // of all its athletes
+    QTest::addColumn<QString>("starters");      // the starters' clubs
+    QTest::addColumn<bool>("asked");            // whether to import it beside the stored sheet
 
     for (const bool editors : {true, false}) {
         for (const int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
             const QByteArray row = QByteArray(editors ? "dialog" : "quiet") + (answer == QMessageBox::Yes ? ", Yes" : ", No");
             QTest::newRow(row + ", a starter replaced")
                 << editors << answer << QStringList{"Marie", "Mona", "Jule", "Olivia"} << QStringList{"Tina"}
-                << "RV Musterstadt / RSV Jagstfeld / RC Oberhausen" << true;
+                << "RV Musterstadt / RSV Jagstfeld / RC Oberhausen / TSV Tannheim"
+                << "RV Musterstadt / RSV Jagstfeld / RC Oberhausen" << false;
             QTest::newRow(row + ", a substitute of another club added")
                 << editors << answer << QStringList{"Marie", "Mona", "Jule", "Tina"} << QStringList{"Olivia"}
-                << "RV Musterstadt / RSV Jagstfeld / TSV Tannheim" << false;
+                << "RV Musterstadt / RSV Jagstfeld / TSV Tannheim / RC Oberhausen"
+                << "RV Musterstadt / RSV Jagstfeld / TSV Tannheim" << true;
         }
     }
 }
 
-void TestMeldeImportDialog::correctedTeamNamedByItsStarters()
+void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes()
 {
     QFETCH(bool, editors);
     QFETCH(int, answer);
     QFETCH(QStringList, regulars);
     QFETCH(QStringList, substitutes);
     QFETCH(QString, clubs);
-    QFETCH(bool, newSheet);
+    QFETCH(QString, starters);
+    QFETCH(bool, asked);
     QVERIFY(rulesForTeamsOfFour(files->rules));
     ClubTeams persons;
     QVERIFY(storeClubTeams(files->db,
@@ -3660,15 +3682,17 @@ void TestMeldeImportDialog::correctedTeamNamedByItsStarters()
     team.setName(QStringLiteral("Vierer S"));
     team.regulars = persons.idsOf({"Marie", "Mona", "Jule", "Tina"});
     QVERIFY(files->db->insertTeam(team) > 0);
-    const int earlier = storeTeamSheet(files->db, team.regulars, team.ID,
-                                       QStringLiteral("SG: RV Musterstadt / RSV Jagstfeld / TSV Tannheim"));
+    const QString storedName = QStringLiteral("SG: RV Musterstadt / RSV Jagstfeld / TSV Tannheim");
+    const int earlier = storeTeamSheet(files->db, team.regulars, team.ID, storedName);
     QVERIFY(earlier > 0);
+    const QString earlierBefore = entryAsRead(files->db, earlier);
     const QString path = tempFilePath(QStringLiteral("vierer.xml"));
     QVERIFY(writeTestFile(path, entriesFile(teamSheetXml(persons, regulars, substitutes))));
 
     const RealEditors real;
     PromptRecorder recorder;
-    const AnswerByTitle answers({{QStringLiteral("findSimilar"), answer}});
+    const AnswerByTitle answers(
+        {{QStringLiteral("findSimilar"), answer}, {QStringLiteral("Kavo-Qt Importer"), int(QMessageBox::Yes)}});
     QStringList editorLines;
     recorder.queueDialog([&](QDialog& editor) {
         if (auto* line = editor.findChild<QLabel*>(QStringLiteral("clubs")))
@@ -3679,26 +3703,32 @@ void TestMeldeImportDialog::correctedTeamNamedByItsStarters()
     QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
              qPrintable(dialog.errorText));
     QVERIFY2(dialog.notStored.isEmpty(), qPrintable(dialog.notStored.join(QLatin1Char('\n'))));
-    QCOMPARE(dialog.importedIds.size(), newSheet ? 1 : 0);
-    QCOMPARE(dialog.changedIds.size(), newSheet ? 0 : 1);
+    QCOMPARE(dialog.importedIds.size(), 1);
+    QVERIFY(dialog.changedIds.isEmpty());
 
     const QString name = QStringLiteral("SG: ") + clubs;
-    const QStringList renamed =
-        promptTexts(recorder, QStringLiteral("Kavo-Qt Importer")).filter(QStringLiteral("wurde automatisch angepaßt"));
+    const QStringList importerBoxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
+    const QStringList renamed = importerBoxes.filter(QStringLiteral("wurde automatisch angepaßt"));
     QCOMPARE(renamed.size(), 1);
     QVERIFY2(renamed.first().contains(QStringLiteral("<b>4er Kunst Elite Frauen<br>\u2068%1\u2069</b>").arg(clubs))
                  && renamed.first().endsWith(QStringLiteral("nach: <b>\u2068%1\u2069</b>").arg(name)),
              qPrintable(renamed.first()));
-    QCOMPARE(editorLines, editors && newSheet ? QStringList{clubs} : QStringList());
+    const QString askedBeside =
+        QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(storedName);
+    QCOMPARE(importerBoxes.filter(askedBeside).size(), asked ? 1 : 0);
+    QCOMPARE(editorLines, editors ? QStringList{clubs} : QStringList());
 
-    const int id = newSheet ? dialog.importedIds.first() : earlier;
+    const int id = dialog.importedIds.first();
     const SheetReaders read = readSheet(files->db, files->rules, id);
     QVERIFY2(read.entry.startsWith(name + QStringLiteral(" | ")), qPrintable(read.entry));
     QVERIFY2(read.entryElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(read.entryElsewhere));
-    QVERIFY2(read.plain.startsWith(name + QStringLiteral(" | ")), qPrintable(read.plain));
-    QCOMPARE(read.resultClubs.join(QStringLiteral(" / ")), clubs);
+    // The plain record holds the first 63 bytes of a name.
+    QVERIFY2(read.plain.startsWith(QString::fromUtf8(name.toUtf8().left(63)) + QStringLiteral(" | ")),
+             qPrintable(read.plain));
+    QCOMPARE(read.resultClubs.join(QStringLiteral(" / ")), starters);
     QCOMPARE(read.clubsLine, clubs);
     QCOMPARE(read.windowRows, 1);
+    QCOMPARE(entryAsRead(files->db, earlier), earlierBefore);
     ACCompetitorData entry;
     QVERIFY(files->db->getACCompetitorById(entry, id));
     QCOMPARE(entry.team.regulars, persons.idsOf(regulars));
@@ -3706,6 +3736,197 @@ void TestMeldeImportDialog::correctedTeamNamedByItsStarters()
     ACCompetitorSheet sheet(files->db, files->rules, Competition());
     sheet.setCompetitor(entry);
     QCOMPARE(sheet.getTeamName(entry, false, nullptr), name);
+}
+
+// A club's team of four (Anna, Fina, Gina, Hanna of RV Alpha; Berta and
+// Olga of RC Beta; Ida of RV Gamma) of one club, of one club with a guest
+// substitute, of two clubs, or of two clubs with a substitute of a third,
+// imported with the program's editors where start communities are allowed
+// in its discipline and where they are not. A team whose athletes, a
+// substitute's club counted, belong to more than one club is a start
+// community by every reader: named "SG: " and all their clubs (the box
+// that tells of the new name, as stored, as read with another
+// connection), its clubs line naming them, stored with club -1, its "SG"
+// box ticked (in the editor the import opens and in one opened on the
+// stored sheet), no club of its own in the export; where start
+// communities are not allowed it is refused under that name, nothing
+// stored. A team of one club is named after it and stored with it. The
+// same file imported again is counted identical, and so is it where the
+// sheet was stored before as the import named it then ("SG: RV Alpha / RC
+// Beta" for a team of RV Alpha with a substitute of RC Beta).
+void TestMeldeImportDialog::startCommunityOfAllItsAthletes_data()
+{
+    QTest::addColumn<QStringList>("regulars");
+    QTest::addColumn<QStringList>("substitutes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("clubs");         // its clubs line
+    QTest::addColumn<bool>("startCommunity");
+    QTest::addColumn<bool>("allowed");          // start communities in its discipline
+    QTest::addColumn<bool>("storedBefore");     // its sheet stored before, as the import named it then
+
+    const QStringList alpha = {"Anna", "Fina", "Gina", "Hanna"};
+    const QStringList two = {"Anna", "Fina", "Berta", "Olga"};
+    struct Team
+    {
+        const char* row;
+        QStringList regulars;
+        QStringList substitutes;
+        QString name;
+        QString clubs;
+        bool community;
+    };
+    const QList<Team> teams = {
+        {"one club", alpha, {}, QStringLiteral("RV Alpha"), QStringLiteral("RV Alpha"), false},
+        {"one club, a guest substitute", alpha, {"Berta"}, QStringLiteral("SG: RV Alpha / RC Beta"),
+         QStringLiteral("RV Alpha / RC Beta"), true},
+        {"two clubs", two, {}, QStringLiteral("SG: RV Alpha / RC Beta"), QStringLiteral("RV Alpha / RC Beta"), true},
+        {"two clubs, a substitute of a third", two, {"Ida"}, QStringLiteral("SG: RV Alpha / RC Beta / RV Gamma"),
+         QStringLiteral("RV Alpha / RC Beta / RV Gamma"), true},
+    };
+    for (const Team& team : teams) {
+        QTest::addRow("%s, allowed", team.row)
+            << team.regulars << team.substitutes << team.name << team.clubs << team.community << true << false;
+        QTest::addRow("%s, not allowed", team.row)
+            << team.regulars << team.substitutes << team.name << team.clubs << team.community << false << false;
+        QTest::addRow("%s, stored before", team.row)
+            << team.regulars << team.substitutes << team.name << team.clubs << team.community << true << true;
+    }
+}
+
+void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
+{
+    QFETCH(QStringList, regulars);
+    QFETCH(QStringList, substitutes);
+    QFETCH(QString, name);
+    QFETCH(QString, clubs);
+    QFETCH(bool, startCommunity);
+    QFETCH(bool, allowed);
+    QFETCH(bool, storedBefore);
+    QVERIFY(rulesForTeamsOfFour(files->rules));
+    QVERIFY(JorvProps::setStartgemeinschaft(4, allowed));
+    ClubTeams persons;
+    QVERIFY(storeClubTeams(files->db,
+                           {{"Anna", "RV Alpha"}, {"Fina", "RV Alpha"}, {"Gina", "RV Alpha"}, {"Hanna", "RV Alpha"},
+                            {"Berta", "RC Beta"}, {"Olga", "RC Beta"}, {"Ida", "RV Gamma"}},
+                           persons));
+    const QString& file = files->db->fileName;
+    Athlete anna;
+    QVERIFY(files->db->getAthlete(anna, persons.ids.value(QStringLiteral("Anna"))));
+    const int club = startCommunity ? -1 : anna.Verein;
+    const bool refused = startCommunity && !allowed;
+
+    // The team and its sheet as an import stored them before, under the
+    // name it gave them.
+    int earlier = 0;
+    if (storedBefore) {
+        ACCompetitorData sheet;
+        sheet.team.discipline = 4;
+        sheet.team.gender = 2;
+        sheet.team.ageClass = 7;
+        sheet.team.setName(QStringLiteral("Vierer S"));
+        sheet.team.regulars = persons.idsOf(regulars);
+        sheet.team.substitutes = persons.idsOf(substitutes);
+        QVERIFY(files->db->insertTeam(sheet.team) > 0);
+        sheet.Verein = club;
+        sheet.setFigure(0, QStringLiteral("4001a"));
+        sheet.setFigure(1, QStringLiteral("4002a"));
+        sheet.setName(name);
+        earlier = files->db->insertStarter(sheet);
+        QVERIFY(earlier > 0);
+    }
+    const QString path = tempFilePath(QStringLiteral("vierer.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(teamSheetXml(persons, regulars, substitutes))));
+
+    // Each import: the score-sheet editor it opens (its "SG" box and clubs
+    // line), saved, or closed where the sheet is refused.
+    const RealEditors real;
+    PromptRecorder recorder;
+    QStringList opened;
+    const auto editorSeen = [&](QDialog& editor) {
+        auto* sg = editor.findChild<QCheckBox*>(QStringLiteral("sg"));
+        auto* line = editor.findChild<QLabel*>(QStringLiteral("clubs"));
+        opened << QStringLiteral("%1 | %2").arg(sg && sg->isChecked() ? "SG" : "-", line ? line->text() : QString());
+        return refused ? int(QDialog::Rejected) : saveEditor(editor);
+    };
+    const QString seen = QStringLiteral("%1 | %2").arg(startCommunity ? "SG" : "-", clubs);
+    const auto sheetsLine = [](int added, int same) {
+        return QStringLiteral("<br><b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b> Wertungsbögen "
+                              "ignoriert<br>")
+            .arg(added)
+            .arg(same);
+    };
+    const QString askedAgain = QStringLiteral("exisitiert bereits");
+
+    int id = earlier;
+    for (int round = 1; round <= 2; ++round) {
+        const QString when = QStringLiteral("import %1").arg(round);
+        const bool first = round == 1 && !storedBefore;
+        const QStringList teamsBefore = rowsElsewhere(file, "Teams");
+        const QStringList sheetsBefore = rowsElsewhere(file, "starter");
+        recorder.prompts.clear();
+        opened.clear();
+        recorder.queueDialog(editorSeen);
+        MeldeImportDialog dialog(true);
+        QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
+                 qPrintable(when + dialog.errorText));
+        const QStringList importerBoxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
+        const QStringList renamed = importerBoxes.filter(QStringLiteral("wurde automatisch angepaßt"));
+        QCOMPARE(renamed.size(), 1);
+        QVERIFY2(renamed.first().contains(QStringLiteral("<br>\u2068%1\u2069</b>").arg(clubs))
+                     && renamed.first().endsWith(QStringLiteral("nach: <b>\u2068%1\u2069</b>").arg(name)),
+                 qPrintable(when + renamed.first()));
+        QCOMPARE(importerBoxes.filter(askedAgain).size(), 0);
+        QVERIFY(dialog.changedIds.isEmpty());
+        if (refused) {
+            QCOMPARE(opened, QStringList{seen});
+            QVERIFY(dialog.importedIds.isEmpty());
+            QCOMPARE(dialog.notStored.size(), 1);
+            QVERIFY2(dialog.notStored.first().startsWith(name + QStringLiteral(": "))
+                         && dialog.notStored.first().contains(QStringLiteral("Startgemeinschaften sind nicht erlaubt")),
+                     qPrintable(when + dialog.notStored.first()));
+            QCOMPARE(rowsElsewhere(file, "starter"), QStringList());
+            QCOMPARE(rowsElsewhere(file, "Teams"), QStringList());
+            continue;
+        }
+        QVERIFY2(dialog.notStored.isEmpty(), qPrintable(when + dialog.notStored.join(QLatin1Char('\n'))));
+        QCOMPARE(opened, first ? QStringList{seen} : QStringList());
+        QCOMPARE(dialog.importedIds.size(), first ? 1 : 0);
+        QVERIFY2(dialog.report.contains(sheetsLine(first ? 1 : 0, first ? 0 : 1)), qPrintable(when + dialog.report));
+        if (first) {
+            id = dialog.importedIds.first();
+            QCOMPARE(rowsElsewhere(file, "starter").size(), 1);
+        } else {
+            QCOMPARE(rowsElsewhere(file, "starter"), sheetsBefore);
+            QCOMPARE(rowsElsewhere(file, "Teams"), teamsBefore);
+        }
+
+        // The stored sheet through every reader.
+        const SheetReaders read = readSheet(files->db, files->rules, id);
+        QVERIFY2(read.entry.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.entry));
+        QVERIFY2(read.entryElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.entryElsewhere));
+        QVERIFY2(read.plainElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.plainElsewhere));
+        QCOMPARE(read.clubsLine, clubs);
+        QCOMPARE(read.sgTicked, startCommunity);
+        QCOMPARE(intsElsewhere(file, "SELECT Verein FROM starter WHERE ID = " + QByteArray::number(id) + ';'),
+                 QList<int>{club});
+        ACCompetitorData entry;
+        QVERIFY(files->db->getACCompetitorById(entry, id));
+        ACCompetitorSheet sheet(files->db, files->rules, Competition());
+        sheet.setCompetitor(entry);
+        XmlExporter exporter(tempFilePath(QStringLiteral("export.xml")), 1, 0, false);
+        QVERIFY(exporter.exportSheet(sheet));
+        QDomDocument exported;
+        QVERIFY(exported.setContent(exporter.documentBytes()));
+        exporter.discard();
+        const QDomElement head = exported.documentElement()
+                                     .firstChildElement(QStringLiteral("Startpositionen"))
+                                     .firstChildElement(QStringLiteral("Starter"))
+                                     .firstChildElement(QStringLiteral("Kopfdaten"));
+        QVERIFY(!head.isNull());
+        const QDomElement ownClub = head.firstChildElement(QStringLiteral("Verein"));
+        QCOMPARE(ownClub.isNull(), startCommunity);
+        QCOMPARE(ownClub.text(), startCommunity ? QString() : clubs);
+    }
 }
 
 void TestMeldeImportDialog::correctedSheetStoredUnderAnotherName_data()
@@ -3771,7 +3992,7 @@ void TestMeldeImportDialog::correctedSheetStoredUnderAnotherName()
         QCOMPARE(files->db->countStarters(), 2);
         QCOMPARE(entryAsRead(files->db, earlier), before);
         const QString added = entryAsRead(files->db, dialog.importedIds.first());
-        QVERIFY2(added.startsWith(QStringLiteral("SG: RV Alpha / RV Beta / RV Delta | team "))
+        QVERIFY2(added.startsWith(QStringLiteral("SG: RV Alpha / RV Beta / RV Delta / RV Gamma | team "))
                      && added.endsWith(QStringLiteral(" | ") + mia),
                  qPrintable(added));
     }
@@ -3812,7 +4033,8 @@ void TestMeldeImportDialog::correctedFileOfAHeldFile()
     team.regulars = persons.idsOf({"Anna", "Fina", "Berta", "Gina"});
     team.substitutes = persons.idsOf({"Ida"});
     QVERIFY(files->db->insertTeam(team) > 0);
-    const QString name = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta");
+    // As the import named it: a substitute's club too.
+    const QString name = QStringLiteral("SG: RV Alpha / RV Beta / RV Delta / RV Gamma");
     const int earlier = storeTeamSheet(files->db, team.regulars, team.ID, name);
     QVERIFY(earlier > 0);
     const QString path = tempFilePath(QStringLiteral("vierer.xml"));

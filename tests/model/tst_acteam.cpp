@@ -90,8 +90,8 @@ private slots:
     void displayNameNumber_data();
     void displayNameNumber();
     void displayNameStartCommunity();
-    void namedByItsStarters_data();
-    void namedByItsStarters();
+    void namedByAllItsAthletes_data();
+    void namedByAllItsAthletes();
     void displayNamePair();
     void checkMessages();
 
@@ -431,37 +431,43 @@ void TestACTeam::displayNameStartCommunity()
     QCOMPARE(nobody.displayName(true, nullptr), QString());
 }
 
-void TestACTeam::namedByItsStarters_data()
+void TestACTeam::namedByAllItsAthletes_data()
 {
     QTest::addColumn<QString>("regulars");     // of RV Musterstadt 1920 (m) and SV Beispiel (b)
     QTest::addColumn<QString>("substitutes");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("clubs");
     QTest::addColumn<QStringList>("federations");
+    QTest::addColumn<bool>("startCommunity");
     const QString muster = QStringLiteral("RV Musterstadt 1920");
     const QString beispiel = QStringLiteral("SV Beispiel");
-    QTest::newRow("one club") << "mm" << "" << "RV Musterstadt " << QStringList{muster} << QStringList{"BDR"};
-    QTest::newRow("one club, a substitute of another") << "mm" << "b" << "RV Musterstadt " << QStringList{muster}
-                                                      << QStringList{"BDR"};
+    QTest::newRow("one club") << "mm" << "" << "RV Musterstadt " << QStringList{muster} << QStringList{"BDR"}
+                              << false;
+    QTest::newRow("one club, a substitute of another") << "mm" << "b" << "SG: RV Musterstadt  / SV Beispiel"
+                                                      << QStringList{muster, beispiel} << QStringList{"BDR", "SRB"}
+                                                      << true;
     QTest::newRow("two clubs") << "mb" << "" << "SG: RV Musterstadt  / SV Beispiel" << QStringList{muster, beispiel}
-                               << QStringList{"BDR", "SRB"};
+                               << QStringList{"BDR", "SRB"} << true;
     QTest::newRow("two clubs, a substitute of one") << "mb" << "m" << "SG: RV Musterstadt  / SV Beispiel"
-                                                   << QStringList{muster, beispiel} << QStringList{"BDR", "SRB"};
-    QTest::newRow("the other club's starters, a substitute of the first") << "bb" << "m" << "SV Beispiel"
-                                                                          << QStringList{beispiel} << QStringList{"SRB"};
+                                                   << QStringList{muster, beispiel} << QStringList{"BDR", "SRB"}
+                                                   << true;
+    QTest::newRow("the other club's starters, a substitute of the first")
+        << "bb" << "m" << "SG: SV Beispiel / RV Musterstadt " << QStringList{beispiel, muster}
+        << QStringList{"SRB", "BDR"} << true;
 }
 
-// A team is named, and its clubs and federations listed, by its starters'
-// clubs (digits taken out of the name, the blank before them kept); a
-// substitute's club names none of them, and a team of starters of one club
-// is no start community by name whatever its substitutes.
-void TestACTeam::namedByItsStarters()
+// A team is named, and its clubs and federations listed, by the clubs of
+// all its athletes, the regulars' first (digits taken out of the name, the
+// blank before them kept); a substitute of another club makes a team of
+// regulars of one club a start community, named so.
+void TestACTeam::namedByAllItsAthletes()
 {
     QFETCH(QString, regulars);
     QFETCH(QString, substitutes);
     QFETCH(QString, name);
     QFETCH(QStringList, clubs);
     QFETCH(QStringList, federations);
+    QFETCH(bool, startCommunity);
     int next = 0;
     const auto athletes = [&](const QString& letters) {
         QList<int> ids;
@@ -473,9 +479,9 @@ void TestACTeam::namedByItsStarters()
     const QList<int> riders = athletes(regulars);
     ACTeam team(db, rules, teamOf(4, riders, athletes(substitutes), QStringLiteral("Team")));
     QCOMPARE(team.displayName(false, nullptr), name);
-    QCOMPARE(team.namingClubs(), clubs);
-    QCOMPARE(team.namingFederations(), federations);
-    QCOMPARE(team.namedAsStartCommunity(), clubs.size() > 1);
+    QCOMPARE(team.clubNames(2), clubs);
+    QCOMPARE(team.federations(2), federations);
+    QCOMPARE(team.isStartgemeinschaft(), startCommunity);
 }
 
 void TestACTeam::displayNamePair()

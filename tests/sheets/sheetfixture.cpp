@@ -85,7 +85,7 @@ SheetFixture::~SheetFixture()
 }
 
 ACCompetitorData SheetFixture::teamOfClubs(int count, QStringList* names, int federations,
-                                           QStringList* federationNames, QStringList* substitutesOnly)
+                                           QStringList* federationNames)
 {
     static const QStringList longFederations = { "Landesverband Schleswig-Holstein für Rad- und Kunstradsport",
                                                  "Hessischer Verband für Saalsport",
@@ -97,7 +97,7 @@ ACCompetitorData SheetFixture::teamOfClubs(int count, QStringList* names, int fe
                                                  "Landesverband Rheinland-Pfalz" };
     const QStringList ofTeam = longFederations.mid(0, federations);
     if (federationNames)
-        *federationNames = ofTeam.mid(0, 6);
+        *federationNames = ofTeam;
     static const QStringList longNames = { "Kunstrad- und Einradsportgemeinschaft Oberschleißheim-Lustheim",
                                            "Radfahrerverein Wanderlust Wolfenbüttel 1894 e.V.",
                                            "TSV Jahn Hausen",
@@ -125,9 +125,6 @@ ACCompetitorData SheetFixture::teamOfClubs(int count, QStringList* names, int fe
     ACCompetitorData entry = sheetEntry(6, athletes.mid(0, 6), { "1001a", "1002b" });
     entry.team.substitutes = athletes.mid(6);
     entry.StartNr = 101;
-    if (substitutesOnly)
-        *substitutesOnly = names->mid(6);
-    *names = names->mid(0, 6);
     return entry;
 }
 

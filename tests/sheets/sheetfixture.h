@@ -52,15 +52,13 @@ public:
 
     // A team entry of six regulars and two substitutes of the first count
     // (1 to 8) of the clubs of long names, the first clubs over again where
-    // there are fewer, started as 101; the clubs its sheet names (those of
-    // its regulars, at most six), in order, in names (none where a club
-    // could not be stored), and those of its substitutes alone (the seventh
-    // and eighth) in substitutesOnly. With federations (1 to count), the
+    // there are fewer, started as 101; its clubs, in order, in names (none
+    // where a club could not be stored). With federations (1 to count), the
     // clubs belong to as many federations of long names, club i to
-    // federation i modulo federations; the federations of the clubs in
-    // names, in the team's order, in federationNames.
+    // federation i modulo federations; the federations, in the team's order,
+    // in federationNames.
     ACCompetitorData teamOfClubs(int count, QStringList* names, int federations = 0,
-                                 QStringList* federationNames = nullptr, QStringList* substitutesOnly = nullptr);
+                                 QStringList* federationNames = nullptr);
 
     MeldeListeDB* db;
     int clubA = 0; // "RV Adler", federation "BDR"

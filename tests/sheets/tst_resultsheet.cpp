@@ -603,10 +603,9 @@ void TestResultSheet::wholeOnEveryPaper()
 // short, on the result page and in the score sheet's line, on A4, A5 and A6
 // as printed: no text of either page is set below the paper's smallest type
 // or cut by its field, over another or over a frame line. Both name every
-// club of its starters whole, and a club of its substitutes alone not at
-// all: the result page, which the team takes home, in its title field or
-// on lines below the title; the score sheet in its club field or on lines
-// in its club row.
+// club whole: the result page, which the team takes home, in its title
+// field or on lines below the title; the score sheet in its club field or
+// on lines in its club row.
 void TestResultSheet::teamClubs_data()
 {
     QTest::addColumn<QPageSize::PageSizeId>("paper");
@@ -631,10 +630,8 @@ void TestResultSheet::teamClubs()
     QFETCH(QPageSize::PageSizeId, paper);
     QFETCH(int, clubs);
     QStringList names;
-    QStringList substitutesOnly;
-    const ACCompetitorData entry = bed.fixture->teamOfClubs(clubs, &names, 0, nullptr, &substitutesOnly);
-    QCOMPARE(names.size(), qMin(clubs, 6));
-    QCOMPARE(substitutesOnly.size(), clubs - names.size());
+    const ACCompetitorData entry = bed.fixture->teamOfClubs(clubs, &names);
+    QCOMPARE(names.size(), clubs);
     QList<ACJudgementData> judgements;
     for (int jury = 1; jury <= 3; ++jury)
         judgements << busyJudgement(jury, false);
@@ -659,11 +656,9 @@ void TestResultSheet::teamClubs()
         const auto asRead = [](QString text) { return text.replace(QStringLiteral("- "), QStringLiteral("-")); };
         const QString drawn = asRead(texts.join(QLatin1Char(' ')));
         int shown = 0;
-        while (shown < names.size() && drawn.contains(asRead(names.at(shown))))
+        while (shown < clubs && drawn.contains(asRead(names.at(shown))))
             ++shown;
-        QVERIFY2(shown == names.size(), qPrintable(page + drawn));
-        for (const QString& club : qAsConst(substitutesOnly))
-            QVERIFY2(!drawn.contains(asRead(club)), qPrintable(page + drawn));
+        QVERIFY2(shown == clubs, qPrintable(page + drawn));
     }
 }
 

@@ -406,9 +406,8 @@ void TestSheetPrinting::formWordsWhole()
 
 // The score sheet of a team of one to eight clubs of long names (six
 // regulars and two substitutes) of one federation or of as many federations
-// as clubs, blank and filled, on A4, A5 and A6: every club of its starters
-// and every federation of those clubs is named whole, none counted, a club
-// of its substitutes alone not at all; the federations stand in their
+// as clubs, blank and filled, on A4, A5 and A6: every club and every
+// federation is named whole, none counted; the federations stand in their
 // row, right of their label, below the best result's row and above the
 // clubs'; the clubs in theirs, below the federations' row and above the
 // competition's; nothing else of the sheet is moved over or under them:
@@ -446,12 +445,9 @@ void TestSheetPrinting::teamClubsNamed()
     QFETCH(Juries, juries);
     QStringList names;
     QStringList federationNames;
-    QStringList substitutesOnly;
-    const ACCompetitorData entry =
-        bed.fixture->teamOfClubs(clubs, &names, federations, &federationNames, &substitutesOnly);
-    QCOMPARE(names.size(), qMin(clubs, 6));
-    QCOMPARE(substitutesOnly.size(), clubs - names.size());
-    QCOMPARE(federationNames.size(), qMin(federations, 6));
+    const ACCompetitorData entry = bed.fixture->teamOfClubs(clubs, &names, federations, &federationNames);
+    QCOMPARE(names.size(), clubs);
+    QCOMPARE(federationNames.size(), federations);
     ACCompetitorSheet& sheet = *bed.sheet(entry, longNamedJudgements(juries));
     sheet.setWettkampf(longNamedCompetition(QStringLiteral("Radsportbezirk Mittelfranken")));
     PageRecorder printed;
@@ -467,8 +463,6 @@ void TestSheetPrinting::teamClubsNamed()
     const QString allFederations = asRead(federationNames.join(QStringLiteral(" / ")));
     QVERIFY2(page.contains(allClubs), qPrintable(page));
     QVERIFY2(page.contains(allFederations), qPrintable(page));
-    for (const QString& club : qAsConst(substitutesOnly))
-        QVERIFY2(!page.contains(asRead(club)), qPrintable(page));
     static const QRegularExpression counted(QStringLiteral(" \\+ \\d+$"));
     for (const QString& text : qAsConst(drawn))
         QVERIFY2(!counted.match(text).hasMatch(), qPrintable(text));
