@@ -450,13 +450,8 @@ bool AddressImportEngine::importSportler(AddressDB* db)
     // of what the file and the database hold (ClubLookUps); StoredPersons
     // checks what the editors opened check.
     std::unique_ptr<ClubLookUps> lookUps;
-    if (!referenceLookUps && !interactive) {
+    if (!referenceLookUps && !interactive)
         lookUps = std::make_unique<ClubLookUps>(db, stored, sportler, quiet, narrowSimilar, keptPersonsBound);
-        stored.onFound = [&lookUps](const Athlete& person) {
-            if (lookUps)
-                lookUps->keepAsRead(person);
-        };
-    }
 
     // The persons' summary block, also when the loop ends early.
     personTally.due = true;
@@ -478,19 +473,8 @@ bool AddressImportEngine::importSportler(AddressDB* db)
         int temporaryId = 0;
         const Athlete* found = nullptr;
         if (lookUps) {
-            bool read = true;
-            found = findStored(
-                [&](const Athlete& imported) {
-                    const Athlete* foundOne = nullptr;
-                    read = lookUps->find(imported, &answers, foundOne);
-                    return foundOne;
-                },
-                person, &temporaryId);
-            if (!read) {
-                errorText += personsUnreadText(db);
-                ok = false;
-                break;
-            }
+            found = findStored([&](const Athlete& imported) { return lookUps->find(imported, &answers); }, person,
+                               &temporaryId);
         } else {
             const auto findSimilar = [persons, &answers](const Athlete& imported) {
                 return persons->readSimilar().findSimilar(imported, true, &answers);

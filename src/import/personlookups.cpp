@@ -5,8 +5,6 @@
 #include "model/samerecords.h"
 #include "model/storedaddresses.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 ClubLookUps::ClubLookUps(AddressDB* db, StoredPersons& stored, const JorvDBList<Athlete>& persons, bool quiet,
@@ -35,17 +33,8 @@ void ClubLookUps::storedNew(const Athlete& person)
 void ClubLookUps::written(const Athlete& asFound, const Athlete& now)
 {
     ++version;
-    keepAsRead(asFound);
     changedClub(asFound.Verein);
     changedClub(now.Verein);
-}
-
-void ClubLookUps::keepAsRead(const Athlete& person)
-{
-    const auto club = clubs.find(person.Verein);
-    if (club != clubs.end() && club->second.read
-        && std::binary_search(club->second.ids.begin(), club->second.ids.end(), person.ID))
-        club->second.before.emplace(person.ID, person);
 }
 
 void ClubLookUps::edited()
@@ -66,28 +55,15 @@ bool ClubLookUps::readClub(int id, Club& club, qint64 data)
     club.first = club.done;
     club.answers.clear();
     club.lastFinders.clear();
-    club.ids.clear();
     club.heldAsRead.clear();
-    club.before.clear();
-    for (const Athlete& person : qAsConst(list))
-        club.ids.push_back(person.ID);
-    std::sort(club.ids.begin(), club.ids.end());
-    // A person read back by its ID alone is found by it; another is held
-    // as read.
+    // Each person read that a person to come finds is held as read, once.
     std::vector<int> heldAt(size_t(list.size()), -1);
     const auto foundAt = [&](int position) {
-        const Athlete& person = list.at(position);
-        const auto same = std::equal_range(club.ids.begin(), club.ids.end(), person.ID);
-        Found found;
-        found.id = person.ID;
-        if (person.ID > 0 && same.second - same.first == 1)
-            return found;
         if (heldAt[size_t(position)] < 0) {
             heldAt[size_t(position)] = int(club.heldAsRead.size());
-            club.heldAsRead.push_back(person);
+            club.heldAsRead.push_back(list.at(position));
         }
-        found.held = heldAt[size_t(position)];
-        return found;
+        return heldAt[size_t(position)];
     };
     SameRecords<Athlete> same(list);
     SimilarPersons similarIndex(list);
@@ -103,12 +79,11 @@ bool ClubLookUps::readClub(int id, Club& club, qint64 data)
         for (const int position : same.positionsOfSame(asStored)) {
             // The person's own ID (0) is skipped.
             if (list.at(position).ID != 0) {
-                answer.hasSame = true;
                 answer.same = foundAt(position);
                 break;
             }
         }
-        if (!answer.hasSame && !quiet) {
+        if (answer.same < 0 && !quiet) {
             for (const int position : similarIndex.similarPositions(person))
                 answer.similar.push_back(foundAt(position));
         }
@@ -152,43 +127,18 @@ bool ClubLookUps::club(int position)
     return true;
 }
 
-bool ClubLookUps::asRead(Club& club, const Found& found, const Athlete*& person)
+const Athlete* ClubLookUps::find(const Athlete& person, RecordAnswers* answers)
 {
-    if (found.held >= 0) {
-        looked.push_back(club.heldAsRead[size_t(found.held)]);
-    } else {
-        const auto before = club.before.find(found.id);
-        if (before != club.before.end()) {
-            looked.push_back(before->second);
-        } else {
-            QHash<int, Athlete> now;
-            if (!Athlete::getEachById(db, {found.id}, now) || !now.contains(found.id))
-                return false;
-            looked.push_back(now.value(found.id));
-        }
-    }
-    person = &looked.back();
-    return true;
-}
-
-bool ClubLookUps::find(const Athlete& person, RecordAnswers* answers, const Athlete*& found)
-{
-    found = nullptr;
-    Club& club = clubs[current];
+    const Club& club = clubs[current];
     const Answer& answer = club.answers.at(club.done - club.first);
-    looked.clear();
-    if (answer.hasSame)
-        return asRead(club, answer.same, found);
-    for (const Found& similarOne : answer.similar) {
-        const Athlete* listed = nullptr;
-        if (!asRead(club, similarOne, listed))
-            return false;
-        if (JorvDBList<Athlete>::askIfSame(person, *listed, answers)) {
-            found = listed;
-            return true;
-        }
+    if (answer.same >= 0)
+        return &club.heldAsRead.at(size_t(answer.same));
+    for (const int similarOne : answer.similar) {
+        const Athlete& listed = club.heldAsRead.at(size_t(similarOne));
+        if (JorvDBList<Athlete>::askIfSame(person, listed, answers))
+            return &listed;
     }
-    return true;
+    return nullptr;
 }
 
 void ClubLookUps::release(Club& club)

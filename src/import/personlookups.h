@@ -8,20 +8,21 @@
 // go and read again when its persons come again; each person is looked up
 // in its club as it was read last. ClubLookUps keeps that account (which
 // club is kept, how many persons it holds, when it is let go) without
-// holding the persons: when a club is read, what each of its persons to
-// come finds there is looked up at once (kept as IDs), and a person found
-// is read by its ID when it is looked up. A club let go and needed again is
-// taken as it was read while nothing of it changed since: the import tells
-// what it stored and wrote, an editor that ran makes every club be read
-// again, and so does another connection's change of the file. A person the
-// import (or an editor, which writes only a person its check found) writes
-// is kept as its club was read, for the persons that still find it so.
-// GUI thread only.
+// holding the club: when a club is read, what each of its persons to come
+// finds there is looked up at once, and each stored person found is kept
+// as read (once, however many find it), so that a person found is given
+// as the club was read, whatever another program or the import itself
+// wrote of it since: nothing is read again at look-up time. A club let go
+// and needed again is taken as it was read while nothing of it changed
+// since: the import tells what it stored and wrote, an editor that ran
+// makes every club be read again, and so does another connection's change
+// of the file. What is held is, of each club read, every stored person that
+// a person of the file finds there (each once: at most the club's persons)
+// and what each person to come finds. GUI thread only.
 #pragma once
 
 #include "model/athlete.h"
 
-#include <deque>
 #include <map>
 #include <set>
 #include <vector>
@@ -55,14 +56,14 @@ public:
     ClubLookUps& operator=(const ClubLookUps&) = delete;
 
     // Takes the club of the person at position (the next one of its club)
-    // as kept, read now unless it is; false when it could not be read.
+    // as kept, read now unless it is; false when it could not be read (the
+    // database's lastError tells why).
     bool club(int position);
     // The stored person that the person of that club (as imported, ID 0) is
     // the same as (the first of them), else, unless quiet, the first
     // similar one the user confirms (each asked with answers); null when
-    // none. Valid until the next look-up. False when a person found could
-    // not be read.
-    bool find(const Athlete& person, RecordAnswers* answers, const Athlete*& found);
+    // none. As the club was read; valid until the next club() or done().
+    const Athlete* find(const Athlete& person, RecordAnswers* answers);
     // The person was looked up and mapped: its club let go after its last
     // one, else narrowed; past the bound the other clubs let go.
     void done();
@@ -70,27 +71,17 @@ public:
     // found) as now: their clubs are read again when next read.
     void storedNew(const Athlete& person);
     void written(const Athlete& asFound, const Athlete& now);
-    // An editor's check found the person as stored now: the person as its
-    // club was read, should the editor write it.
-    void keepAsRead(const Athlete& person);
     // An editor ran, which may have written any person: every club is read
     // again when next read.
     void edited();
 
 private:
-    // A stored person a person to come finds: its ID, and when the club's
-    // read does not give it back by its ID alone (an ID of 0 or less, or
-    // one held twice), its place among the persons held as read.
-    struct Found
-    {
-        int id = 0;
-        int held = -1;
-    };
+    // What a person to come finds: the places of the stored persons among
+    // those held as read (-1: none the same).
     struct Answer
     {
-        bool hasSame = false;
-        Found same;
-        std::vector<Found> similar;
+        int same = -1;
+        std::vector<int> similar;
     };
     struct Club
     {
@@ -114,19 +105,15 @@ private:
         size_t first = 0;
         std::vector<Answer> answers;
         std::vector<int> lastFinders;
-        // The IDs read (ascending), the persons not read back by their ID,
-        // and the persons written since as they were read.
-        std::vector<int> ids;
+        // The stored persons that the persons from first on find, each
+        // once, as read.
         std::vector<Athlete> heldAsRead;
-        std::map<int, Athlete> before;
         // When one of its persons changed last.
         int changedAt = 0;
     };
 
     bool readClub(int id, Club& club, qint64 data);
     void changedClub(int id);
-    // The person as the club was read; false when it cannot be read.
-    bool asRead(Club& club, const Found& found, const Athlete*& person);
     void release(Club& club);
 
     AddressDB* db;
@@ -146,6 +133,4 @@ private:
     // last.
     int version = 0;
     int allChangedAt = 0;
-    // The persons the running look-up found or asked about.
-    std::deque<Athlete> looked;
 };

@@ -279,14 +279,10 @@ bool StoredPersons::find(const Athlete& person, const Athlete*& found, RecordAns
     const auto kept = clubs.find(person.Verein);
     if (kept != clubs.end() && kept->second.answers(person)) {
         found = kept->second.persons->find(person, answers);
-        if (found && onFound)
-            onFound(*found);
         return true;
     }
     if (!read(person.Verein, checked))
         return false;
     found = findSameOrSimilar(checked, person, answers);
-    if (found && onFound)
-        onFound(*found);
     return true;
 }

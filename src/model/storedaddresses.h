@@ -24,7 +24,6 @@
 #include <QObject>
 #include <QSet>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -143,8 +142,6 @@ public:
     // values read again only when another connection changed the file),
     // keeping none; false when the read failed.
     bool readClub(int id, JorvDBList<Athlete>& persons) { return read(id, persons); }
-    // Told each person a check finds, as stored now.
-    std::function<void(const Athlete&)> onFound;
     // The persons of a club that is not kept are read for the check alone.
     bool find(const Athlete& person, const Athlete*& found, RecordAnswers* answers = nullptr) override;
 

@@ -95,6 +95,8 @@ private slots:
     void namesAsTheFileHoldsThem();
     void namesWithoutLetters_data();
     void namesWithoutLetters();
+    void personsUnreadToldWhy_data();
+    void personsUnreadToldWhy();
 
 private:
     ImportFiles* files = nullptr;
@@ -622,6 +624,35 @@ void TestAddressImportEngine::namesWithoutLetters()
     }
     const int added = int(row.meant.count(-1));
     QCOMPARE(count(files->db, clubs ? "vereine" : "sportler"), row.stored.size() + added);
+}
+
+void TestAddressImportEngine::personsUnreadToldWhy_data()
+{
+    QTest::addColumn<bool>("reference");
+    QTest::newRow("look-ups") << false;
+    QTest::newRow("reference look-ups") << true;
+}
+
+// Another program holds the file just as the import reads the stored
+// persons of Anna's club: the import ends, telling the file's reason.
+void TestAddressImportEngine::personsUnreadToldWhy()
+{
+    QFETCH(bool, reference);
+    QVERIFY(storeAddresses(files->db, {QStringLiteral("RV Adler")}, {{"Anna", "Berger"}}));
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"), -1)};
+    reader.persons = {sourceAthlete(QStringLiteral("Anna"), QStringLiteral("Berger"), -1, -1)};
+    AddressImportEngine engine;
+    engine.referenceLookUps = reference;
+    PromptRecorder recorder;
+    {
+        const HoldAtLookUp other(files->db, "sportler WHERE", QStringLiteral("exclusive"));
+        QVERIFY(!engine.importAddresses(&reader, files->db, true));
+        QVERIFY(other.took);
+    }
+    QCOMPARE(engine.errorText, QStringLiteral("Die gespeicherten Sportler können nicht gelesen werden:<br>")
+                                   + JorvDB::heldText().toHtmlEscaped());
+    QVERIFY(recorder.prompts.isEmpty());
 }
 
 JORV_TEST_MAIN(TestAddressImportEngine)

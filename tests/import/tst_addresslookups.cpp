@@ -1,12 +1,15 @@
 // The look-ups of an address import's persons without editors: on generated
 // files and stored addresses (similar names, the same person twice, changes
-// to take over, clubs let go past a small bound of persons kept) they
-// decide what the reference way over the clubs as StoredPersons keeps them
-// decides, asking the same in the same order; and the stored persons they
-// read grow with what the file and the database hold, whatever the order
-// of the file's clubs.
+// to take over, clubs let go past a small bound of persons kept, another
+// program changing stored persons while the import asks) they decide what
+// the reference way over the clubs as StoredPersons keeps them decides,
+// asking the same in the same order, and so does the way with editors; and
+// the stored persons they read grow with what the file and the database
+// hold, whatever the order of the file's clubs.
 #include "import/addressimportengine.h"
+#include "import/meldeimportdialog.h"
 #include "importfixture.h"
+#include "lockholder.h"
 #include "model/meldelistedb.h"
 #include "sqltrace.h"
 #include "testsupport.h"
@@ -14,6 +17,7 @@
 #include "core/usermessages.h"
 
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QtTest>
 #include "testmain.h"
 
@@ -109,6 +113,27 @@ Generated generate(std::mt19937& random)
     return out;
 }
 
+// Another program's change of a stored person (the one of a random place in
+// the order of IDs, when there is one): deleted, renamed (to one of the first
+// names, which come in similar pairs), born a year later, moved to another
+// club, or living elsewhere.
+QByteArray changeElsewhere(std::mt19937& random)
+{
+    const auto pick = [&random](int n) { return QByteArray::number(int(random() % unsigned(n))); };
+    const QByteArray person = " WHERE ID = (SELECT ID FROM sportler ORDER BY ID LIMIT 1 OFFSET " + pick(40) + ");";
+    switch (random() % 5u) {
+    case 0: return "DELETE FROM sportler" + person;
+    case 1:
+        return "UPDATE sportler SET Vorname = '" + firstNames.at(pick(firstNames.size()).toInt()).toUtf8() + "'"
+               + person;
+    case 2: return "UPDATE sportler SET Jahrgang = Jahrgang + 366 * 86400" + person;
+    case 3:
+        return "UPDATE sportler SET Verein = IFNULL((SELECT ID FROM vereine ORDER BY ID LIMIT 1 OFFSET " + pick(4)
+               + "), Verein)" + person;
+    default: return "UPDATE sportler SET Ort = 'Neustadt'" + person;
+    }
+}
+
 bool store(MeldeListeDB* db, const Generated& generated)
 {
     if (!db->beginWrite())
@@ -137,38 +162,76 @@ struct Outcome
     QStringList mapped;
     // The reads of a club's persons.
     int clubReads = 0;
+    // Another program's changes made, and those it could not make.
+    int changedElsewhere = 0;
+    int notChanged = 0;
+    // Editors opened.
+    int editors = 0;
+    // The file imported into.
+    QString path;
 };
 
-// Imports the generated file into a fresh file of the generated addresses,
-// the look-ups the reference way or not; each question answered Yes or No
-// by the seeded sequence.
-Outcome importGenerated(Generated& generated, const QString& name, bool reference, bool quiet, int bound,
-                        unsigned answersSeed)
+// How an import looks its persons up: without editors (ClubLookUps), the
+// reference way without editors, or through the import dialog with editors.
+enum class Way { LookUps, Reference, Editors };
+
+// How an import runs.
+struct Run
+{
+    Way way = Way::LookUps;
+    bool quiet = false;
+    int bound = 50000;
+    // Each question answered Yes or No by the sequence of this seed, or
+    // every one Yes.
+    unsigned answersSeed = 0;
+    bool allYes = false;
+    // While the import shows its n-th prompt (from 0; it committed what it
+    // stored before), another program runs the statements returned (none
+    // when empty) on the file.
+    std::function<QByteArray(int)> elsewhere;
+};
+
+// Imports the generated file into a fresh file of the generated addresses.
+Outcome importGenerated(Generated& generated, const QString& name, const Run& run)
 {
     Outcome outcome;
     MeldeListeDB db;
     if (!db.open(tempFilePath(name), false) || !store(&db, generated))
         return outcome;
-    std::mt19937 answers(answersSeed);
-    const UserPromptHandler before = setUserPromptHandler([&](const UserPrompt& prompt) {
+    outcome.path = db.fileName;
+    std::mt19937 answers(run.answersSeed);
+    PromptRecorder recorder;
+    const UserPromptHandler recorded = setUserPromptHandler([&](const UserPrompt& prompt) {
         UserAnswer answer = defaultAnswer(prompt);
         if (prompt.kind == UserPrompt::Question)
-            answer.button = answers() % 2 == 0 ? QMessageBox::Yes : QMessageBox::No;
+            answer.button = run.allYes || answers() % 2 == 0 ? QMessageBox::Yes : QMessageBox::No;
+        const QByteArray change = run.elsewhere ? run.elsewhere(outcome.asked.size()) : QByteArray();
+        // The other program does not wait for the disk: the file does not
+        // outlive the test.
+        if (!change.isEmpty())
+            ++(otherConnectionRuns(db.fileName, "PRAGMA synchronous = OFF; " + change) ? outcome.changedElsewhere
+                                                                                      : outcome.notChanged);
         outcome.asked << prompt.title + QLatin1Char('|') + prompt.text + QLatin1Char('|')
                              + QString::number(answer.button);
         return answer;
     });
-    AddressImportEngine engine;
-    engine.referenceLookUps = reference;
-    engine.keptPersonsBound = bound;
+    std::unique_ptr<AddressImportEngine> engine;
+    if (run.way == Way::Editors)
+        engine = std::make_unique<MeldeImportDialog>(true);
+    else
+        engine = std::make_unique<AddressImportEngine>();
+    engine->referenceLookUps = run.way == Way::Reference;
+    engine->keptPersonsBound = run.bound;
     {
         SqlTrace trace(&db);
-        outcome.ok = engine.importAddresses(generated.reader.get(), &db, quiet);
+        outcome.ok = engine->importAddresses(generated.reader.get(), &db, run.quiet);
         for (const QString& statement : qAsConst(trace.statements))
             outcome.clubReads += statement.contains(QLatin1String("FROM sportler WHERE Verein >")) ? 1 : 0;
     }
-    setUserPromptHandler(before);
-    outcome.texts << engine.report << engine.errorText << engine.addressesNotStored;
+    setUserPromptHandler(recorded);
+    outcome.editors = recorder.dialogs.size();
+    const AddressImportEngine& done = *engine;
+    outcome.texts << done.report << done.errorText << done.addressesNotStored;
     JorvDBList<Athlete> persons;
     if (!Athlete::getAthletes(&db, persons, nullptr, 0, 0))
         return outcome;
@@ -179,12 +242,12 @@ Outcome importGenerated(Generated& generated, const QString& name, bool referenc
         for (const QStringList& row : qAsConst(clubs.rows))
             outcome.stored << row.join(QLatin1Char('|'));
     }
-    for (int i = 0; i < engine.sportler.size(); ++i) {
-        Athlete mapped = engine.mappedPersons.at(i);
+    for (int i = 0; i < done.sportler.size(); ++i) {
+        Athlete mapped = done.mappedPersons.at(i);
         outcome.mapped << QStringLiteral("%1 %2 %3 %4")
-                              .arg(engine.sportler.at(i).ID)
-                              .arg(engine.sportler.at(i).Verein)
-                              .arg(engine.mappedPersons.id(i))
+                              .arg(done.sportler.at(i).ID)
+                              .arg(done.sportler.at(i).Verein)
+                              .arg(done.mappedPersons.id(i))
                               .arg(mapped.sqlInsertUpdate());
     }
     return outcome;
@@ -236,34 +299,55 @@ class TestAddressLookUps : public QObject
 private slots:
     void sameDecisionsAsTheReference_data();
     void sameDecisionsAsTheReference();
+    void foundPersonChangedElsewhere_data();
+    void foundPersonChangedElsewhere();
     void rowsReadGrowLinearly();
 };
 
 void TestAddressLookUps::sameDecisionsAsTheReference_data()
 {
     QTest::addColumn<bool>("quiet");
-    QTest::addColumn<bool>("evicting");  // a bound of a few persons kept
-    QTest::newRow("quiet, clubs let go") << true << true;
-    QTest::newRow("asked, clubs let go") << false << true;
-    QTest::newRow("asked, within the bound") << false << false;
+    QTest::addColumn<bool>("evicting");   // a bound of a few persons kept
+    QTest::addColumn<bool>("elsewhere");  // another program changes stored persons while the import asks
+    QTest::newRow("quiet, clubs let go") << true << true << false;
+    QTest::newRow("asked, clubs let go") << false << true << false;
+    QTest::newRow("asked, within the bound") << false << false << false;
+    QTest::newRow("asked, clubs let go, changed elsewhere") << false << true << true;
+    QTest::newRow("asked, within the bound, changed elsewhere") << false << false << true;
 }
 
 void TestAddressLookUps::sameDecisionsAsTheReference()
 {
     QFETCH(bool, quiet);
     QFETCH(bool, evicting);
+    QFETCH(bool, elsewhere);
     const int inputs = 100;
     int readAgain = 0;
     int asked = 0;
+    int changed = 0;
     for (int seed = 0; seed < inputs; ++seed) {
-        std::mt19937 random(unsigned(seed) * 7919u + (quiet ? 1u : 0u) + (evicting ? 2u : 0u));
+        std::mt19937 random(unsigned(seed) * 7919u + (quiet ? 1u : 0u) + (evicting ? 2u : 0u)
+                            + (elsewhere ? 4u : 0u));
         Generated generated = generate(random);
-        const int bound = !evicting ? 50000 : random() % 2u == 0 ? int(random() % 3u) : 3 + int(random() % 20u);
-        const unsigned answersSeed = random();
-        const QString name = QStringLiteral("%1-%2-%3").arg(seed).arg(quiet).arg(evicting);
-        const Outcome reference =
-            importGenerated(generated, name + QStringLiteral("-reference.ldb"), true, quiet, bound, answersSeed);
-        const Outcome outcome = importGenerated(generated, name + QStringLiteral(".ldb"), false, quiet, bound, answersSeed);
+        Run run;
+        run.quiet = quiet;
+        run.bound = !evicting ? 50000 : random() % 2u == 0 ? int(random() % 3u) : 3 + int(random() % 20u);
+        run.answersSeed = random();
+        // At every other prompt or so, the same change in both imports.
+        const unsigned changesSeed = random();
+        std::mt19937 changes;
+        if (elsewhere) {
+            run.elsewhere = [&changes](int) {
+                return changes() % 2u == 0 ? changeElsewhere(changes) : QByteArray();
+            };
+        }
+        const QString name = QStringLiteral("%1-%2-%3-%4").arg(seed).arg(quiet).arg(evicting).arg(elsewhere);
+        changes.seed(changesSeed);
+        run.way = Way::Reference;
+        const Outcome reference = importGenerated(generated, name + QStringLiteral("-reference.ldb"), run);
+        changes.seed(changesSeed);
+        run.way = Way::LookUps;
+        const Outcome outcome = importGenerated(generated, name + QStringLiteral(".ldb"), run);
         const QByteArray where = QStringLiteral("input %1").arg(seed).toUtf8();
         QVERIFY2(reference.ok == outcome.ok, where.constData());
         QVERIFY2(!reference.stored.isEmpty(), where.constData());
@@ -271,13 +355,130 @@ void TestAddressLookUps::sameDecisionsAsTheReference()
         QCOMPARE(outcome.texts, reference.texts);
         QCOMPARE(outcome.stored, reference.stored);
         QCOMPARE(outcome.mapped, reference.mapped);
+        QCOMPARE(reference.notChanged + outcome.notChanged, 0);
         readAgain += reference.clubReads > generated.reader->clubs.size() ? 1 : 0;
         asked += reference.asked.isEmpty() ? 0 : 1;
+        changed += reference.changedElsewhere > 0 ? 1 : 0;
     }
-    // The inputs meant to let clubs go did, mostly; questions were asked.
+    // The inputs meant to let clubs go did, mostly; questions were asked;
+    // the other program changed persons.
     if (evicting)
         QVERIFY2(readAgain > inputs / 3, qPrintable(QString::number(readAgain)));
     QVERIFY2(asked > inputs / 3, qPrintable(QString::number(asked)));
+    if (elsewhere)
+        QVERIFY2(changed > inputs / 3, qPrintable(QString::number(changed)));
+}
+
+// Stored: Anna and Berta Berger of "RV Adler" (of Altstadt) and Bernd Berg
+// of "RV Berg". The file: Anna and Berta of "RV Adler", both of Neustadt.
+// While the import asks whether to take over Anna's changes (Yes), another
+// program changes Berta, whom the import looks up next. Every way of the
+// look-ups decides as the persons were read with her club: the import goes
+// on and Berta counts as found; she is asked about (and written) only while
+// the stored row is still the person found (names and birth year) of that
+// club; else her row stays as the other program left it.
+void TestAddressLookUps::foundPersonChangedElsewhere_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QStringList>("askedAbout");
+    // Berta's row afterwards: first and last name, birth year, club, place
+    // (empty: none).
+    QTest::addColumn<QString>("berta");
+
+    const QByteArray berta = " WHERE Vorname = 'Berta';";
+    QTest::newRow("deleted") << QByteArray("DELETE FROM sportler" + berta) << QStringList{"Anna Berger"}
+                             << QString();
+    QTest::newRow("renamed") << QByteArray("UPDATE sportler SET Vorname = 'Berta Maria'" + berta)
+                             << QStringList{"Anna Berger"}
+                             << QStringLiteral("Berta Maria Berger 1990 RV Adler Altstadt");
+    QTest::newRow("born in another year") << QByteArray("UPDATE sportler SET Jahrgang = Jahrgang + 366 * 86400" + berta)
+                                          << QStringList{"Anna Berger"}
+                                          << QStringLiteral("Berta Berger 1991 RV Adler Altstadt");
+    QTest::newRow("moved to another club")
+        << QByteArray("UPDATE sportler SET Verein = (SELECT ID FROM vereine WHERE Name = 'RV Berg')" + berta)
+        << QStringList{"Anna Berger"} << QStringLiteral("Berta Berger 1990 RV Berg Altstadt");
+    // Still the person found, of her club: her changes are asked about.
+    QTest::newRow("living elsewhere") << QByteArray("UPDATE sportler SET Ort = 'Mitte'" + berta)
+                                      << QStringList{"Anna Berger", "Berta Berger"}
+                                      << QStringLiteral("Berta Berger 1990 RV Adler Neustadt");
+}
+
+void TestAddressLookUps::foundPersonChangedElsewhere()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QStringList, askedAbout);
+    QFETCH(QString, berta);
+
+    const auto ofAltstadt = [](const QString& first, const QString& last) {
+        Athlete person = sourceAthlete(first, last, 0);
+        person.setOrt(QStringLiteral("Altstadt"));
+        return person;
+    };
+    const auto source = [](const QString& first) {
+        Athlete person = sourceAthlete(first, QStringLiteral("Berger"), -1);
+        person.setOrt(QStringLiteral("Neustadt"));
+        return person;
+    };
+    Generated generated;
+    generated.clubs = QStringList{"RV Adler", "RV Berg"};
+    generated.persons = {{ofAltstadt(QStringLiteral("Anna"), QStringLiteral("Berger")),
+                          ofAltstadt(QStringLiteral("Berta"), QStringLiteral("Berger"))},
+                         {ofAltstadt(QStringLiteral("Bernd"), QStringLiteral("Berg"))}};
+    generated.reader = std::make_unique<SourceReader>();
+    generated.reader->clubs = {sourceClub(QStringLiteral("RV Adler"), -1)};
+    generated.reader->persons = {source(QStringLiteral("Anna")), source(QStringLiteral("Berta"))};
+    generated.reader->persons[0].ID = -1;
+    generated.reader->persons[1].ID = -2;
+
+    const QString tag = QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QList<Outcome> outcomes;
+    for (const Way way : {Way::Reference, Way::LookUps, Way::Editors}) {
+        Run run;
+        run.way = way;
+        run.allYes = true;
+        run.elsewhere = [&change](int prompt) { return prompt == 0 ? change : QByteArray(); };
+        const QString name = QStringLiteral("%1-%2.ldb").arg(tag).arg(int(way));
+        outcomes << importGenerated(generated, name, run);
+        const Outcome& outcome = outcomes.last();
+        QCOMPARE(outcome.changedElsewhere, 1);
+        QCOMPARE(outcome.editors, 0);
+        QVERIFY2(outcome.ok, qPrintable(outcome.texts.join(QLatin1Char(' '))));
+
+        // Whom it asked about, Yes each time.
+        QStringList about;
+        for (const QString& asked : outcome.asked) {
+            const QRegularExpression question(QStringLiteral("^Import\\|Die aktuelle Meldung enthält "
+                                                             "<b>Änderungen</b> für <b>\u2068([^<]*)\u2069</b>"));
+            const QRegularExpressionMatch match = question.match(asked);
+            QVERIFY2(match.hasMatch(), qPrintable(asked));
+            QVERIFY2(asked.endsWith(QStringLiteral("|%1").arg(int(QMessageBox::Yes))), qPrintable(asked));
+            about << match.captured(1);
+        }
+        QCOMPARE(about, askedAbout);
+        QCOMPARE(outcome.texts.value(0),
+                 QStringLiteral("<html><br><b>0 neue</b> Vereine übernommen<br><b>1 identische</b> Vereine "
+                                "ignoriert<br><br><b>0 neue</b> Sportler übernommen<br><b>2 identische</b> Sportler "
+                                "ignoriert<br>"));
+        QCOMPARE(outcome.texts.value(1), QString());
+
+        // Berta's row as another connection reads it; Anna took the file's
+        // place.
+        const QStringList rows = textsElsewhere(outcome.path,
+                                                "SELECT Vorname || ' ' || Nachname || ' ' || "
+                                                "strftime('%Y', Jahrgang, 'unixepoch') || ' ' || "
+                                                "(SELECT Name FROM vereine WHERE vereine.ID = sportler.Verein) || "
+                                                "' ' || Ort FROM sportler WHERE Nachname = 'Berger' ORDER BY ID;");
+        QCOMPARE(rows.value(0), QStringLiteral("Anna Berger 1990 RV Adler Neustadt"));
+        QCOMPARE(rows.value(1), berta);
+        QCOMPARE(rows.size(), berta.isEmpty() ? 1 : 2);
+    }
+    // Each way asked, wrote and mapped alike.
+    for (int i = 1; i < outcomes.size(); ++i) {
+        QCOMPARE(outcomes.at(i).asked, outcomes.first().asked);
+        QCOMPARE(outcomes.at(i).texts, outcomes.first().texts);
+        QCOMPARE(outcomes.at(i).stored, outcomes.first().stored);
+        QCOMPARE(outcomes.at(i).mapped, outcomes.first().mapped);
+    }
 }
 
 void TestAddressLookUps::rowsReadGrowLinearly()

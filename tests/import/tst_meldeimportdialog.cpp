@@ -635,6 +635,8 @@ private slots:
     void orderOfTheFile();
     void personOfAnEntryChangedElsewhere_data();
     void personOfAnEntryChangedElsewhere();
+    void riderDeletedBeforeLookedUp_data();
+    void riderDeletedBeforeLookedUp();
     void storedNameWarnedOnce();
     void missingValuesKeepTheStored_data();
     void missingValuesKeepTheStored();
@@ -2071,6 +2073,110 @@ void TestMeldeImportDialog::personOfAnEntryChangedElsewhere()
         QCOMPARE(told, named.size());
     else
         QCOMPARE(told, toldWithEditors >= 0 ? toldWithEditors : lookUp ? 0 : named.size());
+}
+
+void TestMeldeImportDialog::riderDeletedBeforeLookedUp_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"editors", "without editors", "quiet"})
+        QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+// Five riders of "RV Adler", stored, each with a sheet in the file, which
+// gives Berta, the second, the nation AUT. While the import asks whether to
+// take that over (No), another program deletes Carla, whom the import looks
+// up after Berta. The import goes on: Carla counts as found, the other four
+// sheets are stored and hers is named as not stored, her rider gone; with
+// the look-ups without editors as with the former ones, which ask, tell
+// and store the same, and as with the editors.
+void TestMeldeImportDialog::riderDeletedBeforeLookedUp()
+{
+    QFETCH(QString, way);
+    const bool editors = way == QLatin1String("editors");
+    const bool quiet = way == QLatin1String("quiet");
+    const QStringList riders = {"Anna", "Berta", "Carla", "Dora", "Erna"};
+    const QByteArray ofAustria = QByteArray(fullAthlete).replace("GER", "AUT");
+    QByteArray sheets;
+    for (const QString& rider : riders)
+        sheets += starter("RV Adler", rider.toUtf8(), "Berger",
+                          rider == QLatin1String("Berta") ? ofAustria : fullAthlete);
+    const QString path = tempFilePath(QStringLiteral("five.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(sheets)));
+
+    struct Outcome
+    {
+        // Imported, with Carla deleted during it; else why not.
+        bool imported = false;
+        QString error;
+        QStringList prompts;
+        QStringList entries;
+        QString report;
+        QStringList notStored;
+        QStringList persons;
+    };
+    const auto importInto = [&](MeldeListeDB* db, bool reference) {
+        Outcome outcome;
+        QVector<QStringList> stored;
+        for (const QString& rider : riders)
+            stored << QStringList{rider, QStringLiteral("Berger")};
+        if (!storeAddresses(db, {QStringLiteral("RV Adler")}, stored))
+            return outcome;
+        const RealEditors real;
+        PromptRecorder recorder;
+        for (int i = 0; i < riders.size(); ++i)
+            recorder.queueDialog(saveEditor);
+        int deleted = 0;
+        const AnswerByTitle answers({{QStringLiteral("Import"), int(QMessageBox::No)}}, [&] {
+            if (deleted == 0)
+                deleted = execElsewhere(db->fileName, "DELETE FROM sportler WHERE Vorname = 'Carla';") ? 1 : -1;
+        });
+        MeldeImportDialog dialog(editors);
+        dialog.referenceLookUps = reference;
+        outcome.imported = dialog.importChosenFile(path, ImportKavo, db, files->rules, false, false, quiet);
+        outcome.error = deleted == 1 ? dialog.errorText : QStringLiteral("Carla not deleted");
+        outcome.imported = outcome.imported && deleted == 1;
+        for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+            outcome.prompts << prompt.title + QLatin1Char('|') + prompt.text;
+        outcome.entries = entriesElsewhere(db->fileName);
+        outcome.report = dialog.report;
+        outcome.notStored = dialog.notStored;
+        outcome.persons = rowsElsewhere(db->fileName, "sportler");
+        return outcome;
+    };
+    MeldeListeDB referenceFile;
+    QVERIFY(referenceFile.open(tempFilePath(QStringLiteral("reference.ldb")), false));
+    const Outcome reference = importInto(&referenceFile, true);
+    const Outcome outcome = importInto(files->db, false);
+    QVERIFY2(reference.imported, qPrintable(reference.error));
+    QVERIFY2(outcome.imported, qPrintable(outcome.error));
+
+    QCOMPARE(outcome.entries, QStringList({"Anna Berger: Anna Berger", "Berta Berger: Berta Berger",
+                                           "Dora Berger: Dora Berger", "Erna Berger: Erna Berger"}));
+    QVERIFY2(outcome.report.contains(QStringLiteral("<br><b>0 neue</b> Sportler übernommen<br><b>5 identische</b> "
+                                                    "Sportler ignoriert<br>")),
+             qPrintable(outcome.report));
+    QVERIFY2(outcome.report.contains(QStringLiteral("<b>4 neue</b> Wertungsbögen übernommen")),
+             qPrintable(outcome.report));
+    QVERIFY2(outcome.report.contains(QStringLiteral("<li>\u2068Carla Berger\u2069<br>Der Sportler "
+                                                    "<b>\u2068Carla Berger\u2069</b> ist nicht mehr in der "
+                                                    "Datenbank.</li>")),
+             qPrintable(outcome.report));
+    QCOMPARE(outcome.notStored.size(), 1);
+    QCOMPARE(outcome.persons.size(), 4);
+    // One question of changes, about Berta; "Ok" is no reason given
+    // anywhere.
+    const QStringList questions = outcome.prompts.filter(QRegularExpression(QStringLiteral("^Import\\|")));
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.first().startsWith(QStringLiteral("Import|Die aktuelle Meldung enthält <b>Änderungen</b> "
+                                                         "für <b>\u2068Berta Berger\u2069</b>")),
+             qPrintable(questions.first()));
+    QVERIFY2(!outcome.report.contains(QStringLiteral("<br>Ok")), qPrintable(outcome.report));
+
+    QCOMPARE(outcome.prompts, reference.prompts);
+    QCOMPARE(outcome.entries, reference.entries);
+    QCOMPARE(outcome.report, reference.report);
+    QCOMPARE(outcome.notStored, reference.notStored);
+    QCOMPARE(outcome.persons, reference.persons);
 }
 
 // A person stored by another program while the import's first person editor
