@@ -8,13 +8,17 @@
 #include "officeservices.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +72,7 @@ DuvuvMainWindow::DuvuvMainWindow(const QString& title, DuvuvApplication* applica
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     row->addWidget(m_mdiArea, 30);
+    m_mdiArea->viewport()->installEventFilter(this);
 
     if (const auto& attach = officeServices().attachPhaseWindow)
         attach(this, application);
@@ -84,7 +89,55 @@ void DuvuvMainWindow::columnTakesTheRoom()
 
 void DuvuvMainWindow::fillArea(QMdiSubWindow* window)
 {
-    window->setGeometry(QRect(QPoint(0, 0), m_mdiArea->viewport()->size().expandedTo(window->minimumSizeHint())));
+    const auto known = std::find_if(m_filling.begin(), m_filling.end(),
+                                     [window](const Filling& filling) { return filling.window == window; });
+    if (known != m_filling.end()) {
+        fit(*known);
+        return;
+    }
+    m_filling.erase(std::remove_if(m_filling.begin(), m_filling.end(),
+                                   [](const Filling& filling) { return !filling.window; }),
+                    m_filling.end());
+    // It opens at the area's origin, in view: the area scrolls there (with
+    // the other sub-windows).
+    m_mdiArea->horizontalScrollBar()->setValue(0);
+    m_mdiArea->verticalScrollBar()->setValue(0);
+    m_filling.append(Filling{window, QRect()});
+    fit(m_filling.last());
+    connect(window, &QMdiSubWindow::windowStateChanged, this,
+            [this, window](Qt::WindowStates before, Qt::WindowStates now) {
+                const Qt::WindowStates notNormal = Qt::WindowMinimized | Qt::WindowMaximized;
+                if ((before & notNormal) && !(now & notNormal))
+                    fillArea(window);
+            });
+}
+
+void DuvuvMainWindow::fit(Filling& filling)
+{
+    QMdiSubWindow* window = filling.window;
+    if (!window || (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    // At the area's origin as the operator scrolled it: where it is larger
+    // than the part in view, what the operator scrolled out of view stays
+    // so, and the scroll bars keep telling it.
+    const QPoint corner(-m_mdiArea->horizontalScrollBar()->value(), -m_mdiArea->verticalScrollBar()->value());
+    window->setGeometry(QRect(corner, m_mdiArea->viewport()->size().expandedTo(window->minimumSizeHint())));
+    filling.placed = window->geometry();
+}
+
+bool DuvuvMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize) {
+        // Either the area changed size, or scroll bars came or went: those
+        // of a filling window's least size, or of a window moved by hand.
+        const bool areaResized = m_mdiArea->size() != m_areaSize;
+        m_areaSize = m_mdiArea->size();
+        for (Filling& filling : m_filling) {
+            if (filling.window && (areaResized || filling.window->geometry() == filling.placed))
+                fit(filling);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int DuvuvMainWindow::execDialog(QDialog* dialog, Opening opening)

@@ -5,15 +5,19 @@
 // every dialog of the window gets.
 //
 // execDialog() is the one way the window runs a dialog: modal, as a
-// sub-window of the MDI area (at its own size or filling the area),
-// destroyed when it ends. While it runs the button column is disabled
-// (which is how the window knows a dialog is running) and close() refuses
-// to leave with a box. updateWettkampf() follows
-// every dialog; openStartWindow() asks the office to go back to its start
-// window. Boxes go through askUser(), dialogs through runDialog(). The office
-// attaches the window to itself through officeServices().attachPhaseWindow.
+// sub-window of the MDI area (at its own size, or filling the area and
+// following it as it changes size), destroyed when it ends. While it runs
+// the button column is disabled (which is how the window knows a dialog is
+// running) and close() refuses to leave with a box. updateWettkampf()
+// follows every dialog; openStartWindow() asks the office to go back to
+// its start window. Boxes go through askUser(), dialogs through
+// runDialog(). The office attaches the window to itself through
+// officeServices().attachPhaseWindow.
 #pragma once
 
+#include <QList>
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class DuvuvApplication;
@@ -64,12 +68,21 @@ protected:
     QWidget* m_buttonColumn;
     QMdiArea* m_mdiArea;
 
-    // The sub-window fills the part of the area in view from its top left
-    // corner (never below its own least size), for a window whose content
-    // wants all the room it can get. It is not maximised: a maximised
-    // sub-window is no larger, and the area would then open every later one
-    // maximised too.
+    // The sub-window fills the part of the area in view from the area's top
+    // left corner (never below its own least size; the area's scroll bars
+    // show the rest), for a window whose content wants all the room it can
+    // get. It keeps filling it for as long as it is open: whenever the area
+    // changes size (the window maximised, restored or resized, a notice or
+    // the status bar taking room), also after the operator moved or resized
+    // it, and when the scroll bars its own least size brings take room.
+    // Scroll bars that come and go while the operator moves or resizes it
+    // leave it where it is put. While minimised it waits; shown normal, it
+    // fills the area again. It is not maximised: a maximised sub-window is
+    // no larger, and the area would then open every later one maximised
+    // too.
     void fillArea(QMdiSubWindow* window);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The button column takes the room below it down to the print button
     // (otherwise left empty), for its layout to give what it holds.
@@ -80,4 +93,16 @@ private:
     DuvuvApplication* m_application;
     VeltoTitle* m_title;
     QPushButton* m_printButton;
+    // A sub-window that fills the area, with the geometry it was last
+    // given: while it has that geometry still, nobody else moved it.
+    struct Filling
+    {
+        QPointer<QMdiSubWindow> window;
+        QRect placed;
+    };
+    QList<Filling> m_filling;
+    // The area's size when the part in view last changed size.
+    QSize m_areaSize;
+
+    void fit(Filling& filling);
 };

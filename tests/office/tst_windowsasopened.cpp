@@ -10,7 +10,9 @@
 // made in it. A window that opens on its own (an editor, the print dialog)
 // fits the screen with its title bar. The results window as the run
 // window opens it inside the office shows each area's list in its cell and
-// the row of a single whole, its result too.
+// the row of a single whole, its result too. A window that the run window
+// opens filling its area of sub-windows fills it still, its close button in
+// sight, once the office is maximised or restored while it is open.
 //
 // The headless platform's screen is 800 x 600 whatever the test asks, so
 // the office is given the size it takes on the screen of the row: the
@@ -51,6 +53,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTabWidget>
 #include <QtTest>
 #include "testmain.h"
@@ -217,6 +221,36 @@ Step selectFirst(const QString& path)
     };
 }
 
+// "Handwertung" in the run window: the sheet selector and each jury's
+// first inputs; a sheet chosen.
+Way handScoring()
+{
+    const QString jury = QStringLiteral("jury%1/%2");
+    return {3,
+            {press("handwertung")},
+            "DuvuvHandwertung",
+            "",
+            {"sheetSelector", jury.arg(1).arg("difficultyLabel"), jury.arg(1).arg("group10/value0"),
+             jury.arg(1).arg("group50/value0"), jury.arg(1).arg("group100/value0"), jury.arg(1).arg("count0"),
+             jury.arg(2).arg("group10/value0"), jury.arg(2).arg("group50/value0"), jury.arg(2).arg("group100/value0"),
+             jury.arg(2).arg("count0"), jury.arg(3).arg("group10/value0"), jury.arg(3).arg("group50/value0"),
+             jury.arg(3).arg("group100/value0"), jury.arg(3).arg("count0")},
+            choose("sheetSelector", 1)};
+}
+
+// The close button in the title bar of the sub-window, in its coordinates,
+// as its style lays the title bar out.
+QRect closeButtonOf(const QMdiSubWindow& sub)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(&sub);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = sub.windowFlags();
+    option.titleBarState = int(sub.windowState());
+    option.rect = QRect(0, 0, sub.width(), sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &sub));
+    return sub.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, &sub);
+}
+
 // The window is of that class, or a plain dialog around a page of it.
 bool isWindowOf(const QWidget* window, const QString& type)
 {
@@ -246,6 +280,8 @@ private slots:
     void firstInputsInSight();
     void resultsOpenedByTheRunWindow_data();
     void resultsOpenedByTheRunWindow();
+    void fillingWindowsFollowTheArea_data();
+    void fillingWindowsFollowTheArea();
 
 private:
     QString dbPath() const;
@@ -391,7 +427,6 @@ void TestWindowsAsOpened::firstInputsInSight_data()
     QTest::addColumn<bool>("maximised");
     QTest::addColumn<bool>("held");
 
-    const QString jury = QStringLiteral("jury%1/%2");
     const struct
     {
         const char* name;
@@ -443,14 +478,7 @@ void TestWindowsAsOpened::firstInputsInSight_data()
         {"Drucken", {1, {press("printButton")}, "DuvuvPrintDialog", "", {"creator0", "option128"}, press("creator1")}},
         {"Ergebnisse", {3, {press("ergebnisse")}, "DuvuvErgebnisseEinlesen", "", {"ergebnis1", "ergebnis2"},
                         press("aufsteigendeWertung")}},
-        {"Handwertung",
-         {3, {press("handwertung")}, "DuvuvHandwertung", "",
-          {"sheetSelector", jury.arg(1).arg("difficultyLabel"), jury.arg(1).arg("group10/value0"),
-           jury.arg(1).arg("group50/value0"), jury.arg(1).arg("group100/value0"), jury.arg(1).arg("count0"),
-           jury.arg(2).arg("group10/value0"), jury.arg(2).arg("group50/value0"), jury.arg(2).arg("group100/value0"),
-           jury.arg(2).arg("count0"), jury.arg(3).arg("group10/value0"), jury.arg(3).arg("group50/value0"),
-           jury.arg(3).arg("group100/value0"), jury.arg(3).arg("count0")},
-          choose("sheetSelector", 1)}},
+        {"Handwertung", handScoring()},
         {"Training",
          {3, {press("training")}, "DuvuvTrainingsDialog", "", {"pauseTable", "shiftBox"}, press("shiftBox")}},
         {"Urkunden",
@@ -743,6 +771,111 @@ void TestWindowsAsOpened::resultsOpenedByTheRunWindow()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+void TestWindowsAsOpened::fillingWindowsFollowTheArea_data()
+{
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("maximise");   // else restore from maximised
+
+    const struct
+    {
+        const char* name;
+        Way way;
+    } windows[] = {
+        {"Handwertung", handScoring()},
+        {"Ergebnisse", {3, {press("ergebnisse")}, "DuvuvErgebnisseEinlesen", "", {"ergebnis1", "ergebnis2"},
+                        press("aufsteigendeWertung")}},
+    };
+    for (const auto& row : windows) {
+        for (const QSize& screen : {QSize(1366, 768), QSize(1024, 768)}) {
+            for (const bool maximise : {true, false}) {
+                QTest::addRow("%s, %dx%d, %s", row.name, screen.width(), screen.height(),
+                              maximise ? "maximised" : "restored")
+                    << row.way << screen << maximise;
+            }
+        }
+    }
+}
+
+// The run window's windows that open filling the area of sub-windows
+// ("Handwertung", run modally, and the results intake beside other work),
+// opened through their buttons while the office is maximised or restored to
+// its start size: each fills the area at the office's new size, its frame
+// and its close button inside the part of the area in view, its first
+// inputs whole in sight, before and after the first choice made in it.
+void TestWindowsAsOpened::fillingWindowsFollowTheArea()
+{
+    QFETCH(Way, way);
+    QFETCH(QSize, screen);
+    QFETCH(bool, maximise);
+
+    PromptRecorder prompts;
+    DebugLog log;
+    const QSize room = screen - QSize(0, taskBar);
+    const ScreenRoomScope laptop(QRect(QPoint(), room));
+    startOffice(screen, !maximise);
+    if (QTest::currentTestFailed())
+        return;
+    const QSize changed = maximise ? room - QSize(0, titleBar) : DuvuvApplication::minimumSizeFor(room);
+    QVERIFY(changed != office->size());
+
+    bool looked = false;
+    const auto whileOpen = [&](QWidget& window) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+        QVERIFY(sub);
+        QWidget* viewport = sub->mdiArea()->viewport();
+        office->resize(changed);
+        settle();
+        QCOMPARE(office->size(), changed);
+
+        const QRect close(sub->mapTo(viewport, closeButtonOf(*sub).topLeft()), closeButtonOf(*sub).size());
+        const QByteArray told =
+            QStringLiteral("office %1x%2, area %3x%4, sub-window %5x%6 at %7,%8, close button at %9,%10")
+                .arg(office->width())
+                .arg(office->height())
+                .arg(viewport->width())
+                .arg(viewport->height())
+                .arg(sub->width())
+                .arg(sub->height())
+                .arg(sub->x())
+                .arg(sub->y())
+                .arg(close.x())
+                .arg(close.y())
+                .toUtf8();
+        QVERIFY2(!close.isEmpty() && viewport->rect().contains(close), told.constData());
+        QVERIFY2(sub->geometry() == viewport->rect(), told.constData());
+        look(&window, way, room);
+        looked = true;
+    };
+    prompts.queueDialog([&](QDialog& dialog) {
+        dialog.show();
+        settle();
+        whileOpen(dialog);
+        return int(QDialog::Rejected);
+    });
+
+    office->phaseWindow()->findChild<QPushButton*>(QStringLiteral("phase3"))->click();
+    QTRY_COMPARE(office->phase(), 3);
+    settle();
+    way.steps.first()(office->phaseWindow());
+    if (QTest::currentTestFailed())
+        return;
+    if (prompts.dialogs.isEmpty()) {
+        // Not run modally: it stays open in the area beside other work.
+        settle();
+        QWidget* window = nullptr;
+        for (QMdiSubWindow* sub : office->phaseWindow()->findChild<QMdiArea*>()->subWindowList()) {
+            if (isWindowOf(sub->widget(), way.window))
+                window = sub->widget();
+        }
+        QVERIFY2(window && window->isVisible(), qPrintable(way.window));
+        whileOpen(*window);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(looked);
 }
 
 JORV_TEST_MAIN(TestWindowsAsOpened)
