@@ -610,10 +610,13 @@ void TestHeldFile::fileMayOnlyBeRead_data()
 {
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("reason");   // in the status line
-    QTest::newRow("write-protected (mode 444)") << "write-protected" << "die Datei ist schreibgeschützt";
-    QTest::newRow("folder not writable (mode 555)") << "folder" << "der Ordner der Datei ist schreibgeschützt";
-    QTest::newRow("write password not entered") << "password" << "die Datei ist mit einem Passwort geschützt";
-    QTest::newRow("set-up failed") << "set-up" << "die Datei konnte nicht eingerichtet werden";
+    QTest::addColumn<bool>("openAgain");   // only a new opening lets it take writes
+    QTest::newRow("write-protected (mode 444)") << "write-protected" << "die Datei ist schreibgeschützt" << true;
+    QTest::newRow("folder not writable (mode 555)") << "folder" << "der Ordner der Datei ist schreibgeschützt"
+                                                    << false;
+    QTest::newRow("write password not entered") << "password" << "die Datei ist mit einem Passwort geschützt"
+                                                << true;
+    QTest::newRow("set-up failed") << "set-up" << "die Datei konnte nicht eingerichtet werden" << true;
 }
 
 // The running day on a competition file the office may only read: the file
@@ -624,13 +627,16 @@ void TestHeldFile::fileMayOnlyBeRead_data()
 // a Chief still links (the competition and the results list are read
 // without a write lock) and its sheets are refused with one box that says
 // what to do, and are not asked for again while the file may not be
-// written; nothing is written. Once the file may be written and is opened
-// again, the sheets are asked for, stored and counted delivered by the
-// Chief, and the save stores.
+// written; nothing is written. Where only a new opening lets the file take
+// writes, the status line says that it must be opened again and promises
+// no request. Once the file may be written and is opened again, the sheets
+// are asked for, stored and counted delivered by the Chief, and the save
+// stores.
 void TestHeldFile::fileMayOnlyBeRead()
 {
     QFETCH(QString, cause);
     QFETCH(QString, reason);
+    QFETCH(bool, openAgain);
 
     RorezarivIvezeDB& db = fx->office.db;
     QString path = db.fileName;
@@ -724,12 +730,23 @@ void TestHeldFile::fileMayOnlyBeRead()
     const UserPrompt box = fx->prompts->prompts.last();
     QVERIFY2(box.title.startsWith(QLatin1String("Wertungsbogen 10")), qPrintable(box.title));
     QVERIFY2(box.text.contains(advice), qPrintable(box.text));
-    QVERIFY2(box.text.endsWith(QStringLiteral("Sobald die Datei beschrieben werden kann, werden die Wertungsbögen noch "
-                                            "einmal vom Chief angefordert; bis sie in der Datei sind, nennt die "
-                                            "Statuszeile ihre Startnummern.")), qPrintable(box.text));
-    QVERIFY(told.contains(QVariantList{QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1), er wird "
-                                                      "angefordert, sobald die Datei beschrieben werden kann")
-                                           .arg(reason)}));
+    QVERIFY2(box.text.endsWith(openAgain ? QStringLiteral("Sobald die Datei noch einmal geöffnet ist und beschrieben "
+                                                          "werden kann, werden die Wertungsbögen noch einmal vom Chief "
+                                                          "angefordert; bis sie in der Datei sind, nennt die "
+                                                          "Statuszeile ihre Startnummern.")
+                                         : QStringLiteral("Sobald die Datei beschrieben werden kann, werden die "
+                                                          "Wertungsbögen noch einmal vom Chief angefordert; bis sie in "
+                                                          "der Datei sind, nennt die Statuszeile ihre Startnummern.")),
+             qPrintable(box.text));
+    const QString promise = QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1), er wird angefordert, "
+                                           "sobald die Datei beschrieben werden kann")
+                                .arg(reason);
+    const QString openIt = QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1): die Datei muss noch "
+                                          "einmal geöffnet werden, sobald sie beschrieben werden kann (Datei → Open "
+                                          "oder ein neuer Start des Programms)")
+                               .arg(reason);
+    QVERIFY(told.contains(QVariantList{openAgain ? openIt : promise}));
+    QVERIFY(!told.contains(QVariantList{openAgain ? promise : openIt}));
     // The link compared what it read; never SQLite's words.
     for (const QVariantList& message : qAsConst(told)) {
         const QString text = message.value(0).toString();
