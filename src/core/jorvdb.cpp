@@ -275,11 +275,8 @@ JorvDB::Opening JorvDB::openOnce(const QString& path, bool readOnly)
         readDescriptor();
         if (descriptorMagic == expectedMagic && !access.held()) {
             writeLocked = true;
-            // Its set-up failed: it may be read, not written. Why is what
-            // init() said, or, where later steps of it left "Ok", the last
-            // statement the file refused.
-            if (lastError.isEmpty() || lastError == errorText(0))
-                lastError = lastFailure.isEmpty() ? errorText(6) : lastFailure;
+            // Its set-up failed: it may be read, not written.
+            lastError = setUpFailure();
             access.setUpFailed(lastError);
             showMessage(path + QStringLiteral("<br>") + lastError, 3);
             return Opening::Refused;
@@ -332,6 +329,7 @@ bool JorvDB::mayExec()
 
 bool JorvDB::exec(const char* sql, int* rowId)
 {
+    setUpOnceWritable();
     QMutexLocker locker(&mutex);
     if (!mayExec())
         return false;
@@ -353,6 +351,7 @@ bool JorvDB::exec(const char* sql, int* rowId)
 
 bool JorvDB::execKept(const QByteArray& sql)
 {
+    setUpOnceWritable();
     QMutexLocker locker(&mutex);
     if (!mayExec())
         return false;
@@ -517,6 +516,7 @@ bool JorvDB::exec(const SqlStatement& statement, int* rowId)
         }
         ends[i] = utf8.size();
     }
+    setUpOnceWritable();
     QMutexLocker locker(&mutex);
     if (!mayExec())
         return false;
@@ -848,8 +848,88 @@ void JorvDB::endRead(bool ok)
         sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
 }
 
+QString JorvDB::setUpFailure() const
+{
+    // What init() said, or, where later steps of it left "Ok", the last
+    // statement the file refused.
+    if (lastError.isEmpty() || lastError == errorText(0))
+        return lastFailure.isEmpty() ? errorText(6) : lastFailure;
+    return lastError;
+}
+
+bool JorvDB::setUpOnceWritable(WriteAccess* met)
+{
+    {
+        QMutexLocker locker(&mutex);
+        // A password the file held at the opening keeps it locked until it
+        // is opened again.
+        if (!handle || readLocked || !wrPasswd.isEmpty() || sqlite3_get_autocommit(handle) == 0
+            || !access.openingProtectionEnds(handle))
+            return false;
+        // The write lock taken without waiting, and kept for the set-up:
+        // no other program writes the file between the look and the end of
+        // the set-up.
+        const WriteAccess looked = access.look(handle, true);
+        if (met)
+            *met = looked;
+        if (!looked.writable())
+            return true;
+    }
+    const QString keptError = lastError;
+    const int mark = holdAnnouncements();
+    // What the file holds now, as an opening reads it: its passwords lock
+    // it; a file that lost its Descriptor is not set up (as new).
+    readDescriptor();
+    readLocked = !rdPasswd.isEmpty();
+    writeLocked = !wrPasswd.isEmpty();
+    const bool byPassword = readLocked || writeLocked;
+    const bool described = descriptorValid;
+    bool done = false;
+    if (described && !byPassword) {
+        lastError = errorText(0);
+        done = init();
+    }
+    QString outcome = QStringLiteral("done");
+    {
+        QMutexLocker locker(&mutex);
+        if (done && sqlite3_exec(handle, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            done = false;
+            lastError = sqliteMessage(WriteAccessState::Kind::Write);
+        }
+        // A refused COMMIT leaves the transaction open.
+        if (!done && sqlite3_get_autocommit(handle) == 0)
+            sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+        if (done) {
+            access.openingProtectionEnded();
+        } else {
+            writeLocked = true;
+            if (!described) {
+                outcome = errorText(8);
+                access.setUpFailed(outcome);
+            } else if (byPassword) {
+                outcome = QStringLiteral("locked by a password");
+            } else {
+                outcome = setUpFailure();
+                // Unless another program's lock refused it, or the folder
+                // or the file took no write again (looked at again later).
+                if (!access.held() && access.openingProtectionEnds(handle))
+                    access.setUpFailed(outcome);
+            }
+        }
+    }
+    qDebug("%s", qPrintable(QStringLiteral("set up once writable: ") + fileName + QStringLiteral(": ") + outcome));
+    lastError = keptError;
+    releaseAnnouncements(mark, done);
+    return true;
+}
+
 WriteAccess JorvDB::writeAccess(Look look)
 {
+    if (look == Look::Now) {
+        WriteAccess met;
+        if (setUpOnceWritable(&met) && met.state == WriteAccess::Held)
+            return met;
+    }
     QMutexLocker locker(&mutex);
     if (!handle) {
         WriteAccess none;

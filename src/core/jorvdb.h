@@ -254,7 +254,13 @@ public:
     // set-up that failed), or another error. Looking never waits for a lock
     // and leaves the connection as it was; a reader that a write would wait
     // for is no hold. Inside a transaction of its own the connection does
-    // not look.
+    // not look. A file opened for writing whose folder (or the file itself)
+    // took no write at the opening is looked at whether it does now, here
+    // and by every write: then the set-up the opening left undone is done,
+    // as the opening does it (init(), in one transaction, its lock taken
+    // without waiting; nothing asked of the user), and the file takes
+    // writes when it is done; a set-up that fails leaves the file to be
+    // read, as at the opening.
     WriteAccess writeAccess(Look look = Look::Now);
     // How many times a statement of the connection began to wait for
     // another connection's lock since the file was opened.
@@ -357,6 +363,15 @@ private:
     void heldFound();
     void freeFound();
     void lookAgain();
+    // Of writeAccess(Look::Now) and of every write, outside a transaction,
+    // for a file that counted as read-only since the opening for a cause
+    // that has ended: the set-up the opening left undone. False when there
+    // is none to do; else true, with what the look met when the file was
+    // not set up (another connection's lock, an error) in met, if given, or
+    // a Writable one once it was tried.
+    bool setUpOnceWritable(WriteAccess* met = nullptr);
+    // Why the set-up (init()) failed.
+    QString setUpFailure() const;
     // How many statements were refused so far, and how many of them by
     // another connection's lock (read()).
     struct ReadMark

@@ -223,6 +223,12 @@ void WriteAccessState::lookAtRefusal()
         refusedCause = WriteAccess::Folder;
 }
 
+bool WriteAccessState::openingProtectionEnds(sqlite3* handle) const
+{
+    return openCause != WriteAccess::NoCause && setUpError.isEmpty() && handle
+           && sqlite3_db_readonly(handle, "main") == 0 && writableFor(fileName) && folderWritable(fileName);
+}
+
 bool WriteAccessState::mayNotWrite(sqlite3* handle, bool now)
 {
     if (now)
@@ -245,17 +251,18 @@ WriteAccess WriteAccessState::known() const
     return held() ? heldAccess() : WriteAccess();
 }
 
-WriteAccess WriteAccessState::look(sqlite3* handle)
+WriteAccess WriteAccessState::look(sqlite3* handle, bool keep)
 {
     // On a file known to be held, the exclusive lock a commit needs; else
-    // the write lock, which readers leave free. Taken and let go at once,
-    // without waiting for it.
+    // the write lock, which readers leave free. Taken without waiting for
+    // it, and let go at once unless the caller keeps it.
     const bool wasHeld = held();
     looking = true;
     const int rc = sqlite3_exec(handle, wasHeld ? "BEGIN EXCLUSIVE;" : "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
     looking = false;
     if (rc == SQLITE_OK) {
-        sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
+        if (!keep)
+            sqlite3_exec(handle, "ROLLBACK;", nullptr, nullptr, nullptr);
         if (wasHeld) {
             writeHeld = false;
             readHeld = false;
@@ -316,10 +323,15 @@ WriteAccess WriteAccessState::protectedAccess(sqlite3* handle, bool password) co
 
     WriteAccess access;
     access.state = WriteAccess::Protected;
+    // SQLite opened the file for reading only: no write until it is opened
+    // again, whatever its permissions are now.
+    const bool openedForReading = handle && sqlite3_db_readonly(handle, "main") == 1;
     WriteAccess::Cause readOnlyCause = openCause != WriteAccess::NoCause ? openCause : refusedCause;
-    if (readOnlyCause == WriteAccess::NoCause && handle && sqlite3_db_readonly(handle, "main") == 1)
+    if (readOnlyCause == WriteAccess::NoCause && openedForReading)
         readOnlyCause = WriteAccess::ReadOnly;
     access.cause = !setUpError.isEmpty() ? WriteAccess::SetUpFailed : password ? WriteAccess::Password : readOnlyCause;
+    access.untilOpenedAgain = access.cause == WriteAccess::SetUpFailed || access.cause == WriteAccess::Password
+                              || access.cause == WriteAccess::NoCause || openedForReading;
     const QString file = fileName.toHtmlEscaped();
     for (const CauseTexts& entry : texts) {
         if (entry.cause != access.cause)

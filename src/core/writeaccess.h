@@ -21,6 +21,14 @@
 //   made, a write password not entered, a set-up that failed, or a write
 //   the file refused as read-only. Each is told with its reason and what to
 //   do, in the program's words.
+// - Until opened again: what SQLite opened for reading only (opened so, or
+//   a file not writable then), a password not entered and a set-up that
+//   failed take no write until the file is opened again, which the answer
+//   says (untilOpenedAgain). A file SQLite opened for writing takes writes
+//   again once it and its folder do, whether its folder was write-protected
+//   at the opening or a write was refused later: a look finds it so (for a
+//   protection found at the opening, once the connection did the set-up
+//   the opening left undone, JorvDB::writeAccess).
 //
 // Not thread-safe: the connection calls it under its own lock.
 #pragma once
@@ -57,6 +65,11 @@ struct WriteAccess
     // file is writable.
     QString advice;
 
+    // Protected: what keeps the file from being written ends only with the
+    // file opened again; else it may end while the file stays open (a
+    // folder or file given write permission).
+    bool untilOpenedAgain = false;
+
     bool writable() const { return state == Writable; }
 };
 
@@ -80,6 +93,13 @@ public:
     // The file counts as read-only: opened so, not writable itself, or in
     // a folder that takes no journal.
     bool readOnlyFile() const { return openCause != WriteAccess::NoCause; }
+    // The file counts as read-only since the opening for a cause that has
+    // ended: SQLite opened it for writing, its set-up did not fail, and the
+    // file and its folder take writes now (a folder given write permission
+    // while the file is open).
+    bool openingProtectionEnds(sqlite3* handle) const;
+    // It ended: the set-up the opening left undone is done.
+    void openingProtectionEnded() { openCause = WriteAccess::NoCause; }
     // The file's set-up failed for the reason given; it stays open for
     // reading.
     void setUpFailed(const QString& why) { setUpError = why; }
@@ -130,8 +150,9 @@ public:
     // From what the connection found last, without a statement.
     WriteAccess known() const;
     // Looks at the file without waiting; the caller is outside a
-    // transaction.
-    WriteAccess look(sqlite3* handle);
+    // transaction. keep: a write transaction the look took stays open for
+    // the caller to end (when the answer is Writable).
+    WriteAccess look(sqlite3* handle, bool keep = false);
 
     // The program's texts of a file another program uses.
     static QString busyText();

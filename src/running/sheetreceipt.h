@@ -20,7 +20,9 @@
 // arrives, looks at without waiting. The receipt's time also looks again,
 // without waiting, whether a file that may not be written takes writes
 // while sheets it refused wait for that: a folder or file given write
-// permission again while the office runs needs no new opening of the file.
+// permission again while the office runs needs no new opening of the file,
+// also where the folder took no write when the file was opened (a file
+// opened for reading only takes none until it is opened again).
 //
 // Boxes go through the engine's queue, one at a time, each titled with its
 // start number and Chief. GUI thread only.

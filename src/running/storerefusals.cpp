@@ -114,20 +114,22 @@ void StoreRefusals::refused(const ChiefSheet& sheet)
                                          : storeError;
     record.waitTicks = byLock ? resendSpanTicks : qMin(retryTicks * record.refusals, longestRetryTicks);
     // A file that may not be written is not asked again before it takes
-    // writes (opened again once it may be written).
+    // writes; where that takes a new opening of the file, the user is told
+    // to open it again, and nothing is promised before.
     record.untilWritable = mayNotWrite;
+    const bool openAgain = mayNotWrite && access.untilOpenedAgain;
     engine.tellStatus(
-        mayNotWrite
-            ? DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief %2 nicht gespeichert (%3), er wird angefordert, sobald die "
-                                 "Datei beschrieben werden kann")
-                  .arg(startNr)
-                  .arg(sheet.area)
-                  .arg(reason)
-            : DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief %2 nicht gespeichert (%3), er wird noch einmal "
-                                 "angefordert")
-                  .arg(startNr)
-                  .arg(sheet.area)
-                  .arg(reason));
+        (openAgain ? DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief %2 nicht gespeichert (%3): die Datei muss noch "
+                                        "einmal geöffnet werden, sobald sie beschrieben werden kann (Datei → Open "
+                                        "oder ein neuer Start des Programms)")
+         : mayNotWrite
+             ? DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief %2 nicht gespeichert (%3), er wird angefordert, sobald "
+                                  "die Datei beschrieben werden kann")
+             : DuvuvNetEngine::tr("Wertungsbogen %1 vom Chief %2 nicht gespeichert (%3), er wird noch einmal "
+                                  "angefordert"))
+            .arg(startNr)
+            .arg(sheet.area)
+            .arg(reason));
     if (byLock) {
         heldByOther = true;
         return;   // the notice follows what waits (the watch's end)
@@ -139,11 +141,16 @@ void StoreRefusals::refused(const ChiefSheet& sheet)
         // to do.
         protectedTold = true;
         postSheetBox(startNr, sheet.area,
-                     DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> kann nicht in der "
-                                        "Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Sobald die Datei "
-                                        "beschrieben werden kann, werden die Wertungsbögen noch einmal vom Chief "
-                                        "angefordert; bis sie in der Datei sind, nennt die Statuszeile ihre "
-                                        "Startnummern.")
+                     (openAgain ? DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> kann nicht in "
+                                                     "der Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Sobald "
+                                                     "die Datei noch einmal geöffnet ist und beschrieben werden kann, "
+                                                     "werden die Wertungsbögen noch einmal vom Chief angefordert; bis "
+                                                     "sie in der Datei sind, nennt die Statuszeile ihre Startnummern.")
+                                : DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> kann nicht in "
+                                                     "der Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Sobald "
+                                                     "die Datei beschrieben werden kann, werden die Wertungsbögen noch "
+                                                     "einmal vom Chief angefordert; bis sie in der Datei sind, nennt "
+                                                     "die Statuszeile ihre Startnummern."))
                          .arg(startNr)
                          .arg(sheet.area)
                          .arg(access.advice));

@@ -21,10 +21,14 @@
 // A file that may not be written (write-protected, in a folder that takes
 // no journal, a password not entered, a set-up that failed) is told once,
 // with its reason and what to do (which ends in opening it again), and its
-// sheets are asked for again once it takes writes; a sheet refused for
-// another reason is asked for again, each time after a longer while, and
-// that reason is told in a box of its own for the sheet's first refusal.
-// The status line says when they all are in the file. GUI thread only.
+// sheets are asked for again once it takes writes. The status line of each
+// sheet says when that is: once the file takes writes, or, where nothing
+// but a new opening lets it take writes (WriteAccess::untilOpenedAgain),
+// that the file must be opened again, promising no request. A sheet
+// refused for another reason is asked for again, each time after a longer
+// while, and that reason is told in a box of its own for the sheet's first
+// refusal. The status line says when they all are in the file. GUI thread
+// only.
 #pragma once
 
 #include "chiefsheet.h"

@@ -223,6 +223,8 @@ private slots:
     void heldUntilAWritePasses();
     void readerIsNoHold();
     void folderTakenAwayWhileOpen();
+    void folderWritableAfterTheOpening_data();
+    void folderWritableAfterTheOpening();
     void readsWithoutWriteLock_data();
     void readsWithoutWriteLock();
     void refusedInsertStaysNew_data();
@@ -548,6 +550,9 @@ void TestLockedFile::notWritableNow()
         }
         // Known as well as looked at.
         QCOMPARE(db->writeAccess(JorvDB::Look::Known).advice, access.advice);
+        // Only a folder that took no journal at the opening of a file
+        // opened for writing may end while the file stays open.
+        QCOMPARE(access.untilOpenedAgain, !folderMode);
     }
 
     // A write is refused in the program's words; nothing is written.
@@ -562,13 +567,14 @@ void TestLockedFile::notWritableNow()
         other.reset();
         // The connection looks by itself, and says so.
         QTRY_COMPARE(free.count(), 1);
-    } else if (protection || fileMode || folderMode) {
+    } else if (folderMode) {
+        // Looked at, without a new opening.
+        QVERIFY(setFolderMode(user.folder(), 0755));
+    } else if (protection || fileMode) {
         if (protection)
             protection->lift();
-        else if (fileMode)
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         else
-            QVERIFY(setFolderMode(user.folder(), 0755));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         // Not before it was opened again.
         QCOMPARE(db->writeAccess().state, WriteAccess::Protected);
         db->close();
@@ -722,6 +728,94 @@ void TestLockedFile::folderTakenAwayWhileOpen()
     QVERIFY(db.writeAccess().writable());
     j = judgement(*fx, sheet, 1, 261);
     QVERIFY2(db.insertJudgement(j) > 0, qPrintable(db.lastError));
+    db.close();
+    QVERIFY(freshView(path).join(QLatin1Char('\n')).contains(QStringLiteral("|261|")));
+}
+
+void TestLockedFile::folderWritableAfterTheOpening_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("byWrite");   // found by a write, without a look before
+    QTest::newRow("set up before") << "set up" << false;
+    QTest::newRow("a table of the set-up missing") << "lacks a table" << false;
+    QTest::newRow("a table of the set-up missing, found by a write") << "lacks a table" << true;
+    QTest::newRow("its set-up fails") << "set-up fails" << false;
+    QTest::newRow("its set-up fails, found by a write") << "set-up fails" << true;
+    QTest::newRow("another program holds it") << "held" << false;
+}
+
+// A file opened for writing in a folder that takes no new file (the journal
+// of a write): the opening skips its set-up, and the file may not be
+// written, for that reason, which may end while it stays open. Once the
+// folder takes files again, looking at the file, or a write, does the
+// set-up the opening left undone (a table missing is made) and finds the
+// file writable, and the write is stored, without a new opening and
+// without a question to the user. A set-up that fails then leaves the file
+// to be read, told as at an opening, with nothing written. Another program
+// holding the file then is not waited for: the file is held, and set up
+// once it is free.
+void TestLockedFile::folderWritableAfterTheOpening()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, byWrite);
+
+    OrdinaryUser user;
+    const QString path = user.put(fx->db.fileName, QStringLiteral("office.ldb"));
+    QVERIFY(!path.isEmpty());
+    fx->db.close();
+    if (file == QLatin1String("lacks a table"))
+        QVERIFY(otherConnectionRuns(path, "DROP TABLE chiefkopie;"));
+    else if (file == QLatin1String("set-up fails"))
+        QVERIFY(breakSetUp(path, false));
+    if (!user.become())
+        QSKIP(qPrintable(QStringLiteral("not as an ordinary user: ") + user.whyNot()));
+    QVERIFY(setFolderMode(user.folder(), 0555));
+    PromptRecorder recorder;
+    RorezarivIvezeDB& db = fx->db;
+    QVERIFY(db.open(path, false));
+    WriteAccess access = db.writeAccess();
+    QCOMPARE(access.state, WriteAccess::Protected);
+    QCOMPARE(access.cause, WriteAccess::Folder);
+    QVERIFY(!access.untilOpenedAgain);
+    ACJudgementData j = judgement(*fx, sheet, 1, 260);
+    QVERIFY(db.insertJudgement(j) < 1);
+    QCOMPARE(db.lastError, JorvDB::errorText(2));
+    const QStringList before = freshView(path);
+    const auto heldTables = [&path] {
+        return intsElsewhere(path, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'chiefkopie';");
+    };
+    QCOMPARE(heldTables(), QList<int>{file == QLatin1String("lacks a table") ? 0 : 1});
+
+    QVERIFY(setFolderMode(user.folder(), 0755));
+    if (file == QLatin1String("held")) {
+        LockHolder other(path, LockHolder::Exclusive);
+        QVERIFY(other.took());
+        const quint64 waits = db.lockWaits();
+        QCOMPARE(db.writeAccess().state, WriteAccess::Held);
+        QCOMPARE(db.lockWaits(), waits);
+        QCOMPARE(db.writeAccess(JorvDB::Look::Known).cause, WriteAccess::Folder);
+    }
+    j = judgement(*fx, sheet, 1, 261);
+    const bool stored = byWrite && db.insertJudgement(j) > 0;
+    access = db.writeAccess(byWrite ? JorvDB::Look::Known : JorvDB::Look::Now);
+    QVERIFY(!db.inTransaction());
+    QCOMPARE(recorder.prompts.size(), 0);
+    if (file == QLatin1String("set-up fails")) {
+        QCOMPARE(access.state, WriteAccess::Protected);
+        QCOMPARE(access.cause, WriteAccess::SetUpFailed);
+        QVERIFY(access.untilOpenedAgain);
+        QCOMPARE(access.reason, QStringLiteral("die Datei konnte nicht eingerichtet werden"));
+        QVERIFY2(access.advice.contains(QLatin1String("Grund: view wettkampf already exists<br><br>")),
+                 qPrintable(access.advice));
+        QVERIFY(!stored);
+        QVERIFY(db.insertJudgement(j) < 1);
+        QCOMPARE(db.lastError, JorvDB::errorText(2));
+        QCOMPARE(freshView(path), before);
+        return;
+    }
+    QVERIFY2(access.writable(), qPrintable(access.reason));
+    QCOMPARE(heldTables(), QList<int>{1});
+    QVERIFY2(stored || db.insertJudgement(j) > 0, qPrintable(db.lastError));
     db.close();
     QVERIFY(freshView(path).join(QLatin1Char('\n')).contains(QStringLiteral("|261|")));
 }

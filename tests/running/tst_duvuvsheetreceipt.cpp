@@ -3005,10 +3005,14 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten()
         QCOMPARE(freshView(path), before);
     }
     QCOMPARE(present.count(), 0);
+    // Each file that may not be written here takes writes only once it is
+    // opened again: the status line says so, and promises no request.
+    QCOMPARE(access.untilOpenedAgain, !held);
     const QString statusText = held ? QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1), er wird "
                                                      "noch einmal angefordert")
-                                    : QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1), er wird "
-                                                     "angefordert, sobald die Datei beschrieben werden kann");
+                                    : QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1): die Datei "
+                                                     "muss noch einmal geöffnet werden, sobald sie beschrieben werden "
+                                                     "kann (Datei → Open oder ein neuer Start des Programms)");
     QVERIFY2(told.contains(QVariantList{statusText.arg(reason)}), qPrintable(reason));
     QTRY_COMPARE(sheetBoxes().size(), 1);
     const UserPrompt box = sheetBoxes().first();
@@ -3022,9 +3026,10 @@ void TestDuvuvSheetReceipt::fileThatCannotBeWritten()
         QCOMPARE(box.text, QStringLiteral("Der Wertungsbogen <b>101</b> vom <b>Chief 1</b> kann nicht in der "
                                           "Wettkampfdatei gespeichert werden:<br><br>")
                                + access.advice
-                               + QStringLiteral("<br><br>Sobald die Datei beschrieben werden kann, werden die "
-                                                "Wertungsbögen noch einmal vom Chief angefordert; bis sie in der "
-                                                "Datei sind, nennt die Statuszeile ihre Startnummern."));
+                               + QStringLiteral("<br><br>Sobald die Datei noch einmal geöffnet ist und beschrieben "
+                                                "werden kann, werden die Wertungsbögen noch einmal vom Chief "
+                                                "angefordert; bis sie in der Datei sind, nennt die Statuszeile ihre "
+                                                "Startnummern."));
         QVERIFY(!box.text.contains(QLatin1String("anderen Programm")));
     }
     QVERIFY(!box.text.contains(QLatin1String("database")));

@@ -26,10 +26,13 @@
 // may not write, a write password not entered, a set-up that failed) is
 // told once at the start, links its Chiefs and is read; its sheets are
 // refused with one box that says what to do and stored once the file may
-// be written and is opened again. A folder made read-only while a Chief
-// sends refuses its sheets the same way; once it takes writes again they
-// are asked for and stored without the file being opened again, whether
-// the Chief still sends them or gave them up.
+// be written and is opened again; where only a new opening lets it take
+// writes, the status line says that the file must be opened again. A folder
+// that is read-only while a Chief sends, made so while the office runs or
+// already when the office opened the file, refuses its sheets the same way;
+// once it takes writes again they are asked for and stored without the
+// file being opened again, whether the Chief still sends them or gave them
+// up.
 //
 // The settings the running day acts on (the area and jury counts, the
 // switches, the factors, the qualification points, ...) are the file's
@@ -39,6 +42,7 @@
 // decides nothing on a default and goes on once the file is free. None of
 // them reads a setting outside a read of the file.
 #include "enginefixture.h"
+#include "eventwatch.h"
 #include "frame/applicationwindow.h"
 #include "lanfixture.h"
 #include "lockholder.h"
@@ -610,10 +614,13 @@ void TestHeldFile::fileMayOnlyBeRead_data()
 {
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("reason");   // in the status line
-    QTest::newRow("write-protected (mode 444)") << "write-protected" << "die Datei ist schreibgeschützt";
-    QTest::newRow("folder not writable (mode 555)") << "folder" << "der Ordner der Datei ist schreibgeschützt";
-    QTest::newRow("write password not entered") << "password" << "die Datei ist mit einem Passwort geschützt";
-    QTest::newRow("set-up failed") << "set-up" << "die Datei konnte nicht eingerichtet werden";
+    QTest::addColumn<bool>("openAgain");   // only a new opening lets it take writes
+    QTest::newRow("write-protected (mode 444)") << "write-protected" << "die Datei ist schreibgeschützt" << true;
+    QTest::newRow("folder not writable (mode 555)") << "folder" << "der Ordner der Datei ist schreibgeschützt"
+                                                    << false;
+    QTest::newRow("write password not entered") << "password" << "die Datei ist mit einem Passwort geschützt"
+                                                << true;
+    QTest::newRow("set-up failed") << "set-up" << "die Datei konnte nicht eingerichtet werden" << true;
 }
 
 // The running day on a competition file the office may only read: the file
@@ -624,13 +631,16 @@ void TestHeldFile::fileMayOnlyBeRead_data()
 // a Chief still links (the competition and the results list are read
 // without a write lock) and its sheets are refused with one box that says
 // what to do, and are not asked for again while the file may not be
-// written; nothing is written. Once the file may be written and is opened
-// again, the sheets are asked for, stored and counted delivered by the
-// Chief, and the save stores.
+// written; nothing is written. Where only a new opening lets the file take
+// writes, the status line says that it must be opened again and promises
+// no request. Once the file may be written and is opened again, the sheets
+// are asked for, stored and counted delivered by the Chief, and the save
+// stores.
 void TestHeldFile::fileMayOnlyBeRead()
 {
     QFETCH(QString, cause);
     QFETCH(QString, reason);
+    QFETCH(bool, openAgain);
 
     RorezarivIvezeDB& db = fx->office.db;
     QString path = db.fileName;
@@ -724,12 +734,23 @@ void TestHeldFile::fileMayOnlyBeRead()
     const UserPrompt box = fx->prompts->prompts.last();
     QVERIFY2(box.title.startsWith(QLatin1String("Wertungsbogen 10")), qPrintable(box.title));
     QVERIFY2(box.text.contains(advice), qPrintable(box.text));
-    QVERIFY2(box.text.endsWith(QStringLiteral("Sobald die Datei beschrieben werden kann, werden die Wertungsbögen noch "
-                                            "einmal vom Chief angefordert; bis sie in der Datei sind, nennt die "
-                                            "Statuszeile ihre Startnummern.")), qPrintable(box.text));
-    QVERIFY(told.contains(QVariantList{QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1), er wird "
-                                                      "angefordert, sobald die Datei beschrieben werden kann")
-                                           .arg(reason)}));
+    QVERIFY2(box.text.endsWith(openAgain ? QStringLiteral("Sobald die Datei noch einmal geöffnet ist und beschrieben "
+                                                          "werden kann, werden die Wertungsbögen noch einmal vom Chief "
+                                                          "angefordert; bis sie in der Datei sind, nennt die "
+                                                          "Statuszeile ihre Startnummern.")
+                                         : QStringLiteral("Sobald die Datei beschrieben werden kann, werden die "
+                                                          "Wertungsbögen noch einmal vom Chief angefordert; bis sie in "
+                                                          "der Datei sind, nennt die Statuszeile ihre Startnummern.")),
+             qPrintable(box.text));
+    const QString promise = QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1), er wird angefordert, "
+                                           "sobald die Datei beschrieben werden kann")
+                                .arg(reason);
+    const QString openIt = QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (%1): die Datei muss noch "
+                                          "einmal geöffnet werden, sobald sie beschrieben werden kann (Datei → Open "
+                                          "oder ein neuer Start des Programms)")
+                               .arg(reason);
+    QVERIFY(told.contains(QVariantList{openAgain ? openIt : promise}));
+    QVERIFY(!told.contains(QVariantList{openAgain ? promise : openIt}));
     // The link compared what it read; never SQLite's words.
     for (const QVariantList& message : qAsConst(told)) {
         const QString text = message.value(0).toString();
@@ -771,25 +792,35 @@ void TestHeldFile::fileMayOnlyBeRead()
 
 void TestHeldFile::folderWriteProtectedWhileAChiefSends_data()
 {
+    QTest::addColumn<bool>("atOpening");           // the folder read-only when the office opens the file
     QTest::addColumn<bool>("givenUp");             // the Chief gave its sheets up before the folder takes writes
     QTest::addColumn<int>("failed");               // its packets given up
     QTest::addColumn<QList<int>>("requestedAfter"); // the sheets asked for once the folder takes writes
 
-    QTest::newRow("writable again while the Chief still sends") << false << 0 << QList<int>{101};
-    QTest::newRow("writable again after the Chief gave up") << true << 2 << QList<int>{101, 102};
+    for (const bool atOpening : {false, true}) {
+        const char* const when = atOpening ? "opened in a read-only folder" : "folder made read-only after the opening";
+        QTest::addRow("%s, writable again while the Chief still sends", when)
+            << atOpening << false << 0 << QList<int>{101};
+        QTest::addRow("%s, writable again after the Chief gave up", when)
+            << atOpening << true << 2 << QList<int>{101, 102};
+    }
 }
 
-// The folder of the competition file is made read-only (mode 555, as an
-// ordinary user) while the office runs and a Chief sends two sheets: each is
-// refused, the status line says it is asked for once the file may be
-// written, and it is not asked for meanwhile. The folder takes writes again,
-// without the file being opened again, while the Chief still sends the
-// first sheet (its resends held, so that nothing arrives to try the file
-// with) or after it gave both up: the sheets not in the file are asked for,
-// stored (as another connection reads them) and counted delivered by the
-// Chief, and the status line says that all are stored.
+// The folder of the competition file is read-only (mode 555, as an ordinary
+// user) while a Chief sends two sheets: made so while the office runs, or
+// already when the office opened the file (started, or quit and started
+// again, on it). Each sheet is refused, the status line says it is asked
+// for once the file may be written, and it is not asked for meanwhile. The
+// folder takes writes again, without the file being opened again, while the
+// Chief still sends the first sheet (its resends held, so that nothing
+// arrives to try the file with) or after it gave both up: the receipt's
+// next look finds the file writable and asks the Chief for the sheets not
+// in the file, which are stored once each (as another connection reads
+// them) and counted delivered by the Chief, and the status line says that
+// all are stored.
 void TestHeldFile::folderWriteProtectedWhileAChiefSends()
 {
+    QFETCH(bool, atOpening);
     QFETCH(bool, givenUp);
     QFETCH(int, failed);
     QFETCH(QList<int>, requestedAfter);
@@ -802,8 +833,10 @@ void TestHeldFile::folderWriteProtectedWhileAChiefSends()
     QVERIFY(!path.isEmpty());
     if (!user.become())
         QSKIP(qPrintable(QStringLiteral("not as an ordinary user: ") + user.whyNot()));
+    if (atOpening)
+        QVERIFY(setFolderMode(user.folder(), 0555));
     QVERIFY(db.open(path, false));
-    QVERIFY(db.writeAccess().writable());
+    QCOMPARE(db.writeAccess().writable(), !atOpening);
 
     QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
     FakeChief chief(1);
@@ -816,7 +849,8 @@ void TestHeldFile::folderWriteProtectedWhileAChiefSends()
     chief.script.sheets = sheets;
     const QStringList before = freshView(path);
 
-    QVERIFY(setFolderMode(user.folder(), 0555));
+    if (!atOpening)
+        QVERIFY(setFolderMode(user.folder(), 0555));
     const QString promise = QStringLiteral("Wertungsbogen %1 vom Chief 1 nicht gespeichert (der Ordner der Datei ist "
                                            "schreibgeschützt), er wird angefordert, sobald die Datei beschrieben "
                                            "werden kann");
@@ -841,15 +875,31 @@ void TestHeldFile::folderWriteProtectedWhileAChiefSends()
     }
     QVERIFY(told.contains(QVariantList{promise.arg(101)}));
     QCOMPARE(freshView(path), before);
-    QCOMPARE(db.writeAccess(JorvDB::Look::Known).cause, WriteAccess::Folder);
+    const WriteAccess refusing = db.writeAccess(JorvDB::Look::Known);
+    QCOMPARE(refusing.cause, WriteAccess::Folder);
+    QVERIFY(!refusing.untilOpenedAgain);
     // Nothing asked for while the file may not be written (beyond the
     // request for all sheets as the link became ready).
     const QList<int> asked = chief.requestedSheets();
     QCOMPARE(asked, QList<int>{0});
+    QCOMPARE(fx->engine->linkState(0), LinkReady);
 
-    // The folder takes writes again; the file stays open as it was.
+    // The folder takes writes again; the file stays open as it was. The
+    // receipt's next tick looks at the file and asks for the sheets not in
+    // it; what it sent has reached the Chief once a mark sent after it has.
+    auto* ticker = fx->engine->findChild<QTimer*>(QStringLiteral("receiptTicker"));
+    QVERIFY(ticker && ticker->isActive());
+    int ticks = 0;
+    LinkState linkAtTick = LinkIdle;
+    const EventWatch ticking(ticker, QEvent::Timer, [&] {
+        if (ticks++ == 0)
+            linkAtTick = fx->engine->linkState(0);
+    });
     QVERIFY(setFolderMode(user.folder(), 0755));
-    QTRY_VERIFY_WITH_TIMEOUT(chief.requestedSheets().size() >= asked.size() + requestedAfter.size(), 10000);
+    QVERIFY(QTest::qWaitFor([&ticks] { return ticks > 0; }, 60000));
+    QCOMPARE(linkAtTick, LinkReady);
+    QVERIFY(fx->sentUpToNow(chief));
+    QCOMPARE(chief.requestedSheets().mid(asked.size()), requestedAfter);
     chief.holdResends(false);
     QTRY_VERIFY_WITH_TIMEOUT(
         executionsSeen(path, anna) == QList<int>{310} && executionsSeen(path, berta) == QList<int>{320}, 30000);
