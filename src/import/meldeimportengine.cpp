@@ -1070,8 +1070,16 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
     if (ACTeamData::readsBackAs(stored.team.regulars, stored.team.substitutes, entry.team))
         return LineUpTaken::Same;
 
-    // Nothing but its line-up and the team that holds it changes.
+    // Nothing but its line-up and the team that holds it changes, unless
+    // the line-up makes the team a start community or one club's team
+    // (a guest substitute came or went): then the sheet starts for the
+    // club the entry's checks found and takes the name the import gave the
+    // entry, as every reader names a team of those athletes.
     ACCompetitorData changed = stored;
+    if (entry.Verein != stored.Verein) {
+        changed.Verein = entry.Verein;
+        changed.WbName = entry.WbName;
+    }
     const ACTeamData& given = entry.team;
     changed.team.ID = given.ID;
     changed.team.regulars = given.regulars;
@@ -1102,6 +1110,8 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
         return out.isEmpty() ? tr("keine") : out.join(QStringLiteral(", "));
     };
     QStringList words;
+    if (changed.WbName != stored.WbName)
+        words << tr("Name jetzt: %1; bisher: %2").arg(isolatedNameHtml(changed.WbName), isolatedNameHtml(stored.WbName));
     if (!ACTeamData::readsBackAs(stored.team.regulars, given.substitutes, given))
         words << tr("Sportler jetzt: %1; bisher: %2").arg(names(given.regulars), names(stored.team.regulars));
     if (!ACTeamData::readsBackAs(given.regulars, stored.team.substitutes, given))

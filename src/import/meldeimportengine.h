@@ -16,7 +16,8 @@
 // the comparison finds is the entry: no second sheet is stored, and when
 // it reads back with another line-up than the file gives (riders in
 // another order, other substitutes), it is given the file's line-up
-// (takeLineUp()), counted as changed and named with its change in the
+// (takeLineUp(); with the name and club of a start community where the
+// line-up makes it one, or ends one), counted as changed and named with its change in the
 // summary; an import told the one sheet that may change (lineUpFor) leaves
 // every other such sheet as it is stored and counts it identical. However
 // an entry is stored, quietly or by its editor, it is stored one way
@@ -234,7 +235,9 @@ private:
     // position index), given the entry's line-up as the entry would be
     // stored with it (its team as the plan has it: a stored team of that
     // line-up, a new team row, or none), in one savepoint, through the veto
-    // hook; nothing else of it changes. The team it read back with before
+    // hook; nothing else of it changes, unless the line-up makes the team a
+    // start community or one club's team: then it also takes the club the
+    // entry's checks found and the name the import gave the entry. The team it read back with before
     // is left as every other sheet of it reads it: only a team that is the
     // one the line-up was taken for and that no other sheet names takes the
     // line-up itself, keeping its number. Same when it reads back with that

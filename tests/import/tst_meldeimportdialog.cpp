@@ -669,6 +669,8 @@ private slots:
     void correctedTeamNamedByAllItsAthletes();
     void startCommunityOfAllItsAthletes_data();
     void startCommunityOfAllItsAthletes();
+    void storedStartCommunityGivenOneClubsLineUp_data();
+    void storedStartCommunityGivenOneClubsLineUp();
     void correctedSheetStoredUnderAnotherName_data();
     void correctedSheetStoredUnderAnotherName();
     void correctedFileOfAHeldFile_data();
@@ -4032,6 +4034,127 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
         const QDomElement ownClub = head.firstChildElement(QStringLiteral("Verein"));
         QCOMPARE(ownClub.isNull(), startCommunity);
         QCOMPARE(ownClub.text(), startCommunity ? QString() : clubs);
+    }
+}
+
+// A stored sheet of RV Alpha's riders with a guest substitute of RC Beta,
+// a start community ("SG: RV Alpha / RC Beta", club -1), comes again in
+// its club's corrected file with a substitute of RV Alpha: a team of one
+// club, named "RV Alpha". Not imported beside the stored sheet (No to the
+// question), the stored sheet is the entry and takes what its line-up
+// decides with it: the substitute, the name and the club, by every reader,
+// and the summary names the new name; no second sheet. Imported beside it
+// (Yes), the stored sheet stays as it was. Either way the same file
+// imported again is counted identical, without a question.
+void TestMeldeImportDialog::storedStartCommunityGivenOneClubsLineUp_data()
+{
+    QTest::addColumn<bool>("editors");
+    QTest::addColumn<bool>("beside");
+    for (const bool editors : {true, false}) {
+        for (const bool beside : {false, true})
+            QTest::addRow("%s, %s", editors ? "dialog" : "quiet", beside ? "imported beside" : "not beside")
+                << editors << beside;
+    }
+}
+
+void TestMeldeImportDialog::storedStartCommunityGivenOneClubsLineUp()
+{
+    QFETCH(bool, editors);
+    QFETCH(bool, beside);
+    QVERIFY(rulesForTeamsOfFour(files->rules));
+    ClubTeams persons;
+    QVERIFY(storeClubTeams(files->db,
+                           {{"Anna", "RV Alpha"}, {"Fina", "RV Alpha"}, {"Gina", "RV Alpha"}, {"Hanna", "RV Alpha"},
+                            {"Ida", "RV Alpha"}, {"Berta", "RC Beta"}},
+                           persons));
+    const QString& file = files->db->fileName;
+    Athlete anna;
+    QVERIFY(files->db->getAthlete(anna, persons.ids.value(QStringLiteral("Anna"))));
+    const QStringList regulars = {"Anna", "Fina", "Gina", "Hanna"};
+    const QString community = QStringLiteral("SG: RV Alpha / RC Beta");
+
+    ACCompetitorData stored;
+    stored.team.discipline = 4;
+    stored.team.gender = 2;
+    stored.team.ageClass = 7;
+    stored.team.setName(QStringLiteral("Vierer S"));
+    stored.team.regulars = persons.idsOf(regulars);
+    stored.team.substitutes = persons.idsOf({"Berta"});
+    QVERIFY(files->db->insertTeam(stored.team) > 0);
+    stored.Verein = -1;
+    stored.setFigure(0, QStringLiteral("4001a"));
+    stored.setFigure(1, QStringLiteral("4002a"));
+    stored.setName(community);
+    const int earlier = files->db->insertStarter(stored);
+    QVERIFY(earlier > 0);
+    const QString earlierBefore = entryAsRead(files->db, earlier);
+    const QString path = tempFilePath(QStringLiteral("vierer.xml"));
+    QVERIFY(writeTestFile(path, entriesFile(teamSheetXml(persons, regulars, {"Ida"}))));
+
+    const RealEditors real;
+    PromptRecorder recorder;
+    const AnswerByTitle answers({{QStringLiteral("findSimilar"), int(QMessageBox::Yes)},
+                                 {QStringLiteral("Kavo-Qt Importer"),
+                                  int(beside ? QMessageBox::Yes : QMessageBox::No)}});
+    int edited = 0;
+    const auto editor = [&edited](QDialog& dialog) {
+        ++edited;
+        return saveEditor(dialog);
+    };
+    const QString askedBeside =
+        QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(community);
+
+    int id = earlier;
+    for (int round = 1; round <= 2; ++round) {
+        const QString when = QStringLiteral("import %1: ").arg(round);
+        const QStringList sheetsBefore = rowsElsewhere(file, "starter");
+        recorder.prompts.clear();
+        edited = 0;
+        if (editors && beside && round == 1)
+            recorder.queueDialog(editor);
+        MeldeImportDialog dialog(editors);
+        QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
+                 qPrintable(when + dialog.errorText));
+        QVERIFY2(dialog.notStored.isEmpty(), qPrintable(when + dialog.notStored.join(QLatin1Char('\n'))));
+        const QStringList importerBoxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
+        QCOMPARE(importerBoxes.filter(askedBeside).size(), round == 1 ? 1 : 0);
+        if (round == 2) {
+            QVERIFY(dialog.importedIds.isEmpty());
+            QVERIFY(dialog.changedIds.isEmpty());
+            QVERIFY2(dialog.report.contains(QStringLiteral("<b>1 identische</b> Wertungsbögen ignoriert")),
+                     qPrintable(when + dialog.report));
+            QCOMPARE(rowsElsewhere(file, "starter"), sheetsBefore);
+        } else if (beside) {
+            QCOMPARE(edited, editors ? 1 : 0);
+            QCOMPARE(dialog.importedIds.size(), 1);
+            QVERIFY(dialog.changedIds.isEmpty());
+            id = dialog.importedIds.first();
+            QCOMPARE(rowsElsewhere(file, "starter").size(), 2);
+            QCOMPARE(entryAsRead(files->db, earlier), earlierBefore);
+        } else {
+            QCOMPARE(edited, 0);
+            QVERIFY(dialog.importedIds.isEmpty());
+            QCOMPARE(dialog.changedIds, QList<int>{earlier});
+            QVERIFY2(dialog.report.contains(QStringLiteral("Name jetzt: \u2068RV Alpha\u2069; bisher: \u2068%1\u2069")
+                                                .arg(community)),
+                     qPrintable(when + dialog.report));
+            QCOMPARE(rowsElsewhere(file, "starter").size(), 1);
+        }
+
+        // The sheet of the file's line-up through every reader.
+        const SheetReaders read = readSheet(files->db, files->rules, id);
+        QVERIFY2(read.entry.startsWith(QStringLiteral("RV Alpha | ")), qPrintable(when + read.entry));
+        QVERIFY2(read.entryElsewhere.startsWith(QStringLiteral("RV Alpha | ")), qPrintable(when + read.entryElsewhere));
+        QVERIFY2(read.plainElsewhere.startsWith(QStringLiteral("RV Alpha | ")), qPrintable(when + read.plainElsewhere));
+        QCOMPARE(read.clubsLine, QStringLiteral("RV Alpha"));
+        QVERIFY(!read.sgTicked);
+        QCOMPARE(read.resultClubs, QStringList{QStringLiteral("RV Alpha")});
+        QCOMPARE(intsElsewhere(file, "SELECT Verein FROM starter WHERE ID = " + QByteArray::number(id) + ';'),
+                 QList<int>{anna.Verein});
+        ACCompetitorData entry;
+        QVERIFY(files->db->getACCompetitorById(entry, id));
+        QCOMPARE(entry.team.regulars, persons.idsOf(regulars));
+        QCOMPARE(entry.team.substitutes, persons.idsOf({"Ida"}));
     }
 }
 
