@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -72,6 +73,107 @@ QString directedText(const QString& text)
     directed.replace(QLatin1Char('\n'), QLatin1Char('\n') + mark);
     return directed;
 }
+
+// Keeps a box from taking input for a while once it is in sight
+// (UserPrompt::holdInputMs): its buttons disabled, every key, mouse press
+// and close of the window system that reaches the box or a widget of it
+// swallowed, until its timer ticks. A child of the box: it goes with it.
+class InputHold : public QObject
+{
+public:
+    InputHold(QMessageBox* box, int ms) : QObject(box), box(box), timer(new QTimer(this))
+    {
+        timer->setObjectName(QLatin1String(promptInputHoldName));
+        timer->setSingleShot(true);
+        timer->setInterval(ms);
+        connect(timer, &QTimer::timeout, this, &InputHold::release);
+        box->installEventFilter(this);
+    }
+
+    ~InputHold() override
+    {
+        if (holding)
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // In sight from now on: its own handling of the show is done (a
+        // box without buttons got its OK), the window comes up next.
+        if (!holding && object == box && event->type() == QEvent::ShowToParent) {
+            hold();
+            return false;
+        }
+        if (!holding)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || (widget != box && !box->isAncestorOf(widget)))
+            return false;
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Taken: no shortcut (a button's Alt+letter) is tried, and the
+            // key itself is swallowed below.
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            event->accept();
+            return true;
+        case QEvent::Close:
+            // The window system's close (the title bar, Alt+F4) would
+            // answer with the escape button; the program's own close goes.
+            if (!event->spontaneous())
+                return false;
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void hold()
+    {
+        box->removeEventFilter(this);
+        focused = box->focusWidget();
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            if (button->isEnabled()) {
+                button->setEnabled(false);
+                disabled.append(button);
+            }
+        }
+        holding = true;
+        QCoreApplication::instance()->installEventFilter(this);
+        timer->start();
+    }
+
+    void release()
+    {
+        holding = false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const QPointer<QAbstractButton>& button : qAsConst(disabled)) {
+            if (button)
+                button->setEnabled(true);
+        }
+        disabled.clear();
+        // The focus where it was as the box opened (its default button), so
+        // that Return and Space answer as in any box.
+        QWidget* focus = focused ? focused.data() : box->defaultButton();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+
+    QMessageBox* const box;
+    QTimer* const timer;
+    bool holding = false;
+    QPointer<QWidget> focused;
+    QList<QPointer<QAbstractButton>> disabled;
+};
 
 } // namespace
 
@@ -196,6 +298,8 @@ UserAnswer standardUserPrompt(const UserPrompt& prompt)
         const std::unique_ptr<QMessageBox> owned(newMessageBox(prompt, &actions));
         QMessageBox& box = *owned;
         QCheckBox* checkBox = box.checkBox();
+        if (prompt.holdInputMs > 0)
+            new InputHold(&box, prompt.holdInputMs);
         box.exec();
         answer.action = actions.indexOf(box.clickedButton());
         answer.button = answer.action >= 0 ? int(QMessageBox::NoButton)
@@ -232,6 +336,8 @@ QMessageBox* standardModelessPrompt(const UserPrompt& prompt)
         return nullptr;
     }
     QMessageBox* box = newMessageBox(prompt);
+    if (prompt.holdInputMs > 0)
+        new InputHold(box, prompt.holdInputMs);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->setWindowModality(Qt::NonModal);

@@ -13,6 +13,16 @@
 // what would have been opened and nothing is ever started from a test.
 // Neither waits for another program.
 //
+// A box that opens unasked (holdInputMs above 0), while the user may be
+// typing or clicking in another window, takes nothing meant for that window:
+// for that long once it is in sight its buttons are disabled and it swallows
+// every key, mouse press and close of the window system (Return, Enter,
+// Space, Escape, a button's letter with or without Alt, a click, the title
+// bar's close); then its buttons come back, the one that had the focus (the
+// default button) has it again, and it answers by key and by click as any
+// box. A single-shot timer of the box named promptInputHoldName ends the
+// hold. Boxes the user's own action opens (no hold) answer at once.
+//
 // A box shows its text in the program's direction (that of its language),
 // whatever a paragraph of it begins with: a name in the program's sentences
 // (isolatedNameHtml()) changes neither the direction nor the order of the
@@ -70,7 +80,13 @@ struct UserPrompt
     QString checkBoxText;         // empty: no check box
     bool checkBoxChecked = false; // the check box's state when the box opens
     QString detailedText;         // empty: no details
+    // Message boxes of the standard handlers: how long the box takes no
+    // input once it is in sight (milliseconds); 0: none.
+    int holdInputMs = 0;
 };
+
+// The object name of the timer that ends a box's hold of its input.
+constexpr char promptInputHoldName[] = "promptInputHold";
 
 struct UserAnswer
 {

@@ -123,7 +123,9 @@ void PromptQueue::resume()
 bool PromptQueue::openNotice(Entry& entry, const UserPrompt& prompt)
 {
     // Shown without waiting; without a desktop nothing stays open.
-    QMessageBox* box = showModelessPrompt(prompt);
+    UserPrompt held = prompt;
+    held.holdInputMs = inputHoldMs;
+    QMessageBox* box = showModelessPrompt(held);
     if (!box)
         return false;
     showing = true;
@@ -188,6 +190,7 @@ void PromptQueue::showNext()
         }
         showing = true;
         openKey = entry.key;
+        prompt.holdInputMs = inputHoldMs;
         const QPointer<PromptQueue> alive(this);
         const UserAnswer answer = askUser(prompt);
         if (!alive)

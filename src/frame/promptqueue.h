@@ -19,6 +19,11 @@
 // nothing up, opens); resume() tries it again. A box whose build finds
 // nothing to show while its condition no longer holds keeps its place too.
 //
+// Every box the queue opens comes unasked, while the user may be typing or
+// clicking in another window: it takes no input for a moment once it is in
+// sight (UserPrompt::holdInputMs, inputHoldMs), so that a key or click
+// meant for that window never answers it.
+//
 // The queue opens nothing from inside post(): a box posted while a message
 // is being received opens from the event loop. GUI thread only.
 #pragma once
@@ -77,6 +82,14 @@ public:
     // The pause between an answer and the next box (a double click's time
     // by default).
     void setGap(int ms) { gapMs = ms; }
+
+    // How long a box of the queue takes no input once it is in sight. Who
+    // types or clicks in another window needs a few tenths of a second to
+    // see a box come up and to stop the keys already on their way; a fast
+    // typist strikes one every tenth of a second or so. A second covers
+    // them with room to spare and costs a deliberate answer nothing:
+    // reading the box takes longer.
+    static constexpr int inputHoldMs = 1000;
 
 private:
     void schedule(int ms);

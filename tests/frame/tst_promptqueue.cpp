@@ -4,13 +4,22 @@
 // is passed over. A notice opens in its turn without waiting for the user,
 // follows its cause while it is open and holds the next box back until it
 // is closed. A box whose condition for its turn does not hold keeps its
-// place: the boxes behind it wait, a notice behind it opens.
+// place: the boxes behind it wait, a notice behind it opens. A box of the
+// queue, shown by the standard handlers while the operator types in another
+// window, takes no key or click meant for that window as it opens, and then
+// answers by key and by click as any box.
+#include "boxopening.h"
 #include "eventwatch.h"
 #include "frame/promptqueue.h"
 #include "testsupport.h"
 
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTranslator>
+#include <QVBoxLayout>
 #include <QtTest>
 #include "testmain.h"
 
@@ -28,6 +37,10 @@ private slots:
     void noticeHoldsItsTurn();
     void waitingBoxKeepsItsPlace_data();
     void waitingBoxKeepsItsPlace();
+    void boxTakesNothingMeantForAnotherWindow_data();
+    void boxTakesNothingMeantForAnotherWindow();
+    void answeredDeliberatelyOnceInSight_data();
+    void answeredDeliberatelyOnceInSight();
 };
 
 namespace {
@@ -45,6 +58,88 @@ void post(PromptQueue& queue, const QString& description, QStringList& answered)
             return !gone;
         },
         [text, &answered](const UserAnswer&) { answered << text; }, parts.value(1));
+}
+
+// The window the operator types in, as the hand scoring's inputs are:
+// Return moves on to the next input.
+class TypingWindow : public QWidget
+{
+public:
+    TypingWindow()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        connect(first, &QLineEdit::returnPressed, second, [this] { second->setFocus(); });
+    }
+
+    QLineEdit* first = new QLineEdit;
+    QLineEdit* second = new QLineEdit;
+};
+
+// While it lives, boxes are shown by the program's standard handlers, on
+// the screen, and answered there.
+class StandardBoxes
+{
+public:
+    StandardBoxes()
+        : previous(setUserPromptHandler(UserPromptHandler())),
+          previousModeless(setModelessPromptHandler(ModelessPromptHandler()))
+    {
+    }
+    ~StandardBoxes()
+    {
+        setUserPromptHandler(previous);
+        setModelessPromptHandler(previousModeless);
+    }
+    StandardBoxes(const StandardBoxes&) = delete;
+    StandardBoxes& operator=(const StandardBoxes&) = delete;
+
+private:
+    UserPromptHandler previous;
+    ModelessPromptHandler previousModeless;
+};
+
+// A question ("Ja", "Nein", the default "Nein") or a notice, posted through
+// the queue while the operator types in another window, shown by the
+// standard handlers: the stray input, if any, reaches it strayMs after it
+// opened; once its hold has ended, the operator's input. The question's
+// answers, or whether the notice closed.
+void runBox(BoxOpening& opening, QList<int>& answers, bool& closed, bool notice, const QString& stray,
+            int strayMs, const QString& operatorInput)
+{
+    TypingWindow typing;
+    typing.show();
+    QApplication::setActiveWindow(&typing);
+    QVERIFY(QTest::qWaitForWindowActive(&typing));
+    typing.first->setFocus();
+    StandardBoxes standard;
+    PromptQueue queue;
+    const auto build = [&](UserPrompt& prompt) {
+        if (notice) {
+            prompt.title = QStringLiteral("Hinweis");
+            prompt.text = QStringLiteral("Die Wertungsbögen für die Chiefs warten.");
+        } else {
+            prompt.kind = UserPrompt::Question;
+            prompt.title = QStringLiteral("Wertungsbogen");
+            prompt.text = QStringLiteral("Der Starter <b>101</b> wurde bereits gewertet!<br><br>Wollen Sie den "
+                                         "Wertungsbogen trotzdem senden?");
+            prompt.icon = QMessageBox::Question;
+            prompt.buttons = QMessageBox::Yes | QMessageBox::No;
+            prompt.defaultButton = QMessageBox::No;
+        }
+        opening.opening(stray, strayMs, operatorInput);
+        return true;
+    };
+    if (notice) {
+        queue.postNotice(build, QStringLiteral("notice"));
+        QTRY_VERIFY_WITH_TIMEOUT(queue.isOpen(QStringLiteral("notice")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.isShowing(), 20000);
+        closed = true;
+    } else {
+        queue.post(build, [&answers](const UserAnswer& answer) { answers << answer.button; });
+        QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty(), 20000);
+    }
 }
 
 }   // namespace
@@ -254,6 +349,113 @@ void TestPromptQueue::waitingBoxKeepsItsPlace()
     free = true;
     queue.resume();
     QTRY_COMPARE(answered, (QStringList{"Q", "B"}));
+}
+
+void TestPromptQueue::boxTakesNothingMeantForAnotherWindow_data()
+{
+    QTest::addColumn<bool>("notice");
+    QTest::addColumn<QString>("stray");   // meant for the typing window
+    QTest::addColumn<int>("atMs");        // after the box opened
+
+    for (bool notice : {false, true}) {
+        for (const char* stray : {"Return", "Space", "Escape", "click on the default"}) {
+            for (int atMs : {30, 250}) {
+                QTest::addRow("%s, %s at %d ms", notice ? "notice" : "question", stray, atMs)
+                    << notice << QString::fromLatin1(stray) << atMs;
+            }
+        }
+    }
+    // The letters of a button answer a box with or without Alt.
+    QTest::newRow("question, letter of Nein at 30 ms") << false << "letter of Nein" << 30;
+    QTest::newRow("question, Alt+letter of Nein at 30 ms") << false << "Alt+letter of Nein" << 30;
+    QTest::newRow("question, the window's close at 30 ms") << false << "the window's close" << 30;
+    QTest::newRow("notice, the window's close at 30 ms") << true << "the window's close" << 30;
+}
+
+// The operator types in another window (Return moves on to the next input)
+// as a box of the queue opens and takes the keyboard: the key or click
+// meant for that window, reaching the box before its hold ended, answers
+// nothing; the box is still open when the hold ends, and a click on "Ja"
+// (on "OK") then answers it.
+void TestPromptQueue::boxTakesNothingMeantForAnotherWindow()
+{
+    QFETCH(bool, notice);
+    QFETCH(QString, stray);
+    QFETCH(int, atMs);
+
+    BoxOpening opening;
+    QList<int> answers;
+    bool closed = false;
+    runBox(opening, answers, closed, notice, stray, atMs,
+           notice ? QStringLiteral("click on OK") : QStringLiteral("click on Ja"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(opening.struck);
+    // As on the operator's desktop, the box took the keyboard as it opened.
+    QVERIFY(opening.keyboardOnBox);
+    QVERIFY(opening.openForTheUser);
+    QVERIFY(!opening.abandoned);
+    if (notice)
+        QVERIFY(closed);
+    else
+        QCOMPARE(answers, QList<int>{QMessageBox::Yes});
+    // Decided by the order of events: the stray input came before the hold
+    // ended.
+    QVERIFY(opening.heldWhenStruck);
+}
+
+void TestPromptQueue::answeredDeliberatelyOnceInSight_data()
+{
+    QTest::addColumn<bool>("notice");
+    QTest::addColumn<bool>("german");   // Qt's own texts in German, as the program installs them
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("answer");    // the question's
+
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("question, click on Ja") << false << true << "click on Ja" << yes;
+    for (bool german : {true, false}) {
+        const char* language = german ? "German" : "English";
+        QTest::addRow("question, letter of Ja, %s", language) << false << german << "letter of Ja" << yes;
+        QTest::addRow("question, Alt+letter of Ja, %s", language) << false << german << "Alt+letter of Ja" << yes;
+    }
+    QTest::newRow("question, Return: its default") << false << true << "Return" << no;
+    QTest::newRow("question, Space: the button with the focus") << false << true << "Space" << no;
+    QTest::newRow("question, Escape") << false << true << "Escape" << no;
+    QTest::newRow("question, the window's close") << false << true << "the window's close" << no;
+    QTest::newRow("notice, Enter") << true << true << "Enter" << 0;
+    QTest::newRow("notice, click on OK") << true << true << "click on OK" << 0;
+}
+
+// Once its hold has ended the box answers as any box: a click on a button,
+// its letter with or without Alt, Return and Space on its default button,
+// which has the focus again, Escape on "Nein".
+void TestPromptQueue::answeredDeliberatelyOnceInSight()
+{
+    QFETCH(bool, notice);
+    QFETCH(bool, german);
+    QFETCH(QString, input);
+    QFETCH(int, answer);
+
+    QTranslator qtTexts;
+    if (german) {
+        if (!qtTexts.load(QStringLiteral("qtbase_de"), QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+            QSKIP("the system has no German Qt translations (qttranslations5-l10n)");
+        QCoreApplication::installTranslator(&qtTexts);
+    }
+    BoxOpening opening;
+    QList<int> answers;
+    bool closed = false;
+    runBox(opening, answers, closed, notice, QString(), 0, input);
+    QCoreApplication::removeTranslator(&qtTexts);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(opening.openForTheUser);
+    QVERIFY(!opening.abandoned);
+    if (notice)
+        QVERIFY(closed);
+    else
+        QCOMPARE(answers, QList<int>{answer});
 }
 
 JORV_TEST_MAIN(TestPromptQueue)

@@ -11,9 +11,11 @@
 // without waiting, only sheets the file does not hold are named, one notice
 // follows the sheets that wait (after a question open meanwhile, while they
 // still wait), and the run window's red line names them or says how many.
-// Outcomes are read from the file
+// A question that opens while the operator types in the hand scoring takes
+// no key meant for it. Outcomes are read from the file
 // through a connection of its own, from the printed pages and from what the
 // fake stations believe.
+#include "boxopening.h"
 #include "enginefixture.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
@@ -199,6 +201,7 @@ private slots:
     void heldCopiesReadWhileTheFileIsHeld();
     void noticeAndRedLineThroughAHold_data();
     void noticeAndRedLineThroughAHold();
+    void questionNotAnsweredByTypingInTheHandScoring();
 
 private:
     // The hand scoring corrects the jury: difficulty entries of 3,5 and
@@ -1391,6 +1394,58 @@ void TestDuvuvCorrections::noticeAndRedLineThroughAHold()
                                          : QStringLiteral("Die Wettkampfdatei wurde von einem anderen Programm")),
              qPrintable(notice->text()));
     other.reset();
+}
+
+// The operator types corrections in the hand scoring, where Return moves
+// on to the next input, while the Chief's changed copy raises the question
+// about the hand correction it would replace. The box, shown by the
+// standard handler, takes the keyboard as it opens: the Return meant for
+// the hand scoring that reaches it 30 ms later answers nothing; the
+// operator's "Ja" once the box has been in sight replaces the correction.
+void TestDuvuvCorrections::questionNotAnsweredByTypingInTheHandScoring()
+{
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280}))));
+    QVERIFY(fx->correction(anna, 1, 150) > 0);
+
+    DuvuvHandwertung typing(nullptr, &fx->office.db, &fx->rules);
+    QComboBox* combo = typing.sheetSelector()->comboBox();
+    combo->setCurrentIndex(combo->findData(berta));
+    QCOMPARE(typing.loadedSheet(), berta);
+    typing.show();
+    QApplication::setActiveWindow(&typing);
+    QVERIFY(QTest::qWaitForWindowActive(&typing));
+    MyDoubleSpinBox* entry = typing.editor(1)->difficultyGroup(2)->boxes().at(0);
+    entry->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), entry);
+    entry->selectAll();
+    QTest::keyClicks(entry, QStringLiteral("3,5"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != entry);
+
+    BoxOpening opening;
+    QStringList asked;
+    UserPromptHandler recorder;
+    recorder = setUserPromptHandler([&](const UserPrompt& prompt) {
+        if (prompt.kind != UserPrompt::Question)
+            return recorder(prompt);
+        asked << prompt.text;
+        opening.opening(QStringLiteral("Return"), 30, QStringLiteral("click on Ja"));
+        return standardUserPrompt(prompt);
+    });
+    QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {301, 280}))));
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(inForceOf(fx->office.db.fileName, anna, fx->office.competition),
+                              (QList<int>{301, 280}), 20000);
+    setUserPromptHandler(recorder);
+
+    QVERIFY(asked.first().startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für")));
+    QVERIFY(opening.struck);
+    QVERIFY(opening.keyboardOnBox);
+    QVERIFY(opening.openForTheUser);
+    QVERIFY(!opening.abandoned);
+    QVERIFY(opening.heldWhenStruck);
 }
 
 JORV_TEST_MAIN(TestDuvuvCorrections)
