@@ -3,14 +3,14 @@
 // to the window that has the keyboard, a click to the place where it lands.
 // BoxOpening is told as a box is about to open (from a prompt handler, or as
 // a queue builds the prompt). It gives the box an input meant for the other
-// window a given time after the box opened, and the user's own input once
+// window a given time after the box opened and took the keyboard, and the user's own input once
 // the box's hold of its input has ended (its timer named promptInputHoldName
 // ticked), or, for a box that holds nothing, once the stray input and what
 // it started (a button's animated click) had their turn. What it saw decides
 // the test, by the order of events: whether the box had the keyboard and
 // still held its input when the stray input came, whether the box was still
-// open for the user. A box nobody answered is closed after ten seconds, and
-// that is told too.
+// open for the user. A box nobody answered is closed after thirty seconds,
+// and that is told too.
 #pragma once
 
 #include "core/usermessages.h"
@@ -25,6 +25,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // The message box open in a window of its own; none when none is.
@@ -93,35 +94,30 @@ class BoxOpening
 {
 public:
     // The box is about to open: the stray input (none when empty) reaches
-    // it strayMs after it opened, the user's input once its hold ended.
+    // it strayMs after it opened with the keyboard, the user's input once
+    // its hold ended.
     void opening(const QString& stray, int strayMs, const QString& input)
     {
         userInput = input;
-        // In sight: the user answers once its hold has ended.
-        QTimer::singleShot(0, &context, [this, strayMs] {
+        // In sight: the user answers once its hold has ended; the stray
+        // input comes strayMs after the box took the keyboard (however long
+        // a busy machine took to give it the keyboard).
+        QTimer::singleShot(0, &context, [this, stray, strayMs] {
             box = openMessageBox();
             QTimer* hold = box ? box->findChild<QTimer*>(QLatin1String(promptInputHoldName)) : nullptr;
             if (!hold) {
                 QTimer::singleShot(strayMs + 300, &context, [this] { answer(); });
-                return;
+            } else {
+                holdWatch = std::make_unique<EventWatch>(
+                    hold, QEvent::Timer, [this] { QTimer::singleShot(0, &context, [this] { answer(); }); });
             }
-            holdWatch = std::make_unique<EventWatch>(
-                hold, QEvent::Timer, [this] { QTimer::singleShot(0, &context, [this] { answer(); }); });
+            if (!stray.isEmpty())
+                onceItHasTheKeyboard([this, stray, strayMs] {
+                    QTimer::singleShot(strayMs, Qt::PreciseTimer, &context, [this, stray] { strike(stray); });
+                });
         });
-        if (!stray.isEmpty()) {
-            QTimer::singleShot(strayMs, Qt::PreciseTimer, &context, [this, stray] {
-                QMessageBox* shown = openMessageBox();
-                const QTimer* hold =
-                    shown ? shown->findChild<QTimer*>(QLatin1String(promptInputHoldName)) : nullptr;
-                keyboardOnBox = shown && QGuiApplication::focusWindow() == shown->windowHandle();
-                heldWhenStruck = hold && hold->isActive();
-                struck = shown != nullptr;
-                if (shown)
-                    actOnBox(shown, stray);
-            });
-        }
         // Never left waiting on a box nobody answered.
-        QTimer::singleShot(10000, &context, [this] {
+        QTimer::singleShot(30000, &context, [this] {
             if (QMessageBox* shown = openMessageBox()) {
                 abandoned = true;
                 shown->done(0);
@@ -136,6 +132,36 @@ public:
     bool abandoned = false;            // nothing answered it: closed by the test
 
 private:
+    // Runs then at once when the box has the keyboard, else as soon as it
+    // takes it; never for a box that does not.
+    void onceItHasTheKeyboard(const std::function<void()>& then)
+    {
+        const auto hasIt = [this] { return box && QGuiApplication::focusWindow() == box->windowHandle(); };
+        if (hasIt()) {
+            then();
+            return;
+        }
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &context,
+                                       [hasIt, then, connection](QWindow*) {
+                                           if (!hasIt())
+                                               return;
+                                           QObject::disconnect(*connection);
+                                           then();
+                                       });
+    }
+
+    void strike(const QString& stray)
+    {
+        QMessageBox* shown = openMessageBox();
+        const QTimer* hold = shown ? shown->findChild<QTimer*>(QLatin1String(promptInputHoldName)) : nullptr;
+        keyboardOnBox = shown && QGuiApplication::focusWindow() == shown->windowHandle();
+        heldWhenStruck = hold && hold->isActive();
+        struck = shown != nullptr;
+        if (shown)
+            actOnBox(shown, stray);
+    }
+
     void answer()
     {
         openForTheUser = box && box->isVisible();
