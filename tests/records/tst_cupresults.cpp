@@ -510,10 +510,72 @@ private slots:
     void seriesAtTheBounds();
 
 private:
+    // The workbooks of the standings exported, each once, by the first
+    // check that reads it: the path (empty when nothing was written), the
+    // prompts of its export and the round its input proposed.
+    enum Workbook { WorldCupXlsx, WorldCupXls, EecXlsx, EecXls, EecSecondXlsx };
+    struct Exported
+    {
+        QString path;
+        QList<UserPrompt> prompts;
+        int proposed = 0;
+    };
+    Exported exported(Workbook workbook);
+    // The first sheet of the workbook as LibreOffice computes it. Every
+    // workbook above is read at the first such call, all in one start of
+    // LibreOffice, which takes a core for many seconds each time.
+    QVector<QStringList> libreOfficeRows(Workbook workbook);
+
     // Round 1 exported, its sheet renamed by the user: made by the first
     // row that reads it; the rows read it and leave it as it is.
     QString renamedRoundOne;
+    QMap<Workbook, Exported> workbooks;
+    QMap<Workbook, QVector<QStringList>> readBack;
 };
+
+TestCupResults::Exported TestCupResults::exported(Workbook workbook)
+{
+    const auto known = workbooks.constFind(workbook);
+    if (known != workbooks.cend())
+        return *known;
+    Exported& made = workbooks[workbook];
+    if (workbook == EecSecondXlsx) {
+        made.path = exportEecSecondRound(QStringLiteral("eecsecond.xlsx"), &made.proposed);
+        return made;
+    }
+    // Round 1 of the World Cup, or of the East European Cup (option 5).
+    const bool eec = workbook == EecXlsx || workbook == EecXls;
+    const bool xls = workbook == WorldCupXls || workbook == EecXls;
+    const QString suffix = xls ? QStringLiteral("xls") : QStringLiteral("xlsx");
+    const QString name = (eec ? QStringLiteral("eec_") : QStringLiteral("worldcup_")) + suffix;
+    CupBed c;
+    if (!c.open(name, eec ? 7 : 5))
+        return made;
+    if (eec)
+        c.creator->setOption(5);
+    made.path = exportRoundOne(c, name + QLatin1Char('.') + suffix);
+    made.prompts = c.prompts.prompts;
+    return made;
+}
+
+QVector<QStringList> TestCupResults::libreOfficeRows(Workbook workbook)
+{
+    if (readBack.isEmpty()) {
+        QList<Workbook> written;
+        QStringList paths;
+        for (Workbook each : {WorldCupXlsx, WorldCupXls, EecXlsx, EecXls, EecSecondXlsx}) {
+            const QString path = exported(each).path;
+            if (path.isEmpty())
+                continue;
+            written << each;
+            paths << path;
+        }
+        const QVector<QVector<QStringList>> books = Oracle::libreOfficeRows(paths);
+        for (int i = 0; i < written.size() && i < books.size(); ++i)
+            readBack.insert(written.at(i), books.at(i));
+    }
+    return readBack.value(workbook);
+}
 
 void TestCupResults::refusals_data()
 {
@@ -696,14 +758,13 @@ void TestCupResults::mergeOrder()
 void TestCupResults::worldCupExport()
 {
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
-    CupBed c;
-    QVERIFY(c.open(QStringLiteral("worldcup")));
-    const QString path = exportRoundOne(c, QStringLiteral("worldcup.xlsx"));
+    const Exported workbook = exported(WorldCupXlsx);
+    const QString path = workbook.path;
     QVERIFY(!path.isEmpty());
     // The hint for OpenOffice users after the question.
-    QCOMPARE(c.prompts.prompts.size(), 2);
-    QCOMPARE(c.prompts.prompts.at(1).title, QString());
-    QVERIFY(c.prompts.prompts.at(1).text.contains(QStringLiteral("<b>OpenOffice</b>")));
+    QCOMPARE(workbook.prompts.size(), 2);
+    QCOMPARE(workbook.prompts.at(1).title, QString());
+    QVERIFY(workbook.prompts.at(1).text.contains(QStringLiteral("<b>OpenOffice</b>")));
 
     const QJsonObject book = Oracle::readXlsx(path);
     QCOMPARE(Oracle::sheet(book).value(QStringLiteral("name")).toString(), QStringLiteral("new"));
@@ -721,7 +782,7 @@ void TestCupResults::worldCupExport()
 
     if (!Oracle::libreOfficeReadsBack())
         return;
-    const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
+    const QVector<QStringList> rows = libreOfficeRows(WorldCupXlsx);
     QVERIFY(rows.size() >= 13);
     QCOMPARE(rows.at(2).mid(0, 5), QStringList({"1", "Berta BECKER", "GER", "RSV Falke", "90"}));
     QCOMPARE(rows.at(2).value(9), QStringLiteral("100"));
@@ -853,10 +914,7 @@ void TestCupResults::eecPrinted()
 void TestCupResults::eecExport()
 {
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
-    CupBed c;
-    QVERIFY(c.open(QStringLiteral("eecexport"), 7));
-    c.creator->setOption(5);
-    const QString path = exportRoundOne(c, QStringLiteral("eec.xlsx"));
+    const QString path = exported(EecXlsx).path;
     QVERIFY(!path.isEmpty());
     const QJsonObject book = Oracle::readXlsx(path);
     QCOMPARE(text(book, "A1"), QStringLiteral("Artistic Cycling East European Cup"));
@@ -870,7 +928,7 @@ void TestCupResults::eecExport()
 
     if (!Oracle::libreOfficeReadsBack())
         return;
-    const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
+    const QVector<QStringList> rows = libreOfficeRows(EecXlsx);
     QVERIFY(rows.size() >= 22);
     // Berta: round 1 only; the three best results 90, 0, 0.
     QCOMPARE(rows.at(5).mid(15, 6), QStringList({"5", "90", "0", "0", "90", "1"}));
@@ -884,10 +942,9 @@ void TestCupResults::eecExport()
 void TestCupResults::eecNextRound()
 {
     REQUIRE_ORACLE(Oracle::haveOpenpyxl(), "openpyxl");
-    int proposed = 0;
-    const QString path = exportEecSecondRound(QStringLiteral("eecsecond.xlsx"), &proposed);
+    const QString path = exported(EecSecondXlsx).path;
     QVERIFY(!path.isEmpty());
-    QCOMPARE(proposed, 2);
+    QCOMPARE(exported(EecSecondXlsx).proposed, 2);
 
     // Anna and Berta both have 9 cup points: Anna's 165 results first.
     const QJsonObject book = Oracle::readXlsx(path);
@@ -901,7 +958,7 @@ void TestCupResults::eecNextRound()
 
     if (!Oracle::libreOfficeReadsBack())
         return;
-    const QVector<QStringList> rows = Oracle::libreOfficeRows({path}).value(0);
+    const QVector<QStringList> rows = libreOfficeRows(EecSecondXlsx);
     QVERIFY(rows.size() >= 9);
     QCOMPARE(rows.at(5).mid(15, 6), QStringList({"9", "85", "80", "0", "165", "1"}));
     QCOMPARE(rows.at(6).mid(15, 6), QStringList({"9", "90", "70", "0", "160", "2"}));
@@ -1164,30 +1221,22 @@ void TestCupResults::eecClubsPrinted()
 // best results and club sums alike.
 void TestCupResults::xlsShowsWhatXlsxShows_data()
 {
-    QTest::addColumn<int>("uciClass");
-    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("xlsx");
+    QTest::addColumn<int>("xls");
     QTest::addColumn<int>("rows");  // at least
-    QTest::newRow("World Cup") << 5 << 0 << 13;
-    QTest::newRow("East European Cup") << 7 << 5 << 22;
+    QTest::newRow("World Cup") << int(WorldCupXlsx) << int(WorldCupXls) << 13;
+    QTest::newRow("East European Cup") << int(EecXlsx) << int(EecXls) << 22;
 }
 
 void TestCupResults::xlsShowsWhatXlsxShows()
 {
     REQUIRE_ORACLE(Oracle::libreOfficeReadsBack(), "LibreOffice");
-    QFETCH(int, uciClass);
-    QFETCH(int, option);
+    QFETCH(int, xlsx);
+    QFETCH(int, xls);
     QFETCH(int, rows);
-    QStringList paths;
-    for (const QString& suffix : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
-        CupBed c;
-        QVERIFY(c.open(QStringLiteral("both_") + suffix, uciClass));
-        if (option)
-            c.creator->setOption(option);
-        paths << exportRoundOne(c, QStringLiteral("standings.") + suffix);
-        QVERIFY(!paths.last().isEmpty());
-    }
-    const QVector<QVector<QStringList>> books = Oracle::libreOfficeRows(paths);
-    QCOMPARE(books.size(), 2);
+    QVERIFY(!exported(Workbook(xlsx)).path.isEmpty());
+    QVERIFY(!exported(Workbook(xls)).path.isEmpty());
+    const QVector<QVector<QStringList>> books = {libreOfficeRows(Workbook(xlsx)), libreOfficeRows(Workbook(xls))};
     QVERIFY(books[0].size() >= rows);
     QCOMPARE(books[1].size(), books[0].size());
     for (int r = 0; r < books[0].size(); ++r) {

@@ -25,6 +25,13 @@
 #include <cstring>
 #include <QtTest>
 
+namespace {
+
+// The host name the office's transport writes into its datagrams.
+const QByteArray officeHost = "OFFICE";
+
+} // namespace
+
 Wertung_t chiefJudgement(int startNr, int execution)
 {
     Wertung_t w;
@@ -144,7 +151,7 @@ void EngineFixture::restartEngine()
 {
     engine.reset();
     TransportOptions options;
-    options.hostName = QStringLiteral("OFFICE");
+    options.hostName = QString::fromLatin1(officeHost);
     options.filter = filter;
     options.clock = clock;
     engine = std::make_unique<DuvuvNetEngine>(&office.db, &rules, nullptr, makeSeams(options));
@@ -219,6 +226,26 @@ bool EngineFixture::sentUpToNow(FakeStation& station)
     if (engine->netIo()->sendData(mark.constData(), mark.size(), &to) <= 0)
         return false;
     return QTest::qWaitFor([&] { return marks() > before; }, 20000) && runQueued() > 0;
+}
+
+bool EngineFixture::readUpToNow(FakeStation& station)
+{
+    station.ping();
+    // The ping as it went out: the office's answer carries it back.
+    QByteArray ping;
+    for (auto it = station.written.crbegin(); it != station.written.crend() && ping.isEmpty(); ++it) {
+        if (it->kind() == PacketPing)
+            ping = it->payload();
+    }
+    if (ping.isEmpty())
+        return false;
+    // Another station answers the ping too: only the office's answer counts.
+    const auto answered = [&station, &ping] {
+        const QList<Heard> pongs = FakePeer::select(station.read, officeHost, PacketPong);
+        return std::any_of(pongs.cbegin(), pongs.cend(),
+                           [&ping](const Heard& pong) { return pong.payload().startsWith(ping); });
+    };
+    return QTest::qWaitFor(answered, 20000) && runQueued() > 0;
 }
 
 bool EngineFixture::rested(FakeStation& station, int ms)

@@ -120,6 +120,13 @@ public:
     // delivered to the station (the transport sends one packet at a time, in
     // order). Only while the engine holds the office address.
     bool sentUpToNow(FakeStation& station);
+    // The office has read and handled every datagram the station wrote
+    // before now: the station pings, the office reads the station's
+    // datagrams in the order they were written and answers a ping as it
+    // reads it, and the station read that answer; then what the event loop
+    // held ran. Only while no stage of the engine's transport holds incoming
+    // datagrams back.
+    bool readUpToNow(FakeStation& station);
     // Whatever the engine would still do on its own within ms had its
     // chance: every timer due by then ticked; then as sentUpToNow.
     bool rested(FakeStation& station, int ms);

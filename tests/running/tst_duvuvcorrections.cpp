@@ -1347,6 +1347,11 @@ void TestDuvuvCorrections::noticeAndRedLineThroughAHold()
 
         if (answered != QLatin1String("held")) {
             QTRY_VERIFY_WITH_TIMEOUT(chief1.isIdle() && chief2.isIdle(), 30000);
+            // A Chief gives a sheet up as it sends it the last time: the
+            // office has read those last sends, and refused them, before the
+            // file is free.
+            QVERIFY(fx->readUpToNow(chief1));
+            QVERIFY(fx->readUpToNow(chief2));
             if (answered == QLatin1String("waiting")) {
                 chief1.script.sheets.clear();
                 chief2.script.sheets.clear();

@@ -887,7 +887,7 @@ void TestDuvuvSheetReceipt::sheetsWhileTheFileIsHeld_data()
 // file; the office asks for it again once the file takes writes (the Chief
 // staying) or once the Chief is linked again. One box says in the program's
 // words that the file is busy. The lock's end is set by what the Chief has
-// done, not by a time.
+// done and the office has read of it, not by a time.
 void TestDuvuvSheetReceipt::sheetsWhileTheFileIsHeld()
 {
     QFETCH(QString, until);
@@ -961,6 +961,10 @@ void TestDuvuvSheetReceipt::sheetsWhileTheFileIsHeld()
         QTRY_VERIFY_WITH_TIMEOUT(givenUp() >= 1, 10000);
     else
         QTRY_VERIFY_WITH_TIMEOUT(chief->isIdle() && givenUp() == sheets.size(), 30000);
+    // The Chief gives a sheet up as it sends it the last time: the office
+    // has read what it sent until now, and refused it, before the file is
+    // free.
+    QVERIFY(fx->readUpToNow(*chief));
     if (chiefLeaves && until == QLatin1String("all given up")) {
         // Gone before the file is free: nothing of it is in the file, and
         // the status line and the run window say so.
