@@ -1592,6 +1592,8 @@ void TestDuvuvSheetReceipt::declinedThenRestartedChief()
         QVERIFY(other.took());
         QCOMPARE(chief.sendSheet(declined), 2);
         QTRY_VERIFY_WITH_TIMEOUT(chief.isIdle(), 10000);
+        // Its last send read (and declined) while the file is still held.
+        QVERIFY(fx->readUpToNow(chief));
     }
     QVERIFY(!chiefBelief(chief).value(102, true));
     QCOMPARE(fx->count("wertung", QStringLiteral("WbID = %1").arg(berta)), 0);
