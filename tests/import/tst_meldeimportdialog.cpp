@@ -18,6 +18,7 @@
 #include "import/addressimportengine.h"
 #include "import/meldeimportdialog.h"
 #include "import/xmlexporter.h"
+#include "entriesfixture.h"
 #include "importfixture.h"
 #include "lockholder.h"
 #include "model/meldelistedb.h"
@@ -411,19 +412,7 @@ ImportOutcome importAddressesInto(MeldeListeDB* db, SourceReader& reader, bool e
 
 // The persons of the team tests, each of its club (stored with it), by
 // first name; surname "Rad" for all.
-struct ClubTeams
-{
-    QMap<QString, int> ids;
-    QMap<QString, QString> clubOf;
-
-    QList<int> idsOf(const QStringList& names) const
-    {
-        QList<int> out;
-        for (const QString& name : names)
-            out << ids.value(name);
-        return out;
-    }
-};
+using ClubTeams = PersonsByName;
 
 // Stores the persons (first name, club) and their clubs; false when the
 // file refused one.
@@ -450,10 +439,7 @@ bool storeClubTeams(MeldeListeDB* db, const QList<QPair<QString, QString>>& memb
 // communities allowed.
 bool rulesForTeamsOfFour(ReglementDB* rules)
 {
-    return execOnFile(rules->fileName, {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
-                                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
-                                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")})
-           && JorvProps::setStartgemeinschaft(4, true);
+    return addTeamsOfFour(rules->fileName) && JorvProps::setStartgemeinschaft(4, true);
 }
 
 // A sheet of a team of four as a club's entries file gives it: named
@@ -3627,12 +3613,7 @@ void TestMeldeImportDialog::teamNumberTakenDuringTheImport_data()
 void TestMeldeImportDialog::teamNumberTakenDuringTheImport()
 {
     QFETCH(bool, editors);
-    // Teams of four with exercises of their own in the rules.
-    QVERIFY(execOnFile(files->rules->fileName,
-                       {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
-                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
-                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")}));
-    QVERIFY(JorvProps::setStartgemeinschaft(4, true));
+    QVERIFY(rulesForTeamsOfFour(files->rules));
     const int lukas = storeLukas(files->db);
     QVERIFY(lukas > 0);
     QVERIFY(storeEarlierEntryOfLukas(files->db, lukas));

@@ -247,6 +247,25 @@ void giveEntryOfTheTeam(SourceReader& reader, const QString& name)
     reader.rulesYear = 2022;
 }
 
+// The sheet of the team of four at place (from 0) of a club's file whose
+// persons come six to a team (temporary IDs -1 onwards): the first four
+// its regulars, the fifth its substitute; exercises 4001a and 4002a.
+ACCompetitorData teamOfFour(int place, const QString& name)
+{
+    ACCompetitorData entry;
+    entry.team.discipline = 4;
+    entry.team.gender = 2;
+    entry.team.ageClass = 7;
+    entry.team.regulars = {-1 - 6 * place, -2 - 6 * place, -3 - 6 * place, -4 - 6 * place};
+    entry.team.substitutes = {-5 - 6 * place};
+    entry.Verein = -1;
+    entry.setName(name);
+    entry.team.setName(entry.WbName);
+    entry.setFigure(0, QStringLiteral("4001a"));
+    entry.setFigure(1, QStringLiteral("4002a"));
+    return entry;
+}
+
 } // namespace
 
 class TestMeldeImportEngine : public QObject
@@ -1203,10 +1222,7 @@ void TestMeldeImportEngine::lineUpsTakenBeyondTheBoxInItsDetails_data()
 void TestMeldeImportEngine::lineUpsTakenBeyondTheBoxInItsDetails()
 {
     QFETCH(int, changed);
-    QVERIFY(execOnFile(files->rules->fileName,
-                       {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
-                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
-                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")}));
+    QVERIFY(addTeamsOfFour(files->rules->fileName));
     SourceReader reader;
     reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
     reader.rulesYear = 2022;
@@ -1216,20 +1232,8 @@ void TestMeldeImportEngine::lineUpsTakenBeyondTheBoxInItsDetails()
             first += QChar('a' + n % 26);
         reader.persons << sourceAthlete(first, QStringLiteral("Berger"), -1);
     }
-    for (int i = 0; i < changed; ++i) {
-        ACCompetitorData entry;
-        entry.team.discipline = 4;
-        entry.team.gender = 2;
-        entry.team.ageClass = 7;
-        entry.team.regulars = {-1 - 6 * i, -2 - 6 * i, -3 - 6 * i, -4 - 6 * i};
-        entry.team.substitutes = {-5 - 6 * i};
-        entry.Verein = -1;
-        entry.setName(QStringLiteral("Vierer %1").arg(i, 3, 10, QLatin1Char('0')));
-        entry.team.setName(entry.WbName);
-        entry.setFigure(0, QStringLiteral("4001a"));
-        entry.setFigure(1, QStringLiteral("4002a"));
-        reader.entries << entry;
-    }
+    for (int i = 0; i < changed; ++i)
+        reader.entries << teamOfFour(i, QStringLiteral("Vierer %1").arg(i, 3, 10, QLatin1Char('0')));
     PromptRecorder recorder;
     MeldeImportEngine first;
     QVERIFY(first.importMeldung(&reader, files->db, files->rules, true, false, true));
@@ -1283,30 +1287,15 @@ void TestMeldeImportEngine::lineUpTakenForTheOneSheetOnly_data()
 void TestMeldeImportEngine::lineUpTakenForTheOneSheetOnly()
 {
     QFETCH(int, only);
-    QVERIFY(execOnFile(files->rules->fileName,
-                       {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
-                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
-                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")}));
+    QVERIFY(addTeamsOfFour(files->rules->fileName));
     SourceReader reader;
     reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
     reader.rulesYear = 2022;
     for (const char* first : {"Anna", "Berta", "Carla", "Dora", "Ella", "Fina", "Gina", "Hanna", "Ida", "Jana",
                               "Klara", "Lena", "Mia", "Nora", "Olga", "Paula", "Rita", "Sina"})
         reader.persons << sourceAthlete(QString::fromLatin1(first), QStringLiteral("Berger"), -1);
-    for (int i = 0; i < 3; ++i) {
-        ACCompetitorData entry;
-        entry.team.discipline = 4;
-        entry.team.gender = 2;
-        entry.team.ageClass = 7;
-        entry.team.regulars = {-1 - 6 * i, -2 - 6 * i, -3 - 6 * i, -4 - 6 * i};
-        entry.team.substitutes = {-5 - 6 * i};
-        entry.Verein = -1;
-        entry.setName(QStringLiteral("Vierer %1").arg(i + 1));
-        entry.team.setName(entry.WbName);
-        entry.setFigure(0, QStringLiteral("4001a"));
-        entry.setFigure(1, QStringLiteral("4002a"));
-        reader.entries << entry;
-    }
+    for (int i = 0; i < 3; ++i)
+        reader.entries << teamOfFour(i, QStringLiteral("Vierer %1").arg(i + 1));
     PromptRecorder recorder;
     MeldeImportEngine first;
     QVERIFY(first.importMeldung(&reader, files->db, files->rules, true, false, true));

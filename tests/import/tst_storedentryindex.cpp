@@ -414,10 +414,7 @@ void TestStoredEntryIndex::followedAsDatabase()
 // entry read of a connection of its own gives.
 void TestStoredEntryIndex::filledByTheImport()
 {
-    QVERIFY(execOnFile(files->rules->fileName,
-                       {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
-                        QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
-                        QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")}));
+    QVERIFY(addTeamsOfFour(files->rules->fileName));
     QRandomGenerator random(4713);
     SourceReader reader;
     reader.rulesYear = 2022;

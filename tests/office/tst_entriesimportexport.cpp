@@ -78,26 +78,7 @@ QString points(int hundredths)
 
 // The riders of the late-change tests by first name (surname "Rad"), each
 // of its club.
-struct Riders
-{
-    QMap<QString, int> ids;
-    QMap<QString, QString> clubOf;
-
-    QList<int> idsOf(const QStringList& names) const
-    {
-        QList<int> out;
-        for (const QString& name : names)
-            out << ids.value(name);
-        return out;
-    }
-    QString namesOf(const QList<int>& ids) const
-    {
-        QStringList out;
-        for (int id : ids)
-            out << this->ids.key(id, QStringLiteral("?%1").arg(id));
-        return out.join(QLatin1Char(','));
-    }
-};
+using Riders = PersonsByName;
 
 // A sheet of a club's entries file: its name (a team's also its team's),
 // its riders and substitutes of the club as the file names persons, its
@@ -793,10 +774,8 @@ void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly()
     // Teams of four of exercises of their own.
     ReglementDB teamRules;
     const QString rulesFile = createRulesFile(tempFilePath(QStringLiteral("teamrules.ldb")));
-    QVERIFY(execOnFile(rulesFile, {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
-                                   QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
-                                   QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);"),
-                                   QStringLiteral("INSERT INTO uebungen VALUES ('4003a', 'Kehrsitz', 2.0);")}));
+    QVERIFY(addTeamsOfFour(rulesFile));
+    QVERIFY(execOnFile(rulesFile, {QStringLiteral("INSERT INTO uebungen VALUES ('4003a', 'Kehrsitz', 2.0);")}));
     QVERIFY(teamRules.open(rulesFile, true));
 
     Riders riders;

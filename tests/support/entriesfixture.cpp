@@ -63,3 +63,19 @@ QList<int> spyIds(const QSignalSpy& spy)
         out.append(args.first().toInt());
     return out;
 }
+
+QList<int> PersonsByName::idsOf(const QStringList& names) const
+{
+    QList<int> out;
+    for (const QString& name : names)
+        out << ids.value(name);
+    return out;
+}
+
+QString PersonsByName::namesOf(const QList<int>& list) const
+{
+    QStringList out;
+    for (int id : list)
+        out << ids.key(id, QStringLiteral("?%1").arg(id));
+    return out.join(QLatin1Char(','));
+}

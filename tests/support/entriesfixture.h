@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QList>
+#include <QMap>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,19 @@ Competition newCompetition(const QString& name, const QString& ort, const QDate&
 // A zeroed record with club, name, discipline, gender 1, age class 3 and
 // the athletes from place 0.
 Starter_t plainEntry(int club, const QString& name, int discipline, const QList<int>& athletes = {});
+
+// The persons a test stored, by first name, each with the name of its club.
+struct PersonsByName
+{
+    QMap<QString, int> ids;
+    QMap<QString, QString> clubOf;
+
+    // The IDs of the persons named, in that order.
+    QList<int> idsOf(const QStringList& names) const;
+    // The first names of the persons of those IDs joined with ","; "?ID"
+    // for an ID of none of them.
+    QString namesOf(const QList<int>& ids) const;
+};
 
 // The IDs carried by the emissions of an int signal.
 QList<int> spyIds(const QSignalSpy& spy);

@@ -98,3 +98,10 @@ bool execOnFile(const QString& path, const QStringList& statements)
     }
     return true;
 }
+
+bool addTeamsOfFour(const QString& path)
+{
+    return execOnFile(path, {QStringLiteral("INSERT INTO Figures VALUES ('4', '7', 2, '', 0, 0);"),
+                             QStringLiteral("INSERT INTO uebungen VALUES ('4001a', 'Steiger', 3.0);"),
+                             QStringLiteral("INSERT INTO uebungen VALUES ('4002a', 'Reitsitz', 2.0);")});
+}

@@ -17,3 +17,7 @@ QString createRulesFile(const QString& path, const QString& version = QStringLit
 // write lock of the rules does not apply); false at the first failure.
 bool execOnFile(const QString& path, const QStringList& statements);
 
+// Teams of four (discipline 4) with exercises of their own, 4001a and 4002a,
+// added to the rules file at path; false when the file refused them.
+bool addTeamsOfFour(const QString& path);
+
