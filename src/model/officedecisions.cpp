@@ -282,13 +282,20 @@ OfficeDecisions::Verdict OfficeDecisions::verdictOn(const QList<Wertung_t>& copy
 {
     Verdict verdict;
     for (int jury : decidedJuries()) {
+        const Wertung_t* chiefs = HeldCopy::judgementOf(copy, jury);
+        // A copy without a judgement of the jury has nothing to replace it
+        // with: neither asked about nor given to the Chief by an answer.
+        if (!chiefs) {
+            verdict.staying.append(jury);
+            verdict.untouched.append(jury);
+            continue;
+        }
         if (accepted.contains(jury))
             continue;
         verdict.staying.append(jury);
-        const Wertung_t* chiefs = HeldCopy::judgementOf(copy, jury);
         // A copy agreeing with the office, or holding what the decision
         // stands against, changes nothing.
-        const bool agrees = chiefs && sameJudgement(*chiefs, judgements.judgement(jury).toWertung());
+        const bool agrees = sameJudgement(*chiefs, judgements.judgement(jury).toWertung());
         if (!agrees && !standsAgainst(jury).holds(chiefs))
             verdict.named.append(jury);
     }
@@ -330,7 +337,7 @@ bool OfficeDecisions::keep(WertungListeDB* db, const QList<Wertung_t>& copy, con
                            bool rewritten) const
 {
     QList<int> unchanged = verdict.staying;
-    for (int jury : verdict.named)
+    for (int jury : verdict.named + verdict.untouched)
         unchanged.removeAll(jury);
     if (!rewritten)
         return standAgainst(db, copy, unchanged);

@@ -23,13 +23,16 @@
 //
 // The verdict on a Chief's copy: every decided jury stays the office's
 // decision, apart from those an answer "Ja" accepted the copy for. A copy
-// that holds the office's own judgement of a decided jury agrees with it,
-// and one that holds what the decision stands against does not change it:
-// neither is asked about, and the decision stands against what the copy
-// holds from then on. Any other copy would change the decided jury: it is
-// asked about, naming the jury, and the decision stands against what it
-// stood against until the answer. The juries the office did not decide are
-// the Chief's.
+// speaks only of the juries it holds a judgement of: a decided jury it holds
+// none of stays the office's decision, whatever the answer, standing against
+// what it stood against, and is never asked about (a sheet's judgement of a
+// jury stays in force until a newer one of that jury comes). A copy that
+// holds the office's own judgement of a decided jury agrees with it, and one
+// that holds what the decision stands against does not change it: neither
+// is asked about, and the decision stands against what the copy holds from
+// then on. Any other copy would change the decided jury: it is asked about,
+// naming the jury, and the decision stands against what it stood against
+// until the answer. The juries the office did not decide are the Chief's.
 //
 // The suite's other programs neither read nor write the table; the previous
 // version of the office writes its names by row ID, sheet and jury only,
@@ -84,6 +87,9 @@ public:
         // Every decided jury that stays the office's (the named ones at
         // least until the answer), ascending.
         QList<int> staying;
+        // Of those, the juries the copy holds no judgement of: it leaves
+        // them as they are, what they stand against too.
+        QList<int> untouched;
     };
 
     // Two judgements are the same when they agree in state, deductions,
@@ -121,7 +127,8 @@ public:
     const ChiefSide& standsAgainst(int jury) const;
 
     // The verdict on a Chief's copy; accepted: juries an answer "Ja"
-    // accepted the copy for.
+    // accepted the copy for (a jury the copy holds no judgement of stays
+    // the office's all the same).
     Verdict verdictOn(const QList<Wertung_t>& copy, const QList<int>& accepted = QList<int>()) const;
 
     // The writes, each in the caller's transaction, of what was read:

@@ -3,8 +3,9 @@
 // stations: the hand scoring saves what its editors hold as final, the
 // printed result sheet shows each jury as what it holds and equals the
 // results list; the question about a Chief's copy names every jury whose
-// hand correction it would replace (also one the copy lacks, and one a newer
-// copy changes while the box is open), its answer stays with the copy it
+// hand correction it would replace (also one a newer copy changes while the
+// box is open), never one the copy holds no judgement of, which stays
+// whatever the answer; its answer stays with the copy it
 // answered, a result the answer stores reaches the displays whatever the
 // Chief's link, and a held copy whose correction is no longer in force is no
 // question. While another program holds the file the held copies are read
@@ -110,6 +111,24 @@ QList<int> inForceOf(const QString& path, int wbId, int competition)
     return file.opened ? executionsInForce(file.db, wbId, competition) : QList<int>{-1};
 }
 
+// The judgements in force of the sheet, jury by jury, as the file holds
+// them: "<jury> Chief <execution deduction>" for a Chief's judgement,
+// "<jury> Hand <difficulty deduction>" for one typed by hand.
+QStringList juriesRead(RorezarivIvezeDB& db, int wbId, int competition)
+{
+    JudgementsInForce inForce;
+    if (!inForce.read(&db, wbId, competition))
+        return {QStringLiteral("not read")};
+    QStringList juries;
+    for (int jury : inForce.juries()) {
+        const ACJudgementData& j = inForce.judgement(jury);
+        juries << (inForce.form(jury) == JudgementForm::Percent
+                       ? QStringLiteral("%1 Hand %2").arg(jury).arg(j.AbzugSchw)
+                       : QStringLiteral("%1 Chief %2").arg(jury).arg(j.AbzugAusf));
+    }
+    return juries;
+}
+
 // The result the printed results list gives the start.
 const ACStartResult* listed(const ACStartResultlist& list, int startNr)
 {
@@ -184,6 +203,8 @@ private slots:
     void newerCopyWhileAsked();
     void handJuryTheChiefLacks_data();
     void handJuryTheChiefLacks();
+    void yesTakesWhatTheCopyHolds_data();
+    void yesTakesWhatTheCopyHolds();
     void decisionThroughTheChiefsCopies_data();
     void decisionThroughTheChiefsCopies();
     void decisionRowTakenByAnotherRow_data();
@@ -611,15 +632,17 @@ void TestDuvuvCorrections::newerCopyWhileAsked()
 
 void TestDuvuvCorrections::handJuryTheChiefLacks_data()
 {
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<QList<int>>("inForce");
+    QTest::addColumn<int>("answer");              // to the question about the copy adding jury 3
+    QTest::addColumn<QList<int>>("inForce");      // at the end
     QTest::newRow("Nein") << int(QMessageBox::No) << QList<int>{300, 280, 0};
-    QTest::newRow("Ja") << int(QMessageBox::Yes) << QList<int>{300, 280};
+    QTest::newRow("Ja") << int(QMessageBox::Yes) << QList<int>{300, 280, 290};
 }
 
 // Jury 3 scored by hand (its station failed); the Chief sends the sheet
-// with juries 1 and 2. The question names jury 3; "Nein" keeps it beside
-// the Chief's juries.
+// with juries 1 and 2: they are stored beside it and nothing is asked, the
+// copy holding nothing to replace jury 3 with. Once the Chief's copy holds
+// jury 3 too, the question names jury 3; "Nein" keeps it beside the Chief's
+// juries, "Ja" takes the Chief's.
 void TestDuvuvCorrections::handJuryTheChiefLacks()
 {
     QFETCH(int, answer);
@@ -628,13 +651,148 @@ void TestDuvuvCorrections::handJuryTheChiefLacks()
     FakeChief chief(1);
     QVERIFY(fx->meet(chief));
     QVERIFY(fx->correction(anna, 3, 150) > 0);
-    fx->prompts->queueAnswer(answer);
-    QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280}))));
-    QTRY_COMPARE(fx->prompts->prompts.size(), 1);
-    QVERIFY(fx->prompts->prompts.first().text.startsWith(
-        QStringLiteral("Die Wertung von Kampfgericht <b>3</b> für Starter <b>101</b>")));
+    const QStringList lacking = deliverAnswering(chief, sheetOf(101, "Anna Berg", {300, 280}), answer);
+    QVERIFY2(lacking.isEmpty(), qPrintable(lacking.join(QLatin1Char('\n'))));
+    QTRY_COMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), (QList<int>{300, 280, 0}));
+
+    const QStringList asked = deliverAnswering(chief, sheetOf(101, "Anna Berg", {300, 280, 290}), answer);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>3</b> für Starter <b>101</b>")),
+             qPrintable(asked.first()));
     QTRY_COMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), inForce);
     QVERIFY(chiefBelief(chief).value(101));
+}
+
+void TestDuvuvCorrections::yesTakesWhatTheCopyHolds_data()
+{
+    QTest::addColumn<bool>("restarted");      // the copy held by an earlier run, naming every hand jury
+    QTest::addColumn<QString>("copy");        // the Chief's copy (annaAs())
+    QTest::addColumn<QString>("newer");       // the Chief's newer copy, arriving while the box is open
+    QTest::addColumn<int>("answer");          // to every box
+    QTest::addColumn<QStringList>("named");   // the juries each box names, in order
+    QTest::addColumn<QStringList>("read");    // the juries in force then, read back
+    QTest::addColumn<int>("deduction");       // the start's total deduction, hundredths
+    QTest::addColumn<bool>("fed");            // the displays get the start's new result
+
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    // Juries 1 and 2 typed by hand: difficulty 1,50 and 1,60, no execution
+    // fault, no tactical points (a total deduction of 1,55). The Chief's
+    // juries: difficulty 1,20, the execution given, tactical 0,50.
+    const QStringList hand = {QStringLiteral("1 Hand 150"), QStringLiteral("2 Hand 160")};
+    const QStringList both = {QStringLiteral("1, 2")};
+    const QStringList one = {QStringLiteral("1")};
+    QTest::newRow("Ja, the copy holds every hand jury")
+        << false << "310 320" << "" << yes << both << QStringList{"1 Chief 310", "2 Chief 320"} << 385 << true;
+    QTest::newRow("Ja, the copy holds fewer")
+        << false << "310" << "" << yes << one << QStringList{"1 Chief 310", "2 Hand 160"} << 270 << true;
+    QTest::newRow("Ja, the copy holds more")
+        << false << "310 320 330" << "" << yes << both
+        << QStringList{"1 Chief 310", "2 Chief 320", "3 Chief 330"} << 390 << true;
+    QTest::newRow("Ja, a newer copy holding fewer while the box is open")
+        << false << "310 320" << "311" << yes << both << QStringList{"1 Chief 311", "2 Hand 160"} << 270 << true;
+    QTest::newRow("Nein, the copy holds every hand jury")
+        << false << "310 320" << "" << no << both << hand << 155 << false;
+    QTest::newRow("Nein, the copy holds fewer") << false << "310" << "" << no << one << hand << 155 << false;
+    QTest::newRow("Nein, the copy holds more")
+        << false << "310 320 330" << "" << no << both << (hand + QStringList{"3 Chief 330"}) << 237 << true;
+    QTest::newRow("Nein, a newer copy holding fewer while the box is open")
+        << false << "310 320" << "311" << no << (both + one) << hand << 155 << false;
+    QTest::newRow("after a restart, Ja, the copy holds fewer")
+        << true << "310" << "" << yes << one << QStringList{"1 Chief 310", "2 Hand 160"} << 270 << false;
+    QTest::newRow("after a restart, Nein, the copy holds fewer")
+        << true << "310" << "" << no << one << hand << 155 << false;
+}
+
+// Juries 1 and 2 of start 101 typed by hand; then the Chief sends 101 with
+// other judgements: of both juries, of jury 1 only, or of all three. The box
+// names only the hand juries the copy holds a judgement of; "Ja" replaces
+// those by the Chief's, and a hand jury the copy holds none of stays in
+// force as typed, also when a newer copy without it arrives while a box
+// naming it is open; "Nein" keeps every hand jury, beside a jury only the
+// Chief has. The same holds for a copy an earlier run held for the question
+// naming every hand jury, asked again when the office starts again. Read
+// back through a connection of its own: the juries in force, no question
+// left in the file, the result of the results list and of the displays'
+// list, and the displays given the new result.
+void TestDuvuvCorrections::yesTakesWhatTheCopyHolds()
+{
+    QFETCH(bool, restarted);
+    QFETCH(QString, copy);
+    QFETCH(QString, newer);
+    QFETCH(int, answer);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, read);
+    QFETCH(int, deduction);
+    QFETCH(bool, fed);
+
+    FakeChief chief(1);
+    FakeDisplay display(1);
+    fx->engine->setTimeScale(linkScale, 1);
+    chief.script.results = {{101, 1000}};
+    QVERIFY(fx->link(chief));
+    QVERIFY(fx->meet(display));
+    QVERIFY(fx->correction(anna, 1, 150) > 0);
+    QVERIFY(fx->correction(anna, 2, 160) > 0);
+    const QString path = fx->office.db.fileName;
+    const FakeChief::Sheet sent = annaAs(copy, {});
+
+    QStringList asked;
+    if (restarted) {
+        // As an earlier run held it: naming both hand juries.
+        QVERIFY(fx->office.db.keepHeldCopy(heldCopy(sent, {1, 2})));
+        fx->restartEngine();
+        fx->prompts->queueAnswer(answer);
+        QVERIFY(fx->engine->startNetwork());
+        QTRY_VERIFY_WITH_TIMEOUT(fx->count("chiefkopie", QStringLiteral("Kampfgerichte <> ''")) == 0, 10000);
+        QVERIFY(boxesHadTheirChance());
+        for (const UserPrompt& prompt : qAsConst(fx->prompts->prompts)) {
+            if (prompt.kind == UserPrompt::Question)
+                asked << prompt.text;
+        }
+    } else {
+        const PromptQueue* boxes = fx->engine->findChild<PromptQueue*>();
+        QVERIFY(boxes);
+        bool newerTaken = newer.isEmpty();
+        const UserPromptHandler previous = setUserPromptHandler([&](const UserPrompt& prompt) {
+            UserAnswer given = defaultAnswer(prompt);
+            if (prompt.kind != UserPrompt::Question)
+                return given;
+            asked << prompt.text;
+            if (asked.size() == 1 && !newer.isEmpty())
+                newerTaken = fx->delivered(chief, chief.sendSheet(annaAs(newer, {})));
+            given.button = answer;
+            return given;
+        });
+        const bool delivered = fx->delivered(chief, chief.sendSheet(sent));
+        // The office posts a question before its Chief has the
+        // acknowledgement; the queue is done once it waits for nothing and
+        // shows nothing.
+        const bool done = QTest::qWaitFor([boxes] { return boxes->waiting() == 0 && !boxes->isShowing(); }, 10000);
+        setUserPromptHandler(previous);
+        QVERIFY(delivered && done && newerTaken);
+        QVERIFY(chiefBelief(chief).value(101));
+    }
+    QCOMPARE(asked.size(), named.size());
+    for (int i = 0; i < named.size(); ++i) {
+        QVERIFY2(asked.at(i).startsWith(
+                     QStringLiteral("Die Wertung von Kampfgericht <b>%1</b> für Starter <b>101</b>").arg(named.at(i))),
+                 qPrintable(asked.at(i)));
+    }
+
+    FileView file(path);
+    QVERIFY(file.opened);
+    QTRY_COMPARE(juriesRead(file.db, anna, fx->office.competition), read);
+    QCOMPARE(file.db.count("chiefkopie", "WHERE Kampfgerichte <> ''"), 0);
+    const ACStartResultlist list(&file.db, nullptr, fx->office.competition, -1);
+    const ACStartResult* entry = listed(list, 101);
+    QVERIFY(entry);
+    QCOMPARE(entry->state, int(JudgementFinal));
+    QCOMPARE(entry->declared - entry->result, deduction);
+    const int inFile = displayedInFile(file.db, fx->office.competition, 101);
+    QCOMPARE(inFile, entry->result);
+    if (fed)
+        QTRY_COMPARE(displayed(display, 101), inFile);
 }
 
 QStringList TestDuvuvCorrections::deliverAnswering(FakeChief& chief, const FakeChief::Sheet& copy, int answer)
