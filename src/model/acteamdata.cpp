@@ -141,6 +141,49 @@ bool ACTeamData::readsBackAs(const QList<int>& riders, const QList<int>& substit
     return QSet<int>(held.begin(), held.end()) == QSet<int>(given.begin(), given.end());
 }
 
+ACTeamData::Identity ACTeamData::identity(const TeamDataBase& given, const TeamDataBase& known)
+{
+    if (given.ID > 0 && given.ID == known.ID)
+        return Identity::Row;
+    const auto athletes = [](const TeamDataBase& team) {
+        QSet<int> out;
+        for (const QList<int>* list : {&team.regulars, &team.substitutes}) {
+            for (int id : *list) {
+                if (id > 0)
+                    out.insert(id);
+            }
+        }
+        return out;
+    };
+    const QSet<int> knownAthletes = athletes(known);
+    const int shared = int(QSet<int>(knownAthletes).intersect(athletes(given)).size());
+    const QString givenName = given.Name.simplified();
+    if (given.ID > 0 && known.ID > 0 && shared > 0 && !givenName.isEmpty()
+        && givenName.compare(known.Name.simplified(), Qt::CaseInsensitive) == 0)
+        return Identity::Name;
+    if (2 * shared > int(knownAthletes.size()))
+        return Identity::Athletes;
+    return Identity::None;
+}
+
+int ACTeamData::knownBest(const QList<Identity>& identities)
+{
+    int best = -1;
+    bool tied = false;
+    for (int i = 0; i < identities.size(); ++i) {
+        const Identity identity = identities.at(i);
+        if (identity == Identity::None)
+            continue;
+        if (best < 0 || identity > identities.at(best)) {
+            best = i;
+            tied = false;
+        } else if (identity == identities.at(best)) {
+            tied = true;
+        }
+    }
+    return tied ? -2 : best;
+}
+
 ACTeamData ACTeamData::withLineUp(const ACTeamData& stored, const ACTeamData& lineUp)
 {
     ACTeamData team = stored;

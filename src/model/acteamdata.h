@@ -4,7 +4,7 @@
 // athletes it reads back with it, is decided here for every read and store
 // of an entry, and so is which stored team is the same as a team or similar
 // to it (SimilarTeams answers that for many teams as the walk of the list
-// answers it).
+// answers it), and whether a team is a known team (identity()).
 #pragma once
 
 #include "core/jorvdblist.h"
@@ -77,6 +77,22 @@ public:
     // as an entry without stored team reads back: no number, no
     // substitutes nor e-mail address, named after the entry.
     void leaveStored(const QString& entryName);
+
+    // Whether a team (given, as an entry reads back with it) is the known
+    // team, and how surely: Row when both name the same stored team row;
+    // else Name when both name stored team rows of the same name (spaces
+    // and case aside) and share an athlete; else Athletes when more than
+    // half of the known team's athletes (regulars and substitutes) are
+    // among the given team's; otherwise None. Clubs say nothing: every
+    // start community is stored under the same placeholder club, and a club
+    // may have several teams. Discipline, gender and age class are the
+    // caller's to compare.
+    enum class Identity { None, Athletes, Name, Row };
+    static Identity identity(const TeamDataBase& given, const TeamDataBase& known);
+    // Of the identities of several teams with one known team, the position
+    // of the one known best; -1 when none is known, -2 when two or more are
+    // known equally well (none of them can be told to be it).
+    static int knownBest(const QList<Identity>& identities);
 
     // The athletes-and-team half of the conversions of an entry to and from
     // its plain record.

@@ -11,6 +11,7 @@
 #include "import/meldeexporter.h"
 #include "frame/importformat.h"
 #include "import/meldeimportdialog.h"
+#include "model/athlete.h"
 #include "model/club.h"
 #include "model/competition.h"
 #include "model/rorezarivivezedb.h"
@@ -24,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -61,21 +63,25 @@ QString pointsText(int hundredths)
     return QString::fromLatin1(formatPoints(hundredths));
 }
 
-// Whether the imported record is a new version of the target: same gender,
-// discipline and age class and, by discipline, the same first athlete
-// (singles), the same two athletes in order (pairs) or the same club
-// (teams).
-bool matchesTarget(const Starter_t& imported, const Starter_t& target)
+// How surely the imported record is a new version of the target: not at
+// all unless gender, discipline and age class are the same; then, by
+// discipline, by the same first athlete (singles), the same two athletes in
+// order (pairs), or as the same team (teams: ACTeamData::identity(), its
+// team row, the row's name or most of its athletes; never the club, which
+// every start community shares, as the teams of one club do).
+ACTeamData::Identity identityWithTarget(const Starter_t& imported, const ACTeamData& importedTeam,
+                                        const Starter_t& target, const ACTeamData& targetTeam)
 {
+    using Identity = ACTeamData::Identity;
     if (imported.m_w != target.m_w || imported.Diszi != target.Diszi || imported.AK != target.AK)
-        return false;
+        return Identity::None;
     switch (target.Diszi) {
     case 1:
-        return imported.s0 == target.s0;
+        return imported.s0 == target.s0 ? Identity::Athletes : Identity::None;
     case 2:
-        return imported.s0 == target.s0 && imported.s1 == target.s1;
+        return imported.s0 == target.s0 && imported.s1 == target.s1 ? Identity::Athletes : Identity::None;
     default:
-        return target.Diszi > 2 && imported.Verein == target.Verein;
+        return target.Diszi > 2 ? ACTeamData::identity(importedTeam, targetTeam) : Identity::None;
     }
 }
 
@@ -335,6 +341,13 @@ void EntriesImportExport::importLastChange()
 
     if (clubFilterShown())
         parts.sheetList->setSingleVerein(0);
+    // The stored teams: one the import adds for a row it adds is the
+    // import's too.
+    QSet<int> teamsBefore;
+    JorvDBList<ACTeamData> teams;
+    const bool teamsKnown = db->getTeams(teams, nullptr);
+    for (const ACTeamData& team : qAsConst(teams))
+        teamsBefore.insert(team.ID);
     MeldeImportDialog engine(false);
     // A stored sheet the file gives with another line-up takes it only
     // when it is the target.
@@ -345,57 +358,121 @@ void EntriesImportExport::importLastChange()
         parts.clubSelector->blockSignals(selectorBlocked);
 
     if (ok) {
-        bool changed = false;
-        Starter_t current = target;
-        // The target the import gave the file's line-up in place is
-        // changed; later matches compare with it as it is stored now (one
-        // the file would not give decides none: the rows stay as they are).
+        // The target the import gave the file's line-up in place is changed,
+        // and the file's entry of its riders and exercises is its entry: no
+        // other entry of the file is.
         const int inPlace = engine.changedIds.indexOf(target.ID);
-        bool currentRead = true;
-        if (inPlace >= 0) {
-            changed = true;
-            current = emptyStarter();
-            currentRead = db->getStarterById(current, target.ID);
-        }
+        bool changed = inPlace >= 0;
         // The rows the import added come in ticked; only ticked rows count,
-        // so that a current row is never taken for an imported one.
-        for (int id : currentRead ? parts.sheetList->selectedIds(true) : QList<int>()) {
-            if (id == target.ID)
-                continue;
-            Starter_t candidate = emptyStarter();
-            if (!db->getStarterById(candidate, id))
-                continue;
-            if (matchesTarget(candidate, current)) {
-                bool replace = true;
-                if (current.aufgestellt != 0 && current.aufgestellt < candidate.aufgestellt) {
-                    const QString raised
-                        = text("Die aufgestellten Punkte wurden von <b>%1</b> auf <b>%2 erhöht!</b><br><br>Für <b>Welt- "
-                             "und Europameisterschaften</b> ist dies nicht zulässig!<br>In einigen Ländern (z.B. "
-                             "Deutschland) ist dies lt. <b>nationaler Regelungen</b> für Meisterschaften ebenfalls "
-                             "nicht zulässig!<br><br>Wollen Sie den Wertungsbogen ändern?<br>")
-                              .arg(pointsText(current.aufgestellt), pointsText(candidate.aufgestellt));
-                    replace = askYesNo(parts.window ? parts.window->windowTitle() : QString(), raised, 3, false,
-                                       parts.window);
-                }
-                if (replace) {
-                    Starter_t replacement = candidate;
-                    replacement.ID = target.ID;
-                    replacement.StartNr = target.StartNr;
-                    if (db->updateStarter(replacement)) {
-                        changed = true;
-                        current = replacement;
-                    }
-                }
+        // so that a current row is never taken for an imported one. They
+        // and the target as they are stored now, as one state of the file;
+        // one the file would not give decides none: the rows stay as they
+        // are.
+        struct Added
+        {
+            Starter_t record;
+            ACCompetitorData entry;
+        };
+        QList<Added> added;
+        ACCompetitorData targetEntry;
+        const FileRead read = db->read([&] {
+            // A target deleted meanwhile is known by none.
+            db->getACCompetitorById(targetEntry, target.ID);
+            for (int id : parts.sheetList->selectedIds(true)) {
+                if (id == target.ID)
+                    continue;
+                Added row{emptyStarter(), ACCompetitorData()};
+                if (!db->getStarterById(row.record, id) || !db->getACCompetitorById(row.entry, id))
+                    continue;
+                added.append(row);
             }
-            db->deleteStarter(id);
+            return true;
+        });
+        if (!read.read())
+            added.clear();
+        // The one added row known best as the target; none when two or more
+        // are known equally well.
+        QList<ACTeamData::Identity> identities;
+        for (const Added& row : qAsConst(added))
+            identities << identityWithTarget(row.record, row.entry.team, target, targetEntry.team);
+        const int chosen = inPlace < 0 && read.read() ? ACTeamData::knownBest(identities) : -1;
+        if (chosen >= 0) {
+            const Starter_t& candidate = added.at(chosen).record;
+            bool replace = true;
+            if (target.aufgestellt != 0 && target.aufgestellt < candidate.aufgestellt) {
+                const QString raised
+                    = text("Die aufgestellten Punkte wurden von <b>%1</b> auf <b>%2 erhöht!</b><br><br>Für <b>Welt- "
+                         "und Europameisterschaften</b> ist dies nicht zulässig!<br>In einigen Ländern (z.B. "
+                         "Deutschland) ist dies lt. <b>nationaler Regelungen</b> für Meisterschaften ebenfalls "
+                         "nicht zulässig!<br><br>Wollen Sie den Wertungsbogen ändern?<br>")
+                          .arg(pointsText(target.aufgestellt), pointsText(candidate.aufgestellt));
+                replace = askYesNo(parts.window ? parts.window->windowTitle() : QString(), raised, 3, false,
+                                   parts.window);
+            }
+            if (replace) {
+                Starter_t replacement = candidate;
+                replacement.ID = target.ID;
+                replacement.StartNr = target.StartNr;
+                changed = db->updateStarter(replacement);
+            }
         }
+        // Every added row goes, taken or not, and a team the import added
+        // for it that no entry names (the target names the one it took):
+        // the import leaves nothing behind.
+        const int takenTeam = changed && chosen >= 0 ? added.at(chosen).record.teamID : 0;
+        for (const Added& row : qAsConst(added)) {
+            if (!db->deleteStarter(row.record.ID))
+                continue;
+            const int team = row.record.teamID;
+            if (teamsKnown && team > 0 && team != takenTeam && !teamsBefore.contains(team))
+                db->deleteTeam(team);
+        }
+
+        QString told;
         if (inPlace >= 0)
-            inform(text("Der Wertungsbogen <b>%1</b> wurde geändert: die Besetzung der Meldung wurde "
+            told = text("Der Wertungsbogen <b>%1</b> wurde geändert: die Besetzung der Meldung wurde "
                         "übernommen.<br><br>%2")
-                       .arg(isolatedNameHtml(QString::fromUtf8(target.WbName)), engine.lineUpWords.value(inPlace)));
-        else if (!changed)
+                       .arg(isolatedNameHtml(QString::fromUtf8(target.WbName)), engine.lineUpWords.value(inPlace));
+        if (!read.read()) {
+            told += (told.isEmpty() ? QString() : QStringLiteral("<br><br>"))
+                    + text("Die Wertungsbögen können nicht gelesen werden: ") + read.reason.toHtmlEscaped();
+        } else if (chosen == -2) {
+            // Each entry that could be the target with its athletes, as the
+            // file gave them.
+            const ACTeamData::Identity best = *std::max_element(identities.cbegin(), identities.cend());
+            QList<const ACCompetitorData*> tied;
+            QList<int> athletes;
+            for (int i = 0; i < added.size(); ++i) {
+                if (identities.at(i) != best)
+                    continue;
+                tied << &added.at(i).entry;
+                athletes << tied.last()->team.regulars << tied.last()->team.substitutes;
+            }
+            QHash<int, Athlete> persons;
+            if (!db->read([&] { return Athlete::getByIds(db, athletes, persons); }).read())
+                persons.clear();
+            QStringList items;
+            for (const ACCompetitorData* entry : qAsConst(tied)) {
+                QStringList names;
+                for (int id : entry->team.regulars + entry->team.substitutes) {
+                    const auto person = persons.constFind(id);
+                    if (person != persons.constEnd())
+                        names << isolatedNameHtml(person->displayName());
+                }
+                items << isolatedNameHtml(entry->WbName)
+                             + (names.isEmpty() ? QString() : QStringLiteral(": ") + names.join(QStringLiteral(", ")));
+            }
+            told = text("Der Wertungsbogen <b>%1</b> wurde nicht geändert: Die Meldung enthält mehrere "
+                        "Wertungsbögen, die dieser Starter sein können, und keiner davon ist es eindeutig:"
+                        "<ul><li>%2</li></ul>")
+                       .arg(isolatedNameHtml(QString::fromUtf8(target.WbName)),
+                            items.join(QStringLiteral("</li><li>")));
+        } else if (!changed) {
             inform(text("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."),
                    QStringLiteral("Velto-Qt"));
+        }
+        if (!told.isEmpty())
+            inform(told);
         openSheetEditor(db, parts.reglement, target.ID, false, parts.handwertung && parts.handwertung->isChecked());
     }
     if (clubFilterShown())

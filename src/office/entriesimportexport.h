@@ -1,9 +1,11 @@
 // The import and export commands of the entries window: the clubs' entry
 // files imported with the questions about changed sheets and a confirmation
 // mail to the entering clubs, one sheet replaced by its late change from a
-// file (that sheet alone: a line-up the file gives it is taken in place and
-// named, no other stored sheet changes), and the chosen sheets written as an
-// entries XML file.
+// file (that sheet alone, and only by its own entry: a line-up the file gives
+// it is taken in place and named, no other stored sheet changes, an entry of
+// another team never changes it, and when the file holds several entries
+// none of which can be told to be the sheet, it stays and a box says so),
+// and the chosen sheets written as an entries XML file.
 //
 // The object works on the parts of the window it is given and keeps what
 // lasts between the window's imports: its import engine and the clubs an

@@ -52,6 +52,10 @@ private slots:
     void sameRegulars();
     void readsBackAs_data();
     void readsBackAs();
+    void identity_data();
+    void identity();
+    void knownBest_data();
+    void knownBest();
     void withLineUp_data();
     void withLineUp();
     void equality_data();
@@ -288,6 +292,79 @@ void TestACTeamData::readsBackAs()
     QFETCH(QList<int>, substitutes);
     QFETCH(bool, same);
     QCOMPARE(ACTeamData::readsBackAs(riders, substitutes, makeTeam(4, {1, 2, 3, 4}, {5, 6})), same);
+}
+
+using Identity = ACTeamData::Identity;
+
+void TestACTeamData::identity_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("regulars");
+    QTest::addColumn<QList<int>>("substitutes");
+    QTest::addColumn<int>("identity");
+    // Known: the stored team 7 "Vierer A1" of regulars 1, 2, 3, 4 and
+    // substitute 5 (five athletes).
+    const QList<int> none;
+    QTest::newRow("its row, other athletes") << 7 << "Vierer X" << QList<int>{11, 12, 13, 14} << none
+                                            << int(Identity::Row);
+    QTest::newRow("its row's name, one athlete") << 9 << " vierer  a1 " << QList<int>{1, 12, 13, 14} << none
+                                                << int(Identity::Name);
+    QTest::newRow("its row's name, no athlete") << 9 << "Vierer A1" << QList<int>{11, 12, 13, 14} << none
+                                               << int(Identity::None);
+    QTest::newRow("its name without a row of its own") << 0 << "Vierer A1" << QList<int>{1, 12, 13, 14} << none
+                                                      << int(Identity::None);
+    QTest::newRow("three of its five athletes") << 0 << "Vierer B" << QList<int>{1, 2, 13, 14} << QList<int>{5}
+                                               << int(Identity::Athletes);
+    QTest::newRow("two of its five athletes") << 9 << "Vierer B" << QList<int>{1, 2, 13, 14} << QList<int>{15}
+                                             << int(Identity::None);
+    QTest::newRow("another team, empty places") << 9 << "Vierer B" << QList<int>{0, 0, 13, 14} << QList<int>{0}
+                                               << int(Identity::None);
+}
+
+// A team is known by its row, else by its row's name with an athlete of
+// it, else by most of its athletes; never by a club.
+void TestACTeamData::identity()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(QList<int>, regulars);
+    QFETCH(QList<int>, substitutes);
+    QFETCH(int, identity);
+    ACTeamData known = makeTeam(4, {1, 2, 3, 4}, {5});
+    known.ID = 7;
+    known.setName(QStringLiteral("Vierer A1"));
+    ACTeamData given = makeTeam(4, regulars, substitutes);
+    given.ID = id;
+    given.Name = name;
+    QCOMPARE(int(ACTeamData::identity(given, known)), identity);
+}
+
+void TestACTeamData::knownBest_data()
+{
+    QTest::addColumn<QList<int>>("identities");
+    QTest::addColumn<int>("best");
+    const int none = int(Identity::None);
+    const int athletes = int(Identity::Athletes);
+    const int name = int(Identity::Name);
+    const int row = int(Identity::Row);
+    QTest::newRow("none at all") << QList<int>{} << -1;
+    QTest::newRow("none known") << QList<int>{none, none} << -1;
+    QTest::newRow("one known") << QList<int>{none, athletes} << 1;
+    QTest::newRow("the best of several") << QList<int>{athletes, row, name} << 1;
+    QTest::newRow("two known equally") << QList<int>{name, none, name} << -2;
+    QTest::newRow("two below the best") << QList<int>{athletes, row, athletes} << 1;
+    QTest::newRow("two equally above another") << QList<int>{athletes, name, name} << -2;
+}
+
+void TestACTeamData::knownBest()
+{
+    QFETCH(QList<int>, identities);
+    QFETCH(int, best);
+    QList<Identity> given;
+    for (int identity : identities)
+        given << Identity(identity);
+    QCOMPARE(ACTeamData::knownBest(given), best);
 }
 
 void TestACTeamData::withLineUp_data()

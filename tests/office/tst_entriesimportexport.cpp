@@ -3,14 +3,16 @@
 // sheets found and replaced on request, clubs without address asked about,
 // the confirmation mail, the late change of one sheet by its discipline's
 // matching rules (and, through the program's own import of a corrected
-// file, of that sheet alone), and the export of the readable sheets, also
-// of a file another program holds or reads.
+// file, of that sheet alone, by its own entry of the file alone: a team
+// known as itself, never by its club), and the export of the readable
+// sheets, also of a file another program holds or reads.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "entriesfixture.h"
 #include "frame/acsheetlisting.h"
 #include "frame/dateidialog.h"
 #include "frame/editoropeners.h"
+#include "frame/importformat.h"
 #include "frame/jorvdialog.h"
 #include "import/meldeexporter.h"
 #include "import/meldeimportdialog.h"
@@ -80,11 +82,12 @@ QString points(int hundredths)
 // of its club.
 using Riders = PersonsByName;
 
-// A sheet of a club's entries file: its name (a team's also its team's),
-// its riders and substitutes of the club as the file names persons, its
-// exercises and declared points.
+// A sheet of a club's entries file: its name (a team's also its team's,
+// unless a team name is given), its riders and substitutes, each of its
+// club, as the file names persons, its exercises and declared points.
 QByteArray sheetXml(const QString& name, const Riders& riders, const QStringList& regulars,
-                    const QStringList& substitutes, const QStringList& exercises, const QByteArray& points)
+                    const QStringList& substitutes, const QStringList& exercises, const QByteArray& points,
+                    const QString& teamName = QString())
 {
     const QByteArray club = riders.clubOf.value(regulars.value(0)).toUtf8();
     QByteArray athletes;
@@ -95,13 +98,15 @@ QByteArray sheetXml(const QString& name, const Riders& riders, const QStringList
                         + "</Vorname><Nachname>Rad</Nachname><Lizenznummer>10012345678</Lizenznummer>"
                           "<Nation>GER</Nation><Jahrgang>1990</Jahrgang><Geb Tag=\"1\" Monat=\"3\"/>"
                           "<Geschlecht>w</Geschlecht><Verein>"
-                        + club + "</Verein></" + tag + ">";
+                        + riders.clubOf.value(rider).toUtf8() + "</Verein></" + tag + ">";
     }
     QByteArray figures;
     for (int i = 0; i < exercises.size(); ++i)
         figures += "<Uebung><LaufendeNummer>" + QByteArray::number(i + 1) + "</LaufendeNummer><Uebungsnummer>"
                    + exercises.at(i).toUtf8() + "</Uebungsnummer></Uebung>";
-    const QByteArray team = regulars.size() > 1 ? "<TeamName>" + name.toUtf8() + "</TeamName>" : QByteArray();
+    const QByteArray team = regulars.size() > 1
+                                ? "<TeamName>" + (teamName.isEmpty() ? name : teamName).toUtf8() + "</TeamName>"
+                                : QByteArray();
     return "<Starter><Kopfdaten><AK>E</AK><Geschlecht>w</Geschlecht>" + team + "<WBName>" + name.toUtf8()
            + "</WBName><Verein>" + club + "</Verein>" + athletes + "</Kopfdaten><Wertungsbogen>" + figures
            + "<Aufgestellt>" + points + "</Aufgestellt></Wertungsbogen></Starter>";
@@ -161,6 +166,8 @@ private slots:
     void officesOwnImport();
     void changedSheetReplaced_data();
     void changedSheetReplaced();
+    void changedTeamPairedWithItsOwnSheet_data();
+    void changedTeamPairedWithItsOwnSheet();
     void clubWithoutAddress_data();
     void clubWithoutAddress();
     void confirmationMail();
@@ -176,6 +183,8 @@ private slots:
     void lastChangeRaisedPoints();
     void lastChangeOfTheChosenSheetOnly_data();
     void lastChangeOfTheChosenSheetOnly();
+    void lastChangeByTheChosenTeamsOwnEntry_data();
+    void lastChangeByTheChosenTeamsOwnEntry();
 
     void exportReadableSheets();
     void exportFailure_data();
@@ -464,6 +473,51 @@ void TestEntriesImportExport::changedSheetReplaced()
     }
 }
 
+void TestEntriesImportExport::changedTeamPairedWithItsOwnSheet_data()
+{
+    QTest::addColumn<bool>("startCommunities"); // both teams stored under the placeholder club
+    QTest::newRow("two start communities") << true;
+    QTest::newRow("two teams of one club") << false;
+}
+
+// The import of a team with one rider changed asks to replace that team's
+// sheet, not the other team's of the same club: Yes leaves the other sheet
+// as it was.
+void TestEntriesImportExport::changedTeamPairedWithItsOwnSheet()
+{
+    QFETCH(bool, startCommunities);
+
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int stored = startCommunities ? -1 : club;
+    QList<int> athletes;
+    for (const char* name : {"Abel", "Bauer", "Claus", "Dorn", "Eck", "Fink", "Graf", "Hahn", "Ilg"})
+        athletes << office->athlete(QStringLiteral("Anna"), QString::fromLatin1(name), club);
+    const int first = office->entry(QStringLiteral("Vierer 1"), stored, 4, athletes.mid(0, 4), 8000);
+    const int second = office->entry(QStringLiteral("Vierer 2"), stored, 4, athletes.mid(4, 4), 8000);
+    const QList<int> changed = {athletes.at(4), athletes.at(5), athletes.at(6), athletes.at(8)};
+    makeCommands(false);
+    importWrites([this, stored, changed](MeldeListeDB*) {
+        office->entry(QStringLiteral("Vierer 2"), stored, 4, changed, 8000);
+    });
+    PromptRecorder user;
+    user.queueAnswer(Yes);
+    commands->import();
+
+    QCOMPARE(user.prompts.size(), 1);
+    QCOMPARE(user.prompts.first().text,
+             QStringLiteral("Die Meldung scheint eine Änderung für den Starter <b>\u2068Vierer 2\u2069</b> zu "
+                            "enthalten.<br><br>Mit geänderten <ul><li>Sportler</li></ul><br><br>Wollen Sie den "
+                            "alten Bogen <b>ersetzen?</b>"));
+    JorvDBList<ACCompetitorData> all;
+    QVERIFY(office->db.getACCompetitors(all, nullptr, 0));
+    QCOMPARE(all.size(), 2);
+    ACCompetitorData read;
+    QVERIFY(office->db.getACCompetitorById(read, first));
+    QCOMPARE(read.team.regulars, athletes.mid(0, 4));
+    QVERIFY(office->db.getACCompetitorById(read, second));
+    QCOMPARE(read.team.regulars, changed);
+}
+
 void TestEntriesImportExport::clubWithoutAddress_data()
 {
     QTest::addColumn<QString>("email");
@@ -630,13 +684,16 @@ void TestEntriesImportExport::lastChangeMatches_data()
     QTest::addColumn<int>("discipline");
     QTest::addColumn<bool>("sameOrder");
     QTest::addColumn<bool>("sameClub");
+    QTest::addColumn<bool>("sameRiders");
     QTest::addColumn<bool>("matches");
 
-    QTest::newRow("1er, same first athlete") << 1 << true << true << true;
-    QTest::newRow("2er, both in order") << 2 << true << true << true;
-    QTest::newRow("2er, other pair") << 2 << false << true << false;
-    QTest::newRow("4er, same club") << 4 << false << true << true;
-    QTest::newRow("4er, other club") << 4 << true << false << false;
+    QTest::newRow("1er, same first athlete") << 1 << true << true << true << true;
+    QTest::newRow("2er, both in order") << 2 << true << true << true << true;
+    QTest::newRow("2er, other pair") << 2 << false << true << true << false;
+    QTest::newRow("4er, same club") << 4 << false << true << true << true;
+    // A team is known by its athletes, not by the club it starts for.
+    QTest::newRow("4er, its riders for another club") << 4 << true << false << true << true;
+    QTest::newRow("4er, another team of the club") << 4 << true << true << false << false;
 }
 
 void TestEntriesImportExport::lastChangeMatches()
@@ -644,15 +701,17 @@ void TestEntriesImportExport::lastChangeMatches()
     QFETCH(int, discipline);
     QFETCH(bool, sameOrder);
     QFETCH(bool, sameClub);
+    QFETCH(bool, sameRiders);
     QFETCH(bool, matches);
 
     const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
     const int other = clubWithEmail(QStringLiteral("RSV Nord"), QStringLiteral("info@nord.de"));
     QList<int> athletes;
-    for (const char* name : { "Abel", "Bauer", "Claus", "Dorn" })
+    for (const char* name : { "Abel", "Bauer", "Claus", "Dorn", "Eck", "Fink", "Graf", "Hahn" })
         athletes << office->athlete(QStringLiteral("Anna"), QString::fromLatin1(name), club);
-    const QList<int> team = athletes.mid(0, discipline == 4 ? 4 : discipline);
-    QList<int> changed = team;
+    const int size = discipline == 4 ? 4 : discipline;
+    const QList<int> team = athletes.mid(0, size);
+    QList<int> changed = sameRiders ? team : athletes.mid(4, size);
     if (!sameOrder)
         std::reverse(changed.begin(), changed.end());
     const int target = office->entry(QStringLiteral("Team"), club, discipline, team, 0, 7, 0, { "1001" });
@@ -898,6 +957,283 @@ void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly()
     } else {
         QCOMPARE(teamsAfter, teamsBefore);
     }
+}
+
+void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("changes"); // the file's changes against the stored sheets
+    QTest::addColumn<int>("answer");          // to every question of the import; 0: its default
+    QTest::addColumn<bool>("takes");          // the chosen sheet reads back with its change of the file
+    QTest::addColumn<QString>("box");         // "line-up", "none found", "ambiguous", none
+
+    struct Row
+    {
+        const char* chosen;
+        QStringList changes;
+        bool takes;
+        const char* box;
+    };
+    const QList<Row> rows = {
+        // A start community: its own substitute, in place; another team's
+        // entry never changes it, with or without its own change.
+        {"SG AB", {"AB substitute"}, true, "line-up"},
+        {"SG AB", {"A2 rider"}, false, "none found"},
+        {"SG AB", {"CD rider"}, false, "none found"},
+        {"SG AB", {"AB substitute", "CD rider"}, true, "line-up"},
+        // A team of one club: its own rider, as a new row of its team.
+        {"A1", {"A1 rider"}, true, ""},
+        {"A1", {"A2 rider"}, false, "none found"},
+        {"A1", {"CD rider"}, false, "none found"},
+        {"A1", {"A2 rider", "A1 rider"}, true, ""},
+        // Two entries of the file that could both be the team.
+        {"A1", {"A1 rider", "A1 other rider"}, false, "ambiguous"},
+        // A single and a pair by their riders.
+        {"single", {"single exercises"}, true, ""},
+        {"single", {"A2 rider"}, false, "none found"},
+        {"single", {"CD rider", "single exercises"}, true, ""},
+        {"pair", {"pair exercises"}, true, ""},
+        {"pair", {"A2 rider", "pair exercises"}, true, ""},
+        // Another start community's changed entry, stored beside its sheet
+        // of another name on "Ja", never takes the chosen one's place.
+        {"SG CD", {"AB renamed", "AB substitute"}, false, "none found"},
+    };
+    const char* said[3] = {"Ja", "Nein", "default"};
+    const int answers[3] = {Yes, No, 0};
+    for (const Row& row : rows) {
+        for (int a = 0; a < 3; ++a)
+            QTest::addRow("%s, %s, %s", row.chosen, qPrintable(row.changes.join(QLatin1String(" + "))), said[a])
+                << QString::fromLatin1(row.chosen) << row.changes << answers[a] << row.takes
+                << QString::fromLatin1(row.box);
+    }
+}
+
+// "Änderung importieren" of a club's corrected file through the program's
+// import (file dialog, reader, quiet engine) among two start communities
+// ("Vierer AB" of RV Alpha and RV Beta, "Vierer CD" of RV Gamma and RV
+// Delta, both stored under the placeholder club), two teams of RV Alpha
+// ("Vierer A1", "Vierer A2"), a single and a pair, stored as the import of
+// the club's first file stored them. Only the chosen sheet changes, and
+// only by its own entry of the file: another team's entry, of its club or
+// another start community, never does, and the rows and teams the import
+// added for it are gone; when two entries could both be the chosen team,
+// nothing changes and the box names them. Every other sheet and team reads
+// back as before through the program's connection and another.
+void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, changes);
+    QFETCH(int, answer);
+    QFETCH(bool, takes);
+    QFETCH(QString, box);
+
+    ReglementDB teamRules;
+    const QString rulesFile = createRulesFile(tempFilePath(QStringLiteral("teamrules.ldb")));
+    QVERIFY(addTeamsOfFour(rulesFile));
+    QVERIFY(execOnFile(rulesFile, {QStringLiteral("INSERT INTO Figures VALUES ('1', '7', 2, '', 0, 0);"),
+                                   QStringLiteral("INSERT INTO Figures VALUES ('2', '7', 2, '', 0, 0);"),
+                                   QStringLiteral("INSERT INTO uebungen VALUES ('2106a', 'Schulterstand', 4.0);")}));
+    QVERIFY(teamRules.open(rulesFile, true));
+
+    Riders riders;
+    const QMap<QString, QStringList> members = {
+        {QStringLiteral("RV Alpha"),
+         {"Anna", "Berta", "Ida", "Zoe", "Fina", "Gina", "Lisa", "Mona", "Nina", "Yvonne", "Quinn", "Olga", "Petra",
+          "Rita", "Sara", "Tina", "Uta", "Vera", "Wanda", "Xenia"}},
+        {QStringLiteral("RV Beta"), {"Hanna", "Jana"}},
+        {QStringLiteral("RV Gamma"), {"Carla", "Dora", "Kim"}},
+        {QStringLiteral("RV Delta"), {"Emma", "Frieda", "Greta"}},
+    };
+    for (auto club = members.cbegin(); club != members.cend(); ++club) {
+        Club stored = newClub(club.key());
+        const int id = office->db.insertVerein(stored);
+        QVERIFY(id > 0);
+        for (const QString& first : club.value()) {
+            Athlete person = checkedAthlete(first, QStringLiteral("Rad"), id, 1990, QStringLiteral("10012345678"));
+            QVERIFY(office->db.insertSportler(person) > 0);
+            riders.ids.insert(first, person.ID);
+            riders.clubOf.insert(first, club.key());
+        }
+    }
+
+    // The club's file: every sheet, as first stored or with the changes.
+    struct Sheet
+    {
+        QString name;
+        QString team;
+        QStringList regulars;
+        QStringList substitutes;
+        QStringList exercises;
+        QByteArray points;
+    };
+    const QStringList teamExercises = {"4001a", "4002a"};
+    const QMap<QString, Sheet> first = {
+        {"SG AB",
+         {"SG: RV Alpha / RV Beta", "Vierer AB", {"Anna", "Berta", "Hanna", "Jana"}, {"Ida"}, teamExercises, "5,00"}},
+        {"SG CD",
+         {"SG: RV Gamma / RV Delta", "Vierer CD", {"Carla", "Dora", "Emma", "Frieda"}, {"Greta"}, teamExercises,
+          "5,00"}},
+        {"A1", {"RV Alpha", "Vierer A1", {"Fina", "Gina", "Lisa", "Mona"}, {"Nina"}, teamExercises, "5,00"}},
+        {"A2", {"RV Alpha", "Vierer A2", {"Olga", "Petra", "Rita", "Sara"}, {"Tina"}, teamExercises, "5,00"}},
+        {"single", {"Vera Rad", QString(), {"Vera"}, {}, {"1001a", "1002b"}, "7,50"}},
+        {"pair", {"Wanda Rad / Xenia Rad", QString(), {"Wanda", "Xenia"}, {}, {"2105ca", "2106a"}, "6,00"}},
+    };
+    const auto fileOf = [&riders](const QList<Sheet>& sheets) {
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Meldung><Version>20030602</Version><Software>"
+                         "<Reglement>15.03.2022</Reglement></Software><Startpositionen>";
+        for (const Sheet& sheet : sheets)
+            xml += sheetXml(sheet.name, riders, sheet.regulars, sheet.substitutes, sheet.exercises, sheet.points,
+                            sheet.team);
+        return xml + "</Startpositionen></Meldung>\n";
+    };
+    const QString firstFile = tempFilePath(QStringLiteral("erste.xml"));
+    QVERIFY(writeTestFile(firstFile, fileOf(first.values())));
+    {
+        PromptRecorder quiet;
+        MeldeImportDialog load(false);
+        QVERIFY(load.importChosenFile(firstFile, ImportKavo, &office->db, &teamRules, false, false, true));
+        QCOMPARE(load.importedIds.size(), 6);
+        QCOMPARE(quiet.prompts.size(), 0);
+    }
+    QMap<QString, int> ids;
+    {
+        JorvDBList<ACCompetitorData> all;
+        QVERIFY(office->db.getACCompetitors(all, nullptr, 0));
+        for (const ACCompetitorData& entry : qAsConst(all)) {
+            for (auto sheet = first.cbegin(); sheet != first.cend(); ++sheet) {
+                if (entry.team.regulars == riders.idsOf(sheet->regulars))
+                    ids.insert(sheet.key(), entry.ID);
+            }
+        }
+    }
+    QCOMPARE(ids.size(), 6);
+    if (changes.contains(QLatin1String("AB renamed")))
+        QVERIFY(office->db.renameStarter(ids.value("SG AB"), QStringLiteral("Vierer Alpha Beta")));
+
+    QMap<QString, Sheet> corrected = first;
+    QList<Sheet> extra;
+    for (const QString& change : qAsConst(changes)) {
+        if (change == QLatin1String("AB substitute"))
+            corrected["SG AB"].substitutes = QStringList{"Zoe"};
+        else if (change == QLatin1String("A1 rider"))
+            corrected["A1"].regulars.replace(3, QStringLiteral("Yvonne"));
+        else if (change == QLatin1String("A1 other rider"))
+            extra << Sheet{"RV Alpha", "Vierer A1", {"Fina", "Gina", "Quinn", "Mona"}, {"Nina"}, teamExercises, "5,00"};
+        else if (change == QLatin1String("A2 rider"))
+            corrected["A2"].regulars.replace(3, QStringLiteral("Uta"));
+        else if (change == QLatin1String("CD rider"))
+            corrected["SG CD"].regulars.replace(1, QStringLiteral("Kim"));
+        else if (change == QLatin1String("single exercises"))
+            corrected["single"].exercises = QStringList{"1002b", "1004a"};
+        else if (change == QLatin1String("pair exercises"))
+            corrected["pair"].exercises = QStringList{"2106a", "2105ca"};
+    }
+    const QString path = tempFilePath(QStringLiteral("korrektur.xml"));
+    QVERIFY(writeTestFile(path, fileOf(corrected.values() + extra)));
+
+    const QString file = office->db.fileName;
+    QMap<QString, QString> before;
+    for (auto id = ids.cbegin(); id != ids.cend(); ++id)
+        before.insert(id.key(), sheetAsRead(&office->db, id.value(), riders));
+    const QStringList teamsBefore = textsElsewhere(file, "SELECT * FROM Teams ORDER BY ID;");
+
+    makeCommands(false, nullptr, &teamRules);
+    const int target = ids.value(chosen);
+    tickOnly(target);
+    PromptRecorder user;
+    user.queueAnswer(Yes);
+    user.queueDialog([&path](QDialog& files) {
+        auto* chooser = qobject_cast<DateiDialog*>(&files);
+        if (chooser)
+            chooser->setFilename(path);
+        return int(chooser ? QDialog::Accepted : QDialog::Rejected);
+    });
+    // Every question after the first gets the row's answer.
+    int asked = 0;
+    const UserPromptHandler recorded = setUserPromptHandler([&recorded, &asked, answer](const UserPrompt& prompt) {
+        UserAnswer given = recorded(prompt);
+        if (asked++ > 0 && answer != 0 && (prompt.buttons & Yes) && (prompt.buttons & No))
+            given.button = answer;
+        return given;
+    });
+    commands->importLastChange();
+    setUserPromptHandler(recorded);
+
+    // The file dialog; the questions of the import (none about raised
+    // points: the file declares the same); the team's editor; the boxes
+    // that only tell: none but the one of the row.
+    QCOMPARE(user.dialogs.size(), 1);
+    QCOMPARE(openedSheets, (QList<QList<int>>{{target, 0, 1}}));
+    QList<UserPrompt> boxes;
+    for (const UserPrompt& prompt : qAsConst(user.prompts)) {
+        QVERIFY(!prompt.text.contains(QStringLiteral("Die aufgestellten Punkte")));
+        if (!(prompt.buttons & No))
+            boxes << prompt;
+    }
+    QCOMPARE(boxes.size(), box.isEmpty() ? 0 : 1);
+    const auto persons = [](const QStringList& names) {
+        QStringList set;
+        for (const QString& name : names)
+            set << QStringLiteral("\u2068") + name + QStringLiteral(" Rad\u2069");
+        return set.join(QStringLiteral(", "));
+    };
+    const QString chosenName = QStringLiteral("\u2068") + before.value(chosen).section(QStringLiteral(" | "), 0, 0)
+                               + QStringLiteral("\u2069");
+    if (box == QLatin1String("line-up")) {
+        QCOMPARE(boxes.first().title, QStringLiteral("Meldungen"));
+        QCOMPARE(boxes.first().text, QStringLiteral("Der Wertungsbogen <b>") + chosenName
+                                         + QStringLiteral("</b> wurde geändert: die Besetzung der Meldung wurde "
+                                                          "übernommen.<br><br>Ersatzsportler jetzt: \u2068Zoe "
+                                                          "Rad\u2069; bisher: \u2068Ida Rad\u2069"));
+    } else if (box == QLatin1String("none found")) {
+        QCOMPARE(boxes.first().title, QStringLiteral("Velto-Qt"));
+        QCOMPARE(boxes.first().text,
+                 QStringLiteral("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."));
+    } else if (box == QLatin1String("ambiguous")) {
+        QCOMPARE(boxes.first().title, QStringLiteral("Meldungen"));
+        QCOMPARE(boxes.first().text, QStringLiteral("Der Wertungsbogen <b>") + chosenName
+                                         + QStringLiteral("</b> wurde nicht geändert: Die Meldung enthält mehrere "
+                                                          "Wertungsbögen, die dieser Starter sein können, und keiner "
+                                                          "davon ist es eindeutig:<ul><li>")
+                                         + chosenName + QStringLiteral(": ")
+                                         + persons({"Fina", "Gina", "Lisa", "Yvonne", "Nina"})
+                                         + QStringLiteral("</li><li>") + chosenName + QStringLiteral(": ")
+                                         + persons({"Fina", "Gina", "Quinn", "Mona", "Nina"})
+                                         + QStringLiteral("</li></ul>"));
+    }
+
+    // Every sheet through the program's connection and another: the chosen
+    // one with the change it took, the others as before; no row more, and
+    // no team row but the one the chosen sheet names now.
+    QString expected = before.value(chosen);
+    if (takes) {
+        const Sheet& now = corrected.value(chosen);
+        QList<int> substitutes = riders.idsOf(now.substitutes);
+        std::sort(substitutes.begin(), substitutes.end());
+        expected = QStringLiteral("%1 | %2 | %3 | %4")
+                       .arg(expected.section(QStringLiteral(" | "), 0, 0),
+                            riders.namesOf(riders.idsOf(now.regulars)), riders.namesOf(substitutes),
+                            now.exercises.join(QLatin1Char(',')));
+    }
+    RorezarivIvezeDB other;
+    QVERIFY(other.open(file, false));
+    for (MeldeListeDB* db : {static_cast<MeldeListeDB*>(&office->db), static_cast<MeldeListeDB*>(&other)}) {
+        for (auto id = ids.cbegin(); id != ids.cend(); ++id)
+            QCOMPARE(sheetAsRead(db, id.value(), riders), id.key() == chosen ? expected : before.value(id.key()));
+    }
+    QCOMPARE(intsElsewhere(file, "SELECT COUNT(*) FROM starter;"), QList<int>{6});
+    ACCompetitorData chosenNow;
+    QVERIFY(other.getACCompetitorById(chosenNow, target));
+    const QStringList teamsAfter = textsElsewhere(file, "SELECT * FROM Teams ORDER BY ID;");
+    for (const QString& team : teamsAfter) {
+        if (!teamsBefore.contains(team))
+            QCOMPARE(team.section(QLatin1Char('|'), 0, 0).toInt(), chosenNow.team.ID);
+    }
+    for (const QString& team : teamsBefore) {
+        if (!teamsAfter.contains(team))
+            QCOMPARE(team.section(QLatin1Char('|'), 0, 0).toInt(), chosenNow.team.ID);
+    }
+    QVERIFY(teamsAfter.size() - teamsBefore.size() <= (takes ? 1 : 0));
 }
 
 void TestEntriesImportExport::chooseExportFile(PromptRecorder& user, const QString& path)
