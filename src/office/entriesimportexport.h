@@ -3,7 +3,8 @@
 // mail to the entering clubs, one sheet replaced by its late change from a
 // file (that sheet alone: a line-up the file gives it is taken in place and
 // named, no other stored sheet changes), and the chosen sheets written as an
-// entries XML file.
+// entries XML file. The questions name the sheets they ask about and what
+// changed, and say what Yes and No do.
 //
 // The object works on the parts of the window it is given and keeps what
 // lasts between the window's imports: its import engine and the clubs an
