@@ -11,9 +11,16 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 // What the duplicate checks of JorvDBList need to know of a record type. A
 // record type that takes part specialises it right beside its class with:
 //   static QString typeWord();                         word naming the kind of record
+//   static const char* similarQuestion();              the question of findSimilar() in the
+//                                                      context "JorvDBList" (QT_TRANSLATE_NOOP),
+//                                                      %1 the record's name, %2 the element's,
+//                                                      in the kind's own grammar, with what
+//                                                      Yes and No do
 //   static QString name(const T& r);                   name shown to the user
 //   static int id(const T& r);                         database ID
 //   static bool isSimilar(const T& element, const T& record);
@@ -44,26 +51,37 @@ public:
     JorvDBList(const QList<T>& other) : QList<T>(other) {}
     virtual ~JorvDBList() = default;
 
+    // The name a question shows for a record, where the record itself may
+    // not carry one (empty: JorvDBListTraits<T>::name()).
+    using ShownName = std::function<QString(const T&)>;
+
     // The first element similar to record, skipping the record itself (and
     // any element with its ID). With ask, the user is asked for each similar
-    // element whether it is the same; No goes on with the next one.
-    const T* findSimilar(const T& record, bool ask, RecordAnswers* answers = nullptr) const;
+    // element whether it is the same; No goes on with the next one. The
+    // question names both by shown (when given).
+    const T* findSimilar(const T& record, bool ask, RecordAnswers* answers = nullptr,
+                         const ShownName& shown = ShownName()) const;
     // What findSimilar() finds among the elements at positions (ascending)
     // when those elsewhere are similar to none: each is similar when
     // similar(position) tells so, and asked as findSimilar() asks.
     template <typename Positions, typename Similar>
-    const T* findSimilarAt(const T& record, bool ask, const Positions& positions, Similar similar) const;
+    const T* findSimilarAt(const T& record, bool ask, const Positions& positions, Similar similar,
+                           const ShownName& shown = ShownName()) const;
     // The question of findSimilar(): is the similar element the same as
-    // record? True for Yes. Each name set apart as isolatedNameHtml() sets it.
-    // An element answered before (in answers) is answered so again without
-    // the question; the answer is noted there.
-    static bool askIfSame(const T& record, const T& element, RecordAnswers* answers = nullptr);
+    // record? True for Yes. A box titled "Ähnliche Einträge" names both, each
+    // set apart as isolatedNameHtml() sets it (by shown when given, else by
+    // the record's own name), and says what each answer does; No is the
+    // default. An element answered before (in answers) is answered so again
+    // without the question; the answer is noted there.
+    static bool askIfSame(const T& record, const T& element, RecordAnswers* answers = nullptr,
+                          const ShownName& shown = ShownName());
     // The first element that is the same as record, skipping the record
     // itself; with warn, the user is told that it exists already (unless
     // answers notes that, which it then does).
     const T* findSame(const T& record, bool warn, RecordAnswers* answers = nullptr) const;
-    // The warning of findSame() that element exists already, unless answers
-    // notes it was given for the record; then noted there.
+    // The warning of findSame() that element exists already (a box titled
+    // "Eintrag vorhanden"), unless answers notes it was given for the
+    // record; then noted there.
     static void warnExists(const T& element, RecordAnswers* answers);
     // ID of the same element, else (with ask) of a similar one the user
     // confirms; 0 when none.
@@ -71,7 +89,8 @@ public:
 };
 
 template <typename T>
-const T* JorvDBList<T>::findSimilar(const T& record, bool ask, RecordAnswers* answers) const
+const T* JorvDBList<T>::findSimilar(const T& record, bool ask, RecordAnswers* answers,
+                                   const ShownName& shown) const
 {
     using Traits = JorvDBListTraits<T>;
     const int ownId = Traits::id(record);
@@ -80,7 +99,7 @@ const T* JorvDBList<T>::findSimilar(const T& record, bool ask, RecordAnswers* an
             continue;
         if (!Traits::isSimilar(element, record))
             continue;
-        if (!ask || askIfSame(record, element, answers))
+        if (!ask || askIfSame(record, element, answers, shown))
             return &element;
     }
     return nullptr;
@@ -88,7 +107,8 @@ const T* JorvDBList<T>::findSimilar(const T& record, bool ask, RecordAnswers* an
 
 template <typename T>
 template <typename Positions, typename Similar>
-const T* JorvDBList<T>::findSimilarAt(const T& record, bool ask, const Positions& positions, Similar similar) const
+const T* JorvDBList<T>::findSimilarAt(const T& record, bool ask, const Positions& positions, Similar similar,
+                                     const ShownName& shown) const
 {
     using Traits = JorvDBListTraits<T>;
     const int ownId = Traits::id(record);
@@ -96,27 +116,25 @@ const T* JorvDBList<T>::findSimilarAt(const T& record, bool ask, const Positions
         const T& element = this->at(position);
         if (Traits::id(element) == ownId || !similar(position))
             continue;
-        if (!ask || askIfSame(record, element))
+        if (!ask || askIfSame(record, element, nullptr, shown))
             return &element;
     }
     return nullptr;
 }
 
 template <typename T>
-bool JorvDBList<T>::askIfSame(const T& record, const T& element, RecordAnswers* answers)
+bool JorvDBList<T>::askIfSame(const T& record, const T& element, RecordAnswers* answers, const ShownName& shown)
 {
     using Traits = JorvDBListTraits<T>;
     if (answers && answers->notSame.contains(Traits::id(element)))
         return false;
     if (answers && answers->same.contains(Traits::id(element)))
         return true;
-    const QString word = Traits::typeWord();
-    const QString text = QCoreApplication::translate("JorvDBList",
-                                                     "Die %1 <b>%2</b> und <b>%3</b> sind sehr ähnlich.<p>"
-                                                     "Handelt es sich um den gleichen %1 ?")
-                             .arg(word.toHtmlEscaped(), isolatedNameHtml(Traits::name(record)),
-                                  isolatedNameHtml(Traits::name(element)));
-    const bool same = askYesNo(QStringLiteral("findSimilar"), text, 4 /* question */, false);
+    const auto named = [&shown](const T& r) { return isolatedNameHtml(shown ? shown(r) : Traits::name(r)); };
+    const QString text = QCoreApplication::translate("JorvDBList", Traits::similarQuestion())
+                             .arg(named(record), named(element));
+    const bool same = askYesNo(QCoreApplication::translate("JorvDBList", "Ähnliche Einträge"), text,
+                               4 /* question */, false);
     if (answers)
         (same ? answers->same : answers->notSame).insert(Traits::id(element));
     return same;
@@ -130,7 +148,7 @@ void JorvDBList<T>::warnExists(const T& element, RecordAnswers* answers)
         return;
     UserPrompt prompt;
     prompt.kind = UserPrompt::Message;
-    prompt.title = QStringLiteral("findSame");
+    prompt.title = QCoreApplication::translate("JorvDBList", "Eintrag vorhanden");
     prompt.icon = 3; // critical
     prompt.text = QCoreApplication::translate("JorvDBList", "%1 '%2' existiert bereits!\n")
                       .arg(Traits::typeWord(), isolatedName(Traits::name(element)));

@@ -794,6 +794,7 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
     // Each entry is decided against the stored teams that share its
     // athletes, not against every stored team.
     const SimilarTeams storedTeams(teams);
+    const auto shownName = [db](const ACTeamData& team) { return teamShownName(db, team); };
     for (ACCompetitorData& entry : starter) {
         entry.ID = 0;
         TeamPlan plan;
@@ -805,7 +806,7 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
         team.ID = 0;
         const ACTeamData* found = storedTeams.findSame(team);
         if (!found)
-            found = storedTeams.findSimilar(team, true);
+            found = storedTeams.findSimilar(team, true, shownName);
 
         if (found && !ACTeamData::holdsLineUp(*found, team)) {
             // The stored team, with another line-up than the file's: an
@@ -987,6 +988,13 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
     const FileRead read = storedMatches(sheet.meldeDB, filter, matches);
     if (!read.read())
         return failed(read);
+    // What Yes does: the entry is imported as a sheet of its own (while
+    // the import may change one chosen sheet alone, the chosen sheet's
+    // check decides what becomes of it).
+    const QString yesText = lineUpFor == 0
+                                ? tr("<b>Ja</b>: Die Meldung wird als weiterer Wertungsbogen gespeichert.")
+                                : tr("<b>Ja</b>: Die Meldung wird als eigener Wertungsbogen gelesen; sie ändert den "
+                                     "gewählten Bogen nur, wenn sie zu ihm gehört.");
     // The same riders and exercises: the same sheet, whatever substitutes
     // each names.
     if (!matches.isEmpty()) {
@@ -1001,9 +1009,20 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
             }
             names << isolatedNameHtml(match.name);
         }
+        // No: the first stored sheet is the entry; it takes the entry's
+        // line-up when that differs and the import may change it.
+        const StoredEntryIndex::Match& first = matches.first();
+        const bool takesLineUp = (lineUpFor == 0 || lineUpFor == first.ID)
+                                 && !ACTeamData::readsBackAs(first.riders, first.substitutes, sheet.competitor.team);
+        const QString noText
+            = (takesLineUp ? tr("<b>Nein</b>: Kein weiterer Wertungsbogen; <b>%1</b> übernimmt die Besetzung der "
+                                "Meldung (Sportler und Ersatzsportler).")
+                           : tr("<b>Nein</b>: Kein weiterer Wertungsbogen; <b>%1</b> bleibt unverändert."))
+                  .arg(isolatedNameHtml(first.name));
         const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert bereits unter folgenden Namen:<ul><li>%2</li>"
                                 "</ul><p>Wollen Sie trotzdem importieren?")
-                                 .arg(isolatedNameHtml(name), names.join(QStringLiteral("</li><li>")));
+                                 .arg(isolatedNameHtml(name), names.join(QStringLiteral("</li><li>")))
+                             + QStringLiteral("<p>") + yesText + QStringLiteral("<br>") + noText;
         if (askImporter(text, false))
             return 0;
         same = matches.first();
@@ -1020,21 +1039,43 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
         return 0;
     QStringList names;
     int sameName = 0;
+    QString keptName = matches.first().name;
     for (const StoredEntryIndex::Match& match : qAsConst(matches)) {
         names << isolatedNameHtml(match.name);
         if (match.name == storedName && match.ID != 0) {
             sameName = match.ID;
+            keptName = match.name;
             break;
         }
     }
     const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert für das <b>Team %2 </b>bereits unter folgenden "
                             "Namen:<ul><li>%3</li></ul><p><b><font color=\"red\">Aber mit unterschiedlicher "
                             "Besetzung!</font></b><p>Wollen Sie importieren?")
-                             .arg(isolatedNameHtml(name), isolatedNameHtml(sheet.competitor.team.Name),
-                                  names.join(QStringLiteral("</li><li>")));
+                             .arg(isolatedNameHtml(name),
+                                  isolatedNameHtml(teamShownName(sheet.meldeDB, sheet.competitor.team)),
+                                  names.join(QStringLiteral("</li><li>")))
+                         + QStringLiteral("<p>") + yesText + QStringLiteral("<br>")
+                         + tr("<b>Nein</b>: Die Meldung wird nicht übernommen; <b>%1</b> bleibt unverändert.")
+                               .arg(isolatedNameHtml(keptName));
     if (askImporter(text, true))
         return 0;
     return sameName != 0 ? sameName : matches.first().ID;
+}
+
+QString MeldeImportEngine::teamShownName(MeldeListeDB* db, const ACTeamData& team)
+{
+    if (!team.Name.isEmpty())
+        return team.Name;
+    QStringList names;
+    QHash<int, Athlete> persons;
+    const QList<int> athletes = team.regulars + team.substitutes;
+    const FileRead read = db->read([&] { return Athlete::getEachById(db, athletes, persons); });
+    for (const int id : athletes) {
+        const auto person = persons.constFind(id);
+        if (read.read() && person != persons.constEnd())
+            names << person->displayName();
+    }
+    return names.isEmpty() ? tr("(ohne Namen)") : names.join(QStringLiteral(", "));
 }
 
 MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, const ACCompetitorData& entry,

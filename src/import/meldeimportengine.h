@@ -29,7 +29,9 @@
 // it names is read there as well (one gone meanwhile is handled as the
 // look-up handles a team it finds none for). The summary of the import is
 // shown at the end unless the import is quiet or the reader wants none; it
-// names every entry that was not stored, with why.
+// names every entry that was not stored, with why. Every question of the
+// import names the sheets and teams it asks about (a team without a name by
+// its athletes) and says what Yes and No do.
 //
 // Each club, person and entry is stored in a savepoint of its own inside the
 // import's write transaction, committed every few hundred records and before
@@ -126,6 +128,10 @@ protected:
     // is imported; the reason as the error text).
     enum class RulesAnswer { Refused, Same, Yes, No };
     RulesAnswer checkReglement(ReglementDB* reglement, int year);
+    // The name a question shows for the team: its own, else (neither the
+    // file nor the store gave it one) its athletes' as stored, regulars
+    // first, joined by commas.
+    static QString teamShownName(MeldeListeDB* db, const ACTeamData& team);
     // Names the entry after its team and, with askStartNumbers, asks for a
     // start number out of range; false when the user cancelled.
     bool prepareSheet(ACCompetitorSheet& sheet, bool keepName, bool askStartNumbers);

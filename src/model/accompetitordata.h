@@ -138,7 +138,15 @@ public:
 template <>
 struct JorvDBListTraits<ACCompetitorData>
 {
-    static QString typeWord() { return QStringLiteral("ACCompetitorData"); }
+    static QString typeWord() { return QStringLiteral("Wertungsbogen"); }
+    static const char* similarQuestion()
+    {
+        return QT_TRANSLATE_NOOP("JorvDBList",
+                                 "Die Wertungsbögen <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um "
+                                 "denselben Wertungsbogen?<p><b>Ja</b>: Es ist ein Wertungsbogen, der gespeicherte "
+                                 "Wertungsbogen <b>%2</b> wird genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer "
+                                 "Wertungsbogen.");
+    }
     static QString name(const ACCompetitorData& r) { return r.WbName; }
     static int id(const ACCompetitorData& r) { return r.ID; }
     static bool isSimilar(const ACCompetitorData& element, const ACCompetitorData& record)

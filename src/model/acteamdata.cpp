@@ -547,11 +547,12 @@ const ACTeamData* SimilarTeams::findSame(const ACTeamData& team) const
 // A similar team shares an athlete with the team, unless neither has
 // regulars: the listed teams that name one of its athletes, and without
 // regulars of its own those without regulars, in list order.
-const ACTeamData* SimilarTeams::findSimilar(const ACTeamData& team, bool ask) const
+const ACTeamData* SimilarTeams::findSimilar(const ACTeamData& team, bool ask,
+                                            const JorvDBList<ACTeamData>::ShownName& shown) const
 {
     using Traits = JorvDBListTraits<ACTeamData>;
     if (list.size() != prepared)
-        return list.findSimilar(team, ask);
+        return list.findSimilar(team, ask, nullptr, shown);
     std::vector<int> athletes;
     for (const QList<int>* named : {&team.regulars, &team.substitutes}) {
         for (const int athlete : *named) {
@@ -571,6 +572,6 @@ const ACTeamData* SimilarTeams::findSimilar(const ACTeamData& team, bool ask) co
     }
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    return list.findSimilarAt(team, ask, candidates,
-                              [&](int position) { return Traits::isSimilar(list.at(position), team); });
+    return list.findSimilarAt(
+        team, ask, candidates, [&](int position) { return Traits::isSimilar(list.at(position), team); }, shown);
 }

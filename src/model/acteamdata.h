@@ -141,6 +141,13 @@ template <>
 struct JorvDBListTraits<ACTeamData>
 {
     static QString typeWord() { return QStringLiteral("Team"); }
+    static const char* similarQuestion()
+    {
+        return QT_TRANSLATE_NOOP("JorvDBList",
+                                 "Die Teams <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um dasselbe "
+                                 "Team?<p><b>Ja</b>: Es ist ein Team, das gespeicherte Team <b>%2</b> wird "
+                                 "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderes Team.");
+    }
     static QString name(const ACTeamData& r) { return r.Name; }
     static int id(const ACTeamData& r) { return r.ID; }
     static bool isSimilar(const ACTeamData& element, const ACTeamData& record) { return element.isSimilar(record); }
@@ -164,9 +171,10 @@ public:
 
     // What list.findSame(team, false) finds.
     const ACTeamData* findSame(const ACTeamData& team) const;
-    // What list.findSimilar(team, ask) finds, after the same questions in
-    // the same order.
-    const ACTeamData* findSimilar(const ACTeamData& team, bool ask) const;
+    // What list.findSimilar(team, ask, nullptr, shown) finds, after the same
+    // questions in the same order.
+    const ACTeamData* findSimilar(const ACTeamData& team, bool ask,
+                                  const JorvDBList<ACTeamData>::ShownName& shown = {}) const;
 
 private:
     using Named = std::pair<int, int>;

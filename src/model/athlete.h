@@ -154,6 +154,13 @@ template <>
 struct JorvDBListTraits<Athlete>
 {
     static QString typeWord() { return QStringLiteral("Sportler"); }
+    static const char* similarQuestion()
+    {
+        return QT_TRANSLATE_NOOP("JorvDBList",
+                                 "Die Sportler <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um "
+                                 "denselben Sportler?<p><b>Ja</b>: Es ist ein Sportler, der gespeicherte Sportler "
+                                 "<b>%2</b> wird genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer Sportler.");
+    }
     static QString name(const Athlete& r) { return r.displayName(); }
     static int id(const Athlete& r) { return r.ID; }
     static bool isSimilar(const Athlete& element, const Athlete& record) { return element.isSimilar(record); }

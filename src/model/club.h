@@ -121,6 +121,13 @@ template <>
 struct JorvDBListTraits<Club>
 {
     static QString typeWord() { return QStringLiteral("Verein"); }
+    static const char* similarQuestion()
+    {
+        return QT_TRANSLATE_NOOP("JorvDBList",
+                                 "Die Vereine <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um "
+                                 "denselben Verein?<p><b>Ja</b>: Es ist ein Verein, der gespeicherte Verein <b>%2</b> "
+                                 "wird genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer Verein.");
+    }
     static QString name(const Club& r) { return r.Name; }
     static int id(const Club& r) { return r.ID; }
     static bool isSimilar(const Club& element, const Club& record) { return element.isSimilar(record); }

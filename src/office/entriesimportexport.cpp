@@ -63,6 +63,22 @@ QString pointsText(int hundredths)
     return QString::fromLatin1(formatPoints(hundredths));
 }
 
+// Whether both teams name the same substitutes, in any order (empty places
+// are none).
+bool sameSubstitutes(const TeamDataBase& one, const TeamDataBase& other)
+{
+    const auto named = [](const TeamDataBase& team) {
+        QList<int> ids;
+        for (const int id : team.substitutes) {
+            if (id > 0)
+                ids << id;
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    return named(one) == named(other);
+}
+
 // How surely the imported record is a new version of the target: not at
 // all unless gender, discipline and age class are the same; then, by
 // discipline, by the same first athlete (singles), the same two athletes in
@@ -175,6 +191,8 @@ void EntriesImportExport::import()
             QString items;
             if (!b.team.sameRegulars(f->team))
                 items += QStringLiteral("<li>") + text("Sportler") + QStringLiteral("</li>");
+            if (!sameSubstitutes(b.team, f->team))
+                items += QStringLiteral("<li>") + text("Ersatzsportler") + QStringLiteral("</li>");
             if (b.getAgeClass() != f->getAgeClass())
                 items += QStringLiteral("<li>") + text("Altersklasse") + QStringLiteral("</li>");
             if (b.figures.checkSum() != f->figures.checkSum())
@@ -186,12 +204,18 @@ void EntriesImportExport::import()
                     items += QStringLiteral("<br>") + text("Achtung: Die Punkte wurden erhöht!");
                 items += QStringLiteral("</b></li>");
             }
+            if (b.WbName != f->WbName)
+                items += text("<li>Name jetzt: <b>%1</b>; bisher: <b>%2</b></li>")
+                             .arg(isolatedNameHtml(b.WbName), isolatedNameHtml(f->WbName));
             const QString question
                 = text("Die Meldung scheint eine Änderung für den Starter <b>%1</b> zu enthalten.<br><br>Mit "
                      "geänderten <ul>")
                       .arg(isolatedNameHtml(b.WbName))
                   + items + QStringLiteral("</ul>") + QStringLiteral("<br><br>")
-                  + text("Wollen Sie den alten Bogen <b>ersetzen?</b>");
+                  + text("Wollen Sie den alten Bogen <b>ersetzen?</b>") + QStringLiteral("<br><br>")
+                  + text("<b>Ja</b>: Der gespeicherte Bogen <b>%1</b> wird mit der Meldung überschrieben.<br>"
+                         "<b>Nein</b>: Beide Bögen bleiben gespeichert.")
+                        .arg(isolatedNameHtml(f->WbName));
             if (askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window)) {
                 const int importedId = b.ID;
                 b.ID = f->ID;
@@ -335,7 +359,11 @@ void EntriesImportExport::importLastChange()
     }
     const QString question = text("Soll der Starter: <br><b>%1  %2</b><br><br>wirklich geändert werden?")
                                  .arg(target.StartNr)
-                                 .arg(isolatedNameHtml(QString::fromUtf8(target.WbName)));
+                                 .arg(isolatedNameHtml(QString::fromUtf8(target.WbName)))
+                             + QStringLiteral("<br><br>")
+                             + text("<b>Ja</b>: Als Nächstes wählen Sie die Meldedatei mit der Änderung (z.B. die "
+                                    "korrigierte Meldung des Vereins); aus ihr wird nur dieser Wertungsbogen "
+                                    "geändert.<br><b>Nein</b>: Es wird nichts geändert.");
     if (!askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window))
         return;
 

@@ -5,7 +5,8 @@
 // it is taken in place and named, no other stored sheet changes, an entry of
 // another team never changes it, and when the file holds several entries
 // none of which can be told to be the sheet, it stays and a box says so),
-// and the chosen sheets written as an entries XML file.
+// and the chosen sheets written as an entries XML file. The questions name the
+// sheets they ask about and what changed, and say what Yes and No do.
 //
 // The object works on the parts of the window it is given and keeps what
 // lasts between the window's imports: its import engine and the clubs an

@@ -40,6 +40,7 @@ template <>
 struct JorvDBListTraits<tst_jorvdblist::Named>
 {
     static QString typeWord() { return QStringLiteral("Name"); }
+    static const char* similarQuestion() { return "%1 oder %2?"; }
     static QString name(const tst_jorvdblist::Named& r) { return r.name; }
     static int id(const tst_jorvdblist::Named& r) { return r.ID; }
     static bool isSimilar(const tst_jorvdblist::Named& e, const tst_jorvdblist::Named& r)
@@ -189,7 +190,7 @@ void TestJorvDBList::answersHeld()
         QVERIFY(same && same->ID == 3);
     }
     QCOMPARE(recorder.prompts.size(), withAnswers ? 1 : 2);
-    QCOMPARE(recorder.prompts.first().title, QStringLiteral("findSame"));
+    QCOMPARE(recorder.prompts.first().title, QStringLiteral("Eintrag vorhanden"));
 }
 
 JORV_TEST_MAIN(TestJorvDBList)

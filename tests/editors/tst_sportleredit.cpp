@@ -417,9 +417,9 @@ void TestSportlerEdit::importedAnswersHeld_data()
     const QString merge = QStringLiteral("merge");
     QTest::newRow("similar, answered by the look-up") << "Annas" << true << QStringList() << QStringList() << 2;
     QTest::newRow("similar, answered at the opening")
-        << "Annas" << false << QStringList{"findSimilar"} << QStringList() << 2;
+        << "Annas" << false << QStringList{"Ähnliche Einträge"} << QStringList() << 2;
     QTest::newRow("the same, merge declined")
-        << "Anna" << false << QStringList{"findSame", merge} << QStringList{"declined"} << 1;
+        << "Anna" << false << QStringList{"Eintrag vorhanden", merge} << QStringList{"declined"} << 1;
 }
 
 void TestSportlerEdit::importedAnswersHeld()
@@ -628,7 +628,7 @@ void TestSportlerEdit::mergeStoredKeepsSmallerId()
     SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, larger, false, 0);
     field(editor, "vorname")->setText(QStringLiteral("Anna"));
     QVERIFY(editor->save());
-    QCOMPARE(titles(prompts), (QStringList{ QStringLiteral("findSame"), title }));
+    QCOMPARE(titles(prompts), (QStringList{ QStringLiteral("Eintrag vorhanden"), title }));
     QVERIFY(prompts.prompts.at(1).text.contains(QStringLiteral("identisch")));
     QCOMPARE(editor->id(), smaller);
     QVERIFY(!editor->modified());
@@ -664,7 +664,7 @@ void TestSportlerEdit::newIdenticalShowsStored()
     typeAthlete(editor, QStringLiteral("anna"), QStringLiteral("Berg"), QDate(2000, 5, 5),
                 QStringLiteral("10012345678"));
     QCOMPARE(editor->save(), answer == QMessageBox::Yes);
-    QCOMPARE(titles(prompts), (QStringList{ QStringLiteral("findSame"), title }));
+    QCOMPARE(titles(prompts), (QStringList{ QStringLiteral("Eintrag vorhanden"), title }));
     QCOMPARE(personCount(bed->db), 1);
     if (answer == QMessageBox::Yes) {
         QCOMPARE(editor->id(), id);
@@ -714,7 +714,7 @@ void TestSportlerEdit::namesWithoutLetters()
     typeAthlete(editor, first, last, QDate(2000, 5, 5), QStringLiteral("10012345678"));
     QVERIFY(editor->save());
     if (same) {
-        QCOMPARE(titles(prompts), (QStringList{ QStringLiteral("findSame"), title }));
+        QCOMPARE(titles(prompts), (QStringList{ QStringLiteral("Eintrag vorhanden"), title }));
         QCOMPARE(editor->id(), id);
         QCOMPARE(personCount(bed->db), 1);
     } else {
@@ -1124,10 +1124,10 @@ void TestSportlerEdit::importedStoredPersonAskedOnce_data()
     QTest::addColumn<QString>("first");      // of the imported person; the stored one is Anna
     QTest::addColumn<bool>("lookUp");
     QTest::addColumn<QStringList>("asked"); // the titles of the boxes before the merge question
-    QTest::newRow("the same name") << "Anna" << false << QStringList{"findSame"};
-    QTest::newRow("the same name, the import's look-up") << "Anna" << true << QStringList{"findSame"};
-    QTest::newRow("a similar name") << "Annas" << false << QStringList{"findSimilar"};
-    QTest::newRow("a similar name, the import's look-up") << "Annas" << true << QStringList{"findSimilar"};
+    QTest::newRow("the same name") << "Anna" << false << QStringList{"Eintrag vorhanden"};
+    QTest::newRow("the same name, the import's look-up") << "Anna" << true << QStringList{"Eintrag vorhanden"};
+    QTest::newRow("a similar name") << "Annas" << false << QStringList{"Ähnliche Einträge"};
+    QTest::newRow("a similar name, the import's look-up") << "Annas" << true << QStringList{"Ähnliche Einträge"};
 }
 
 void TestSportlerEdit::importedStoredPersonAskedOnce()

@@ -173,7 +173,7 @@ void TestVereinEdit::newClubLikeStoredShowsStored()
     view(editor)->slotVereinInput(QStringLiteral("rv  halle"));
     view(editor)->slotNationInput(QStringLiteral("GER"));
     QVERIFY(editor->save());
-    QCOMPARE(texts(prompts), (QStringList{ QStringLiteral("findSame|Verein '\u2068RV Halle\u2069' existiert bereits!\n"),
+    QCOMPARE(texts(prompts), (QStringList{ QStringLiteral("Eintrag vorhanden|Verein '\u2068RV Halle\u2069' existiert bereits!\n"),
                                            title + QLatin1Char('|') + notice }));
     QCOMPARE(editor->id(), stored);
     QCOMPARE(editor->editedClub().Name, QStringLiteral("RV Halle"));
@@ -226,7 +226,7 @@ void TestVereinEdit::twoSimilarClubsNoInserts()
     QVERIFY(editor->save());
     QCOMPARE(prompts.prompts.size(), 2);
     for (const UserPrompt& prompt : qAsConst(prompts.prompts)) {
-        QCOMPARE(prompt.title, QStringLiteral("findSimilar"));
+        QCOMPARE(prompt.title, QStringLiteral("Ähnliche Einträge"));
         QVERIFY(prompt.text.contains(QStringLiteral("<b>\u2068Halle\u2069</b>")));
     }
     QVERIFY(editor->id() > 0);
@@ -261,7 +261,7 @@ void TestVereinEdit::namesWithoutLetters()
     view(editor)->slotNationInput(QStringLiteral("GER"));
     QVERIFY(editor->save());
     if (same) {
-        QCOMPARE(texts(prompts).value(0), QStringLiteral("findSame|Verein '\u2068%1\u2069' existiert bereits!\n").arg(stored));
+        QCOMPARE(texts(prompts).value(0), QStringLiteral("Eintrag vorhanden|Verein '\u2068%1\u2069' existiert bereits!\n").arg(stored));
         QCOMPARE(editor->id(), storedId);
         QCOMPARE(clubCount(bed->db), 1);
     } else {
@@ -289,7 +289,7 @@ void TestVereinEdit::copy()
     QCOMPARE(editor->editedClub().Name, QStringLiteral("Kopie: RV Halle"));
     QVERIFY(editor->modified());
     QVERIFY(editor->save());
-    QCOMPARE(prompts.prompts.at(0).title, QStringLiteral("findSimilar"));
+    QCOMPARE(prompts.prompts.at(0).title, QStringLiteral("Ähnliche Einträge"));
     Club stored;
     QVERIFY(bed->db.getVerein(stored, source, false));
     QCOMPARE(stored.Name, QStringLiteral("RV Halle"));
@@ -323,7 +323,7 @@ void TestVereinEdit::renameMerges()
     VereinEdit* editor = VereinEdit::open(&bed->db, nullptr, old, false);
     view(editor)->slotVereinInput(QStringLiteral("RV Halle"));
     QCOMPARE(editor->save(), answer == QMessageBox::Ok);
-    QCOMPARE(prompts.prompts.at(0).title, QStringLiteral("findSame"));
+    QCOMPARE(prompts.prompts.at(0).title, QStringLiteral("Eintrag vorhanden"));
     QVERIFY(prompts.prompts.at(1).text.contains(QStringLiteral("bestehenden Verein '\u2068RV Halle\u2069' zugwiesen")));
     Athlete moved;
     QVERIFY(bed->db.getAthlete(moved, person));

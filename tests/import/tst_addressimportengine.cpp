@@ -410,7 +410,7 @@ void TestAddressImportEngine::twoClubsOneStored()
     recorder.queueAnswer(QMessageBox::No);  // keep the stored name
     QVERIFY(engine.importAddresses(&reader, files->db, false));
 
-    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("findSimilar"), QStringLiteral("Import")}));
+    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("Ähnliche Einträge"), QStringLiteral("Import")}));
     QCOMPARE(engine.vereine.at(0).ID, clubId);
     QCOMPARE(engine.vereine.at(1).ID, clubId);
     QCOMPARE(engine.sportler.at(0).Verein, clubId);

@@ -2201,7 +2201,7 @@ void TestMeldeImportDialog::storedNameWarnedOnce()
     QStringList boxes;
     for (const UserPrompt& prompt : qAsConst(recorder.prompts))
         boxes << prompt.title;
-    QCOMPARE(boxes, (QStringList{"MeldungsImport", "findSame", "Kavoline-Qt Person", "Kavo - Qt"}));
+    QCOMPARE(boxes, (QStringList{"MeldungsImport", "Eintrag vorhanden", "Kavoline-Qt Person", "Kavo - Qt"}));
     QCOMPARE(recorder.prompts.at(1).text, QStringLiteral("Sportler '\u2068Carla Neu\u2069' existiert bereits!\n"));
     // The person editor ran once for each person; Carla is the one stored
     // elsewhere, her entry hers.
@@ -2291,13 +2291,13 @@ void TestMeldeImportDialog::missingValuesKeepTheStored()
         QVERIFY(writeTestFile(path, file));
     }
     PromptRecorder recorder;
-    const AnswerByTitle answers({{QStringLiteral("findSimilar"), int(QMessageBox::Yes)}});
+    const AnswerByTitle answers({{QStringLiteral("Ähnliche Einträge"), int(QMessageBox::Yes)}});
     MeldeImportDialog dialog(false);
     QVERIFY2(dialog.importChosenFile(path, format, files->db, files->rules, false, false, false),
              qPrintable(dialog.errorText));
     const QStringList titles = promptTitles(recorder);
     QVERIFY2(!titles.contains(QStringLiteral("Import")), qPrintable(texts(recorder).join("\n")));
-    QCOMPARE(titles.count(QStringLiteral("findSimilar")), similar ? 1 : 0);
+    QCOMPARE(titles.count(QStringLiteral("Ähnliche Einträge")), similar ? 1 : 0);
     QCOMPARE(rowsElsewhere(files->db->fileName, "sportler"), before);
     const QStringList entries = rowsElsewhere(files->db->fileName, "starter");
     QCOMPARE(entries.size(), 1);
@@ -2390,7 +2390,7 @@ void TestMeldeImportDialog::birthDateOfTheFileInItsParts()
     const RealEditors real;
     PromptRecorder recorder;
     recorder.queueDialog(saveEditor);
-    const AnswerByTitle answers({{QStringLiteral("findSimilar"), int(QMessageBox::Yes)},
+    const AnswerByTitle answers({{QStringLiteral("Ähnliche Einträge"), int(QMessageBox::Yes)},
                                  {QStringLiteral("Import"), int(QMessageBox::Yes)}});
     MeldeImportDialog dialog(editors);
     QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false,
@@ -2516,12 +2516,12 @@ void TestMeldeImportDialog::ownRenameBeforeAnEarlierEntry()
     PromptRecorder recorder;
     for (int i = 0; i < 2; ++i)
         recorder.queueDialog(saveEditor);
-    const AnswerByTitle answers({{QStringLiteral("findSimilar"), int(QMessageBox::Yes)},
+    const AnswerByTitle answers({{QStringLiteral("Ähnliche Einträge"), int(QMessageBox::Yes)},
                                  {QStringLiteral("Import"), int(QMessageBox::Yes)}});
     MeldeImportDialog dialog(way == QLatin1String("editors"));
     QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
              qPrintable(dialog.errorText));
-    QCOMPARE(promptTexts(recorder, QStringLiteral("findSimilar")).size(), 1);
+    QCOMPARE(promptTexts(recorder, QStringLiteral("Ähnliche Einträge")).size(), 1);
     const QStringList changes = promptTexts(recorder, QStringLiteral("Import"));
     QCOMPARE(changes.size(), 1);
     QVERIFY2(changes.first().contains(QStringLiteral("<b>Vorname:</b>  \u2068Lukas\u2069 --> \u2068Lucas\u2069")),
@@ -2636,7 +2636,7 @@ void TestMeldeImportDialog::questionsAskedOncePerRecord()
 
     const RealEditors real;
     PromptRecorder recorder;
-    const AnswerByTitle answers({{QStringLiteral("findSimilar"), answer},
+    const AnswerByTitle answers({{QStringLiteral("Ähnliche Einträge"), answer},
                                  {QStringLiteral("Kavoline-Qt Person"), answer},
                                  {QStringLiteral("Import"), int(QMessageBox::Yes)}});
     bool elsewhere = false;
@@ -2656,9 +2656,9 @@ void TestMeldeImportDialog::questionsAskedOncePerRecord()
     // The questions and refusals about the records, in their order.
     QStringList got;
     for (const UserPrompt& prompt : qAsConst(recorder.prompts)) {
-        if (prompt.title == QLatin1String("findSimilar"))
+        if (prompt.title == QStringLiteral("Ähnliche Einträge"))
             got << QStringLiteral("similar");
-        else if (prompt.title == QLatin1String("findSame"))
+        else if (prompt.title == QStringLiteral("Eintrag vorhanden"))
             got << QStringLiteral("exists");
         else if (prompt.title == QLatin1String("Import"))
             got << QStringLiteral("changes");
@@ -2723,7 +2723,7 @@ void TestMeldeImportDialog::clubQuestionAskedOnce()
     QStringList asked;
     UserPromptHandler recorded = setUserPromptHandler([&](const UserPrompt& prompt) {
         UserAnswer answer = recorded(prompt);
-        if (prompt.title == QLatin1String("findSimilar")) {
+        if (prompt.title == QStringLiteral("Ähnliche Einträge")) {
             asked << prompt.text;
             answer.button = queued.isEmpty() ? int(QMessageBox::No) : queued.takeFirst();
         }
@@ -3398,7 +3398,7 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     PromptRecorder recorder;
     std::unique_ptr<AnswerByTitle> answering;
     if (answer != 0)
-        answering = std::make_unique<AnswerByTitle>(QMap<QString, int>{{QStringLiteral("findSimilar"), answer}});
+        answering = std::make_unique<AnswerByTitle>(QMap<QString, int>{{QStringLiteral("Ähnliche Einträge"), answer}});
     // The score-sheet editor of a sheet stored anew, saved as it opens.
     QStringList edited;
     recorder.queueDialog([&](QDialog& editor) {
@@ -3420,7 +3420,7 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     QCOMPARE(dialog.changedIds, changed ? QList<int>{earlier} : QList<int>());
     QCOMPARE(rowsElsewhere(file, "starter").size(), sheetsBefore + (newSheet ? 1 : 0));
     QCOMPARE(edited, editors && newSheet ? QStringList{name} : QStringList());
-    QCOMPARE(promptTitles(recorder).count(QStringLiteral("findSimilar")), change == QLatin1String("none") ? 0 : 1);
+    QCOMPARE(promptTitles(recorder).count(QStringLiteral("Ähnliche Einträge")), change == QLatin1String("none") ? 0 : 1);
     const QStringList importerBoxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
     QCOMPARE(importerBoxes.filter(QStringLiteral("Aber mit unterschiedlicher Besetzung!")).size(),
              change == QLatin1String("regular") && stored != QLatin1String("deleted")
@@ -3574,11 +3574,11 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     // are those stored (asked again only of a team it did not take).
     const QStringList teamsOnce = rowsElsewhere(file, "Teams");
     const QStringList entriesOnce = rowsElsewhere(file, "starter");
-    const int askedOnce = promptTitles(recorder).count(QStringLiteral("findSimilar"));
+    const int askedOnce = promptTitles(recorder).count(QStringLiteral("Ähnliche Einträge"));
     {
         std::unique_ptr<AnswerByTitle> again;
         if (answer != 0)
-            again = std::make_unique<AnswerByTitle>(QMap<QString, int>{{QStringLiteral("findSimilar"), answer}});
+            again = std::make_unique<AnswerByTitle>(QMap<QString, int>{{QStringLiteral("Ähnliche Einträge"), answer}});
         MeldeImportDialog second(editors);
         QVERIFY2(second.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
                  qPrintable(second.errorText));
@@ -3591,7 +3591,7 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     }
     QCOMPARE(rowsElsewhere(file, "Teams"), teamsOnce);
     QCOMPARE(rowsElsewhere(file, "starter"), entriesOnce);
-    QCOMPARE(promptTitles(recorder).count(QStringLiteral("findSimilar")) - askedOnce,
+    QCOMPARE(promptTitles(recorder).count(QStringLiteral("Ähnliche Einträge")) - askedOnce,
              team == QLatin1String("none") ? 1 : 0);
 }
 
@@ -3781,7 +3781,7 @@ void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes()
     const RealEditors real;
     PromptRecorder recorder;
     const AnswerByTitle answers(
-        {{QStringLiteral("findSimilar"), answer}, {QStringLiteral("Kavo-Qt Importer"), int(QMessageBox::Yes)}});
+        {{QStringLiteral("Ähnliche Einträge"), answer}, {QStringLiteral("Kavo-Qt Importer"), int(QMessageBox::Yes)}});
     QStringList editorLines;
     recorder.queueDialog([&](QDialog& editor) {
         if (auto* line = editor.findChild<QLabel*>(QStringLiteral("clubs")))
@@ -4074,7 +4074,7 @@ void TestMeldeImportDialog::storedStartCommunityGivenOneClubsLineUp()
 
     const RealEditors real;
     PromptRecorder recorder;
-    const AnswerByTitle answers({{QStringLiteral("findSimilar"), int(QMessageBox::Yes)},
+    const AnswerByTitle answers({{QStringLiteral("Ähnliche Einträge"), int(QMessageBox::Yes)},
                                  {QStringLiteral("Kavo-Qt Importer"),
                                   int(beside ? QMessageBox::Yes : QMessageBox::No)}});
     int edited = 0;
@@ -4176,7 +4176,7 @@ void TestMeldeImportDialog::correctedSheetStoredUnderAnotherName()
     QVERIFY(writeTestFile(path, entriesFile(teamSheetXml(persons, {"Anna", "Fina", "Berta", "Gina"}, {"Mia"}))));
 
     PromptRecorder recorder;
-    QMap<QString, int> buttons{{QStringLiteral("findSimilar"), int(QMessageBox::Yes)}};
+    QMap<QString, int> buttons{{QStringLiteral("Ähnliche Einträge"), int(QMessageBox::Yes)}};
     if (answer != 0)
         buttons.insert(QStringLiteral("Kavo-Qt Importer"), answer);
     const AnswerByTitle answers(buttons);
@@ -4254,7 +4254,7 @@ void TestMeldeImportDialog::correctedFileOfAHeldFile()
     const QString readBefore = entryAsRead(files->db, earlier);
 
     PromptRecorder recorder;
-    const AnswerByTitle answers({{QStringLiteral("findSimilar"), answer}});
+    const AnswerByTitle answers({{QStringLiteral("Ähnliche Einträge"), answer}});
     std::unique_ptr<LockHolder> other;
     const QMetaObject::Connection hook =
         connect(files->db, &MeldeListeDB::competitorHook, this, [&](ACCompetitorData&, bool&) {

@@ -159,9 +159,27 @@ void twoSingles(SourceReader& reader)
 // The question whether a record is the same as a similar stored one.
 QString similarQuestion(const QString& word, const QString& record, const QString& stored)
 {
-    return QStringLiteral("Die %1 <b>\u2068%2\u2069</b> und <b>\u2068%3\u2069</b> sind sehr ähnlich.<p>Handelt es sich "
-                          "um den gleichen %1 ?")
-        .arg(word, record.toHtmlEscaped(), stored.toHtmlEscaped());
+    // Each kind's question in its own grammar, %1 the record, %2 the stored one.
+    static const QHash<QString, QString> questions{
+        {QStringLiteral("Verein"),
+         QStringLiteral("Die Vereine <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um denselben "
+                        "Verein?<p><b>Ja</b>: Es ist ein Verein, der gespeicherte Verein <b>%2</b> wird "
+                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer Verein.")},
+        {QStringLiteral("Sportler"),
+         QStringLiteral("Die Sportler <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um denselben "
+                        "Sportler?<p><b>Ja</b>: Es ist ein Sportler, der gespeicherte Sportler <b>%2</b> wird "
+                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer Sportler.")},
+        {QStringLiteral("Team"),
+         QStringLiteral("Die Teams <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um dasselbe "
+                        "Team?<p><b>Ja</b>: Es ist ein Team, das gespeicherte Team <b>%2</b> wird "
+                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderes Team.")},
+        {QStringLiteral("Wertungsbogen"),
+         QStringLiteral("Die Wertungsbögen <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um "
+                        "denselben Wertungsbogen?<p><b>Ja</b>: Es ist ein Wertungsbogen, der gespeicherte "
+                        "Wertungsbogen <b>%2</b> wird genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer "
+                        "Wertungsbogen.")}};
+    return questions.value(word).arg(QStringLiteral("\u2068%1\u2069").arg(record.toHtmlEscaped()),
+                                     QStringLiteral("\u2068%1\u2069").arg(stored.toHtmlEscaped()));
 }
 
 QString personName(const QString& first, const QString& last)
@@ -308,6 +326,9 @@ private slots:
     void lineUpsTakenBeyondTheBoxInItsDetails();
     void lineUpTakenForTheOneSheetOnly_data();
     void lineUpTakenForTheOneSheetOnly();
+    void duplicateQuestionSaysWhatEachAnswerDoes_data();
+    void duplicateQuestionSaysWhatEachAnswerDoes();
+    void unnamedTeamsNamedByTheirAthletes();
     void clubWithoutName();
     void refusedEntryLeavesNoTeam_data();
     void refusedEntryLeavesNoTeam();
@@ -613,7 +634,9 @@ void TestMeldeImportEngine::sameSheetOtherName()
     QCOMPARE(question.defaultButton, int(QMessageBox::No));
     QCOMPARE(question.text, QStringLiteral("Der Wertungsbogen <b>\u2068Anna B.\u2069</b> exisitiert bereits unter "
                                            "folgenden Namen:<ul><li>\u2068Anna &lt;i&gt;\u2069</li></ul><p>Wollen Sie "
-                                           "trotzdem importieren?"));
+                                           "trotzdem importieren?<p><b>Ja</b>: Die Meldung wird als weiterer "
+                                           "Wertungsbogen gespeichert.<br><b>Nein</b>: Kein weiterer Wertungsbogen; "
+                                           "<b>\u2068Anna &lt;i&gt;\u2069</b> bleibt unverändert."));
     QCOMPARE(files->db->countStarters(), stored);
     if (stored == 1) {
         QVERIFY(engine.importedIds.isEmpty());
@@ -654,13 +677,15 @@ void TestMeldeImportEngine::sameTeamOtherAthletes()
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
     QVERIFY(engine.report.contains(teamSummary(newTeams, 0, 0)));
 
-    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("findSimilar"), QStringLiteral("Kavo-Qt Importer")}));
+    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("Ähnliche Einträge"), QStringLiteral("Kavo-Qt Importer")}));
     const UserPrompt& question = recorder.prompts.at(1);
     QCOMPARE(question.defaultButton, int(QMessageBox::Yes));
     QCOMPARE(question.text,
              QStringLiteral("Der Wertungsbogen <b>\u2068Neue Kür\u2069</b> exisitiert für das <b>Team \u2068Team "
                             "&lt;Anna&gt;\u2069 </b>bereits unter folgenden Namen:<ul><li>\u2068Alte Kür\u2069</li></ul><p><b>"
-                            "<font color=\"red\">Aber mit unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?"));
+                            "<font color=\"red\">Aber mit unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?"
+                            "<p><b>Ja</b>: Die Meldung wird als weiterer Wertungsbogen gespeichert.<br><b>Nein</b>: Die "
+                            "Meldung wird nicht übernommen; <b>\u2068Alte Kür\u2069</b> bleibt unverändert."));
     QCOMPARE(files->db->countStarters(), stored);
 }
 
@@ -694,13 +719,15 @@ void TestMeldeImportEngine::entryNameInItsQuestions()
     recorder.queueAnswer(QMessageBox::No);
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
 
-    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("findSimilar"), QStringLiteral("Kavo-Qt Importer")}));
+    QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("Ähnliche Einträge"), QStringLiteral("Kavo-Qt Importer")}));
     QCOMPARE(recorder.prompts.at(0).text,
              similarQuestion(QStringLiteral("Team"), shown, QStringLiteral("Team <Anna>")));
     QCOMPARE(recorder.prompts.at(1).text,
              QStringLiteral("Der Wertungsbogen <b>\u2068%1\u2069</b> exisitiert für das <b>Team \u2068Team &lt;Anna&gt;\u2069 "
                             "</b>bereits unter folgenden Namen:<ul><li>\u2068Alte Kür\u2069</li></ul><p><b><font "
-                            "color=\"red\">Aber mit unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?")
+                            "color=\"red\">Aber mit unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?"
+                            "<p><b>Ja</b>: Die Meldung wird als weiterer Wertungsbogen gespeichert.<br><b>Nein</b>: Die "
+                            "Meldung wird nicht übernommen; <b>\u2068Alte Kür\u2069</b> bleibt unverändert.")
                  .arg(shown.toHtmlEscaped()));
     QCOMPARE(files->db->countStarters(), 1);
 }
@@ -739,13 +766,16 @@ void TestMeldeImportEngine::namesKeepTheQuestionInOrder()
 
     QVERIFY(!recorder.prompts.isEmpty());
     const UserPrompt& question = recorder.prompts.first();
-    QCOMPARE(question.title, QStringLiteral("findSimilar"));
+    QCOMPARE(question.title, QStringLiteral("Ähnliche Einträge"));
     const std::unique_ptr<QMessageBox> box(newMessageBox(question));
     QString why;
     QVERIFY2(readsInOrder(laidOutText(*box),
-                          {words(QStringLiteral("Die Verein ")), name(imported), words(QStringLiteral(" und ")),
+                          {words(QStringLiteral("Die Vereine ")), name(imported), words(QStringLiteral(" und ")),
                            name(stored), words(QStringLiteral(" sind sehr ähnlich.")),
-                           words(QStringLiteral("Handelt es sich um den gleichen Verein ?"))},
+                           words(QStringLiteral("Handelt es sich um denselben Verein?")),
+                           words(QStringLiteral("Ja: Es ist ein Verein, der gespeicherte Verein ")), name(stored),
+                           words(QStringLiteral(" wird genommen.")), words(QStringLiteral("Nein: ")), name(imported),
+                           words(QStringLiteral(" ist ein anderer Verein."))},
                           &why),
              qPrintable(why));
     JorvDBList<Club> clubs;
@@ -1337,6 +1367,124 @@ void TestMeldeImportEngine::lineUpTakenForTheOneSheetOnly()
     QCOMPARE(teamsAfter.size(), teamsBefore.size() + changed.size());
 }
 
+void TestMeldeImportEngine::duplicateQuestionSaysWhatEachAnswerDoes_data()
+{
+    QTest::addColumn<bool>("substituteChanged");
+    QTest::addColumn<int>("only"); // the sheet that may change: -1 any, 0 the stored one, 1 another
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("no");
+    const QString asSecond = QStringLiteral("<b>Ja</b>: Die Meldung wird als weiterer Wertungsbogen gespeichert.");
+    const QString asOwn = QStringLiteral("<b>Ja</b>: Die Meldung wird als eigener Wertungsbogen gelesen; sie ändert "
+                                         "den gewählten Bogen nur, wenn sie zu ihm gehört.");
+    const QString takes = QStringLiteral("<b>Nein</b>: Kein weiterer Wertungsbogen; <b>\u2068Vierer 1\u2069</b> "
+                                         "übernimmt die Besetzung der Meldung (Sportler und Ersatzsportler).");
+    const QString stays = QStringLiteral("<b>Nein</b>: Kein weiterer Wertungsbogen; <b>\u2068Vierer 1\u2069</b> "
+                                         "bleibt unverändert.");
+    QTest::newRow("same line-up, No") << false << -1 << 0 << asSecond << stays;
+    QTest::newRow("same line-up, Yes") << false << -1 << int(QMessageBox::Yes) << asSecond << stays;
+    QTest::newRow("new substitute, No") << true << -1 << 0 << asSecond << takes;
+    QTest::newRow("new substitute, Yes") << true << -1 << int(QMessageBox::Yes) << asSecond << takes;
+    QTest::newRow("new substitute of the chosen sheet, No") << true << 0 << 0 << asOwn << takes;
+    QTest::newRow("new substitute, another sheet chosen, No") << true << 1 << 0 << asOwn << stays;
+}
+
+// A team's sheet stored, then the club's file giving it under another name
+// (its substitute changed or not), imported quietly; the question whether
+// to import it beside the stored one says what Yes and No do, and each does
+// that: Yes stores a second sheet, No keeps the one sheet, which takes the
+// file's substitute where the question says so.
+void TestMeldeImportEngine::duplicateQuestionSaysWhatEachAnswerDoes()
+{
+    QFETCH(bool, substituteChanged);
+    QFETCH(int, only);
+    QFETCH(int, answer);
+    QFETCH(QString, yes);
+    QFETCH(QString, no);
+    QVERIFY(addTeamsOfFour(files->rules->fileName));
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.rulesYear = 2022;
+    for (const char* first : {"Anna", "Berta", "Carla", "Dora", "Ella", "Fina"})
+        reader.persons << sourceAthlete(QString::fromLatin1(first), QStringLiteral("Berger"), -1);
+    reader.entries = {teamOfFour(0, QStringLiteral("Vierer 1"))};
+    MeldeImportEngine first;
+    {
+        PromptRecorder quiet;
+        QVERIFY(first.importMeldung(&reader, files->db, files->rules, true, false, true));
+    }
+    QCOMPARE(first.importedIds.size(), 1);
+    const int stored = first.importedIds.first();
+
+    reader.entries.first().setName(QStringLiteral("Vierer Eins"));
+    reader.entries.first().team.setName(QStringLiteral("Vierer Eins"));
+    if (substituteChanged)
+        reader.entries.first().team.substitutes = {-6};
+    MeldeImportEngine engine;
+    engine.lineUpFor = only < 0 ? 0 : only == 0 ? stored : stored + 1;
+    // The file's team is not taken for the stored one with another
+    // substitute (the question's default); the sheet's question gets the
+    // row's answer.
+    PromptRecorder recorder;
+    if (substituteChanged)
+        recorder.queueAnswer(QMessageBox::No);
+    if (answer != 0)
+        recorder.queueAnswer(answer);
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+    const QStringList asked = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().startsWith(QStringLiteral("Der Wertungsbogen <b>\u2068Vierer Eins\u2069</b> exisitiert "
+                                                     "bereits unter folgenden Namen:<ul><li>\u2068Vierer 1\u2069</li>"
+                                                     "</ul><p>Wollen Sie trotzdem importieren?<p>")),
+             qPrintable(asked.first()));
+    const QString answers = asked.first().mid(asked.first().lastIndexOf(QStringLiteral("<p>")) + 3);
+    QCOMPARE(answers, yes + QStringLiteral("<br>") + no);
+
+    ACCompetitorData read;
+    QVERIFY(files->db->getACCompetitorById(read, stored));
+    const bool taken = answer != int(QMessageBox::Yes) && no.contains(QStringLiteral("übernimmt"));
+    const QList<int> sixth = {engine.sportler.at(5).ID};
+    QCOMPARE(read.team.substitutes == sixth, taken);
+    QCOMPARE(read.WbName, QStringLiteral("Vierer 1"));
+    QCOMPARE(files->db->countStarters(), answer == int(QMessageBox::Yes) ? 2 : 1);
+}
+
+// A club's team given without a name (neither the sheet nor the team has
+// one), stored, then given again with another substitute: the question
+// whether the file's team is the stored one names each by its athletes.
+void TestMeldeImportEngine::unnamedTeamsNamedByTheirAthletes()
+{
+    QVERIFY(addTeamsOfFour(files->rules->fileName));
+    SourceReader reader;
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.rulesYear = 2022;
+    for (const char* first : {"Anna", "Berta", "Carla", "Dora", "Ella", "Fina"})
+        reader.persons << sourceAthlete(QString::fromLatin1(first), QStringLiteral("Berger"), -1);
+    reader.entries = {teamOfFour(0, QString())};
+    MeldeImportEngine first;
+    {
+        PromptRecorder quiet;
+        QVERIFY(first.importMeldung(&reader, files->db, files->rules, true, false, true));
+    }
+    QCOMPARE(first.importedIds.size(), 1);
+    ACCompetitorData stored;
+    QVERIFY(files->db->getACCompetitorById(stored, first.importedIds.first()));
+    ACTeamData storedTeam;
+    QVERIFY(files->db->getTeamById(storedTeam, stored.team.ID));
+    QCOMPARE(storedTeam.Name, QString());
+
+    reader.entries.first().team.substitutes = {-6};
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+    const QStringList asked = promptTexts(recorder, QStringLiteral("Ähnliche Einträge"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first(),
+             similarQuestion(QStringLiteral("Team"),
+                             QStringLiteral("Anna Berger, Berta Berger, Carla Berger, Dora Berger, Fina Berger"),
+                             QStringLiteral("Anna Berger, Berta Berger, Carla Berger, Dora Berger, Ella Berger")));
+}
+
 void TestMeldeImportEngine::clubWithoutName()
 {
     SourceReader reader;
@@ -1670,7 +1818,7 @@ void TestMeldeImportEngine::questionsCostWhatTheyHold()
             QCOMPARE(target.rows("sportler").size(), shaped.athletesAfter);
             QCOMPARE(engine.importedIds.size(), shaped.file.count("<Starter>"));
         }
-        const QStringList asked = promptTexts(recorder, QStringLiteral("findSimilar"));
+        const QStringList asked = promptTexts(recorder, QStringLiteral("Ähnliche Einträge"));
         if (quiet)
             QVERIFY(asked.isEmpty());
         else

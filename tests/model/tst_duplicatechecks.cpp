@@ -6,6 +6,7 @@
 #include "model/club.h"
 #include "testsupport.h"
 
+#include <QHash>
 #include <QMessageBox>
 #include <QtTest>
 #include "testmain.h"
@@ -42,12 +43,31 @@ ACTeamData team(int id, const QString& name, const QList<int>& regulars)
     return t;
 }
 
-// The question, each name set apart from its words.
+// The question of the kind word, each name (as shown, escaped) set apart
+// from its words.
 QString question(const QString& word, const QString& a, const QString& b)
 {
-    return QStringLiteral("Die %1 <b>\u2068%2\u2069</b> und <b>\u2068%3\u2069</b> sind sehr ähnlich.<p>Handelt es sich "
-                          "um den gleichen %1 ?")
-        .arg(word, a, b);
+    // Each kind's question in its own grammar, %1 the record, %2 the stored one.
+    static const QHash<QString, QString> questions{
+        {QStringLiteral("Verein"),
+         QStringLiteral("Die Vereine <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um denselben "
+                        "Verein?<p><b>Ja</b>: Es ist ein Verein, der gespeicherte Verein <b>%2</b> wird "
+                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer Verein.")},
+        {QStringLiteral("Sportler"),
+         QStringLiteral("Die Sportler <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um denselben "
+                        "Sportler?<p><b>Ja</b>: Es ist ein Sportler, der gespeicherte Sportler <b>%2</b> wird "
+                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer Sportler.")},
+        {QStringLiteral("Team"),
+         QStringLiteral("Die Teams <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um dasselbe "
+                        "Team?<p><b>Ja</b>: Es ist ein Team, das gespeicherte Team <b>%2</b> wird "
+                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderes Team.")},
+        {QStringLiteral("Wertungsbogen"),
+         QStringLiteral("Die Wertungsbögen <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um "
+                        "denselben Wertungsbogen?<p><b>Ja</b>: Es ist ein Wertungsbogen, der gespeicherte "
+                        "Wertungsbogen <b>%2</b> wird genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer "
+                        "Wertungsbogen.")}};
+    return questions.value(word).arg(QStringLiteral("\u2068%1\u2069").arg(a),
+                                     QStringLiteral("\u2068%1\u2069").arg(b));
 }
 } // namespace
 
@@ -65,6 +85,8 @@ private slots:
     void idOfTwinWithoutQuestion();
     void idAsksOncePerSimilarPerson();
     void teamsAndEntries();
+    void questionsOfEachKind_data();
+    void questionsOfEachKind();
 };
 
 void TestDuplicateChecks::similarSkipsOwnId()
@@ -101,7 +123,7 @@ void TestDuplicateChecks::similarAsksUntilYes()
     QCOMPARE(recorder.prompts.size(), 2);
     const UserPrompt& p = recorder.prompts.at(1);
     QCOMPARE(p.kind, UserPrompt::Question);
-    QCOMPARE(p.title, QStringLiteral("findSimilar"));
+    QCOMPARE(p.title, QStringLiteral("Ähnliche Einträge"));
     QCOMPARE(p.icon, int(QMessageBox::Question));
     QCOMPARE(p.buttons, int(QMessageBox::Yes | QMessageBox::No));
     QCOMPARE(p.defaultButton, int(QMessageBox::No));
@@ -130,7 +152,7 @@ void TestDuplicateChecks::sameWarns()
     QCOMPARE(recorder.prompts.size(), 1);
     const UserPrompt& p = recorder.prompts.first();
     QCOMPARE(p.kind, UserPrompt::Message);
-    QCOMPARE(p.title, QStringLiteral("findSame"));
+    QCOMPARE(p.title, QStringLiteral("Eintrag vorhanden"));
     QCOMPARE(p.icon, int(QMessageBox::Critical));
     QCOMPARE(p.buttons, int(QMessageBox::Ok));
     QCOMPARE(p.text, QStringLiteral("Verein '\u2068RV Musterstadt\u2069' existiert bereits!\n"));
@@ -208,10 +230,94 @@ void TestDuplicateChecks::teamsAndEntries()
     recorder.queueAnswer(QMessageBox::Yes);
     QCOMPARE(entries.findSimilar(entry, true), &entries.at(0));
     QCOMPARE(recorder.prompts.last().text,
-             question(QStringLiteral("ACCompetitorData"), QStringLiteral("Vierer Neu"), QStringLiteral("Vierer Nord")));
+             question(QStringLiteral("Wertungsbogen"), QStringLiteral("Vierer Neu"), QStringLiteral("Vierer Nord")));
     entry.team = teams.at(1);
     QCOMPARE(entries.findSame(entry, true), &entries.at(0));
-    QCOMPARE(recorder.prompts.last().text, QStringLiteral("ACCompetitorData '\u2068Vierer Nord\u2069' existiert bereits!\n"));
+    QCOMPARE(recorder.prompts.last().text, QStringLiteral("Wertungsbogen '\u2068Vierer Nord\u2069' existiert bereits!\n"));
+}
+
+// Each kind's question in its own words and grammar, titled in the
+// program's words, naming the record and the stored one and what each
+// answer does; the warning of the same record likewise.
+void TestDuplicateChecks::questionsOfEachKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("similar");
+    QTest::addColumn<QString>("exists");
+    QTest::newRow("club") << "Verein"
+                          << "Die Vereine <b>\u2068RV Musterstadt e.V.\u2069</b> und <b>\u2068RV Musterstadt\u2069</b> "
+                             "sind sehr ähnlich.<p>Handelt es sich um denselben Verein?<p><b>Ja</b>: Es ist ein Verein, "
+                             "der gespeicherte Verein <b>\u2068RV Musterstadt\u2069</b> wird genommen.<br><b>Nein</b>: "
+                             "<b>\u2068RV Musterstadt e.V.\u2069</b> ist ein anderer Verein."
+                          << "Verein '\u2068RV Musterstadt\u2069' existiert bereits!\n";
+    QTest::newRow("person") << "Sportler"
+                            << "Die Sportler <b>\u2068Anna Berger\u2069</b> und <b>\u2068Anna-Lena Berger\u2069</b> "
+                               "sind sehr ähnlich.<p>Handelt es sich um denselben Sportler?<p><b>Ja</b>: Es ist ein "
+                               "Sportler, der gespeicherte Sportler <b>\u2068Anna-Lena Berger\u2069</b> wird "
+                               "genommen.<br><b>Nein</b>: <b>\u2068Anna Berger\u2069</b> ist ein anderer Sportler."
+                            << "Sportler '\u2068Anna-Lena Berger\u2069' existiert bereits!\n";
+    QTest::newRow("team") << "Team"
+                          << "Die Teams <b>\u2068Vierer Neu\u2069</b> und <b>\u2068Vierer Nord\u2069</b> sind sehr "
+                             "ähnlich.<p>Handelt es sich um dasselbe Team?<p><b>Ja</b>: Es ist ein Team, das "
+                             "gespeicherte Team <b>\u2068Vierer Nord\u2069</b> wird genommen.<br><b>Nein</b>: "
+                             "<b>\u2068Vierer Neu\u2069</b> ist ein anderes Team."
+                          << "Team '\u2068Vierer Nord\u2069' existiert bereits!\n";
+    QTest::newRow("sheet") << "Wertungsbogen"
+                           << "Die Wertungsbögen <b>\u2068Vierer Neu\u2069</b> und <b>\u2068Vierer Nord\u2069</b> "
+                              "sind sehr ähnlich.<p>Handelt es sich um denselben Wertungsbogen?<p><b>Ja</b>: Es ist ein "
+                              "Wertungsbogen, der gespeicherte Wertungsbogen <b>\u2068Vierer Nord\u2069</b> wird "
+                              "genommen.<br><b>Nein</b>: <b>\u2068Vierer Neu\u2069</b> ist ein anderer Wertungsbogen."
+                           << "Wertungsbogen '\u2068Vierer Nord\u2069' existiert bereits!\n";
+}
+
+void TestDuplicateChecks::questionsOfEachKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, similar);
+    QFETCH(QString, exists);
+    PromptRecorder recorder;
+    // The similar record is asked for, then the same one is warned of.
+    const auto check = [](const auto& list, const auto& similarRecord, const auto& sameRecord) {
+        QVERIFY(!list.findSimilar(similarRecord, true));
+        QVERIFY(list.findSame(sameRecord, true));
+    };
+    if (kind == QLatin1String("Verein")) {
+        JorvDBList<Club> list;
+        list << club(1, QStringLiteral("RV Musterstadt"));
+        check(list, club(0, QStringLiteral("RV Musterstadt e.V.")), club(0, QStringLiteral("RV Musterstadt")));
+    } else if (kind == QLatin1String("Sportler")) {
+        JorvDBList<Athlete> list;
+        list << person(4, QStringLiteral("Anna-Lena"), QStringLiteral("Berger"));
+        check(list, person(0, QStringLiteral("Anna"), QStringLiteral("Berger")),
+              person(0, QStringLiteral("Anna-Lena"), QStringLiteral("Berger")));
+    } else if (kind == QLatin1String("Team")) {
+        JorvDBList<ACTeamData> list;
+        list << team(1, QStringLiteral("Vierer Nord"), {1, 2, 3, 4});
+        check(list, team(0, QStringLiteral("Vierer Neu"), {1, 2, 3, 9}),
+              team(0, QStringLiteral("Vierer Neu"), {4, 3, 2, 1}));
+    } else {
+        JorvDBList<ACCompetitorData> list;
+        ACCompetitorData stored;
+        stored.ID = 11;
+        stored.setName(QStringLiteral("Vierer Nord"));
+        stored.team = team(1, QString(), {1, 2, 3, 4});
+        list << stored;
+        ACCompetitorData entry;
+        entry.setName(QStringLiteral("Vierer Neu"));
+        entry.team = team(0, QString(), {1, 2, 3, 9});
+        ACCompetitorData same = entry;
+        same.team = team(0, QString(), {4, 3, 2, 1});
+        check(list, entry, same);
+    }
+    QCOMPARE(recorder.prompts.size(), 2);
+    const UserPrompt& question = recorder.prompts.at(0);
+    QCOMPARE(question.kind, UserPrompt::Question);
+    QCOMPARE(question.title, QStringLiteral("Ähnliche Einträge"));
+    QCOMPARE(question.defaultButton, int(QMessageBox::No));
+    QCOMPARE(question.text, similar);
+    const UserPrompt& warning = recorder.prompts.at(1);
+    QCOMPARE(warning.title, QStringLiteral("Eintrag vorhanden"));
+    QCOMPARE(warning.text, exists);
 }
 
 JORV_TEST_MAIN(TestDuplicateChecks)

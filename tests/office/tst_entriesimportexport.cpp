@@ -168,6 +168,8 @@ private slots:
     void changedSheetReplaced();
     void changedTeamPairedWithItsOwnSheet_data();
     void changedTeamPairedWithItsOwnSheet();
+    void replaceQuestionNamesTheChange_data();
+    void replaceQuestionNamesTheChange();
     void clubWithoutAddress_data();
     void clubWithoutAddress();
     void confirmationMail();
@@ -460,7 +462,8 @@ void TestEntriesImportExport::changedSheetReplaced()
              "Die Meldung scheint eine Änderung für den Starter <b>\u2068Abel\u2069</b> zu enthalten.<br><br>Mit geänderten <ul>"
              "<li>Punkten alt: <b>" + points(10000) + "</b> neu: <b>" + points(10550)
                  + "<br>Achtung: Die Punkte wurden erhöht!</b></li></ul><br><br>Wollen Sie den alten Bogen "
-                   "<b>ersetzen?</b>");
+                   "<b>ersetzen?</b><br><br><b>Ja</b>: Der gespeicherte Bogen <b>\u2068Abel\u2069</b> wird mit der "
+                   "Meldung überschrieben.<br><b>Nein</b>: Beide Bögen bleiben gespeichert.");
 
     JorvDBList<ACCompetitorData> all;
     office->db.getACCompetitors(all, nullptr, 0);
@@ -507,7 +510,9 @@ void TestEntriesImportExport::changedTeamPairedWithItsOwnSheet()
     QCOMPARE(user.prompts.first().text,
              QStringLiteral("Die Meldung scheint eine Änderung für den Starter <b>\u2068Vierer 2\u2069</b> zu "
                             "enthalten.<br><br>Mit geänderten <ul><li>Sportler</li></ul><br><br>Wollen Sie den "
-                            "alten Bogen <b>ersetzen?</b>"));
+                            "alten Bogen <b>ersetzen?</b><br><br><b>Ja</b>: Der gespeicherte Bogen "
+                            "<b>\u2068Vierer 2\u2069</b> wird mit der Meldung überschrieben.<br><b>Nein</b>: Beide "
+                            "Bögen bleiben gespeichert."));
     JorvDBList<ACCompetitorData> all;
     QVERIFY(office->db.getACCompetitors(all, nullptr, 0));
     QCOMPARE(all.size(), 2);
@@ -516,6 +521,94 @@ void TestEntriesImportExport::changedTeamPairedWithItsOwnSheet()
     QCOMPARE(read.team.regulars, athletes.mid(0, 4));
     QVERIFY(office->db.getACCompetitorById(read, second));
     QCOMPARE(read.team.regulars, changed);
+}
+
+void TestEntriesImportExport::replaceQuestionNamesTheChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("items");
+    QTest::newRow("the substitute only") << "substitute" << "<li>Ersatzsportler</li>";
+    QTest::newRow("a rider") << "rider" << "<li>Sportler</li>";
+    QTest::newRow("the age class") << "age class" << "<li>Altersklasse</li>";
+    QTest::newRow("the exercises") << "exercises" << "<li>Übungen / Reihenfolge </li>";
+    QTest::newRow("the points lowered") << "points"
+                                        << "<li>Punkten alt: <b>" + points(10000) + "</b> neu: <b>" + points(9550)
+                                               + "</b></li>";
+    QTest::newRow("the name") << "name"
+                              << "<li>Name jetzt: <b>\u2068Vierer &lt;Nord&gt; 2\u2069</b>; bisher: "
+                                 "<b>\u2068Vierer &lt;Nord&gt;\u2069</b></li>";
+}
+
+// A club's team of four with its substitute stored; its file gives the team
+// again with one change: the question whether to replace the stored sheet
+// names the sheet, what changed and what each answer does. Yes leaves the
+// one sheet, with the file's data; No both.
+void TestEntriesImportExport::replaceQuestionNamesTheChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, items);
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    QList<int> athletes;
+    for (const char* first : { "Anna", "Berta", "Carla", "Dora", "Erna", "Ida", "Olga" })
+        athletes << office->athlete(QString::fromLatin1(first), QStringLiteral("Abel"), club);
+    // A sheet of the riders and the substitute, its team stored first.
+    const auto teamSheet = [this, club](const QString& name, const QList<int>& riders, int substitute, int ageClass,
+                                        int given, const QString& code) {
+        ACTeamData team;
+        team.discipline = 4;
+        team.gender = 2;
+        team.ageClass = ageClass;
+        team.setName(name);
+        team.regulars = riders;
+        team.substitutes = { substitute };
+        ACCompetitorData sheet;
+        sheet.Verein = club;
+        sheet.setName(name);
+        sheet.setDisci(4, true);
+        sheet.setGender(2);
+        sheet.setAgeClass(ageClass);
+        for (int i = 0; i < riders.size(); ++i)
+            sheet.setAthlete(i, riders.at(i));
+        sheet.setGiven(given);
+        sheet.setFigure(0, code);
+        sheet.team.ID = office->db.insertTeam(team);
+        return sheet.team.ID > 0 ? office->db.insertStarter(sheet) : 0;
+    };
+    const QString name = QStringLiteral("Vierer <Nord>");
+    const QList<int> riders = athletes.mid(0, 4);
+    const int old = teamSheet(name, riders, athletes.at(5), 7, 10000, QStringLiteral("4001a"));
+    QVERIFY(old > 0);
+    makeCommands(false);
+    importWrites([&](MeldeListeDB*) {
+        QList<int> changedRiders = riders;
+        if (change == QLatin1String("rider"))
+            changedRiders.last() = athletes.at(4);
+        QVERIFY(teamSheet(change == QLatin1String("name") ? name + QStringLiteral(" 2") : name, changedRiders,
+                          athletes.at(change == QLatin1String("substitute") ? 6 : 5),
+                          change == QLatin1String("age class") ? 8 : 7,
+                          change == QLatin1String("points") ? 9550 : 10000,
+                          change == QLatin1String("exercises") ? QStringLiteral("4002a") : QStringLiteral("4001a"))
+                > 0);
+    });
+    PromptRecorder user;
+    user.queueAnswer(Yes);
+    commands->import();
+
+    QCOMPARE(user.prompts.size(), 1);
+    const UserPrompt& question = user.prompts.first();
+    QCOMPARE(question.defaultButton, Yes);
+    const QString imported = change == QLatin1String("name") ? QStringLiteral("Vierer &lt;Nord&gt; 2")
+                                                              : QStringLiteral("Vierer &lt;Nord&gt;");
+    QCOMPARE(question.text,
+             QStringLiteral("Die Meldung scheint eine Änderung für den Starter <b>\u2068%1\u2069</b> zu enthalten."
+                            "<br><br>Mit geänderten <ul>%2</ul><br><br>Wollen Sie den alten Bogen <b>ersetzen?</b>"
+                            "<br><br><b>Ja</b>: Der gespeicherte Bogen <b>\u2068Vierer &lt;Nord&gt;\u2069</b> wird "
+                            "mit der Meldung überschrieben.<br><b>Nein</b>: Beide Bögen bleiben gespeichert.")
+                 .arg(imported, items));
+    JorvDBList<ACCompetitorData> all;
+    QVERIFY(office->db.getACCompetitors(all, nullptr, 0));
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.first().ID, old);
 }
 
 void TestEntriesImportExport::clubWithoutAddress_data()
@@ -728,7 +821,10 @@ void TestEntriesImportExport::lastChangeMatches()
     commands->importLastChange();
 
     QCOMPARE(user.prompts.first().text,
-             QStringLiteral("Soll der Starter: <br><b>105  \u2068Team\u2069</b><br><br>wirklich geändert werden?"));
+             QStringLiteral("Soll der Starter: <br><b>105  \u2068Team\u2069</b><br><br>wirklich geändert werden?"
+                            "<br><br><b>Ja</b>: Als Nächstes wählen Sie die Meldedatei mit der Änderung (z.B. die "
+                            "korrigierte Meldung des Vereins); aus ihr wird nur dieser Wertungsbogen geändert.<br>"
+                            "<b>Nein</b>: Es wird nichts geändert."));
     Starter_t stored;
     std::memset(&stored, 0, sizeof stored);
     QVERIFY(office->db.getStarterById(stored, target));
@@ -907,7 +1003,7 @@ void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly()
     // The question whether a team of other substitutes is the stored one.
     const UserPromptHandler recorded = setUserPromptHandler([&recorded, answer](const UserPrompt& prompt) {
         UserAnswer given = recorded(prompt);
-        if (prompt.title == QLatin1String("findSimilar"))
+        if (prompt.title == QStringLiteral("Ähnliche Einträge"))
             given.button = answer;
         return given;
     });
@@ -922,7 +1018,7 @@ void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly()
         titles << prompt.title;
     QCOMPARE(titles.size(), 1 + (asked ? 1 : 0) + (box.isEmpty() ? 0 : 1));
     QVERIFY(user.prompts.first().text.startsWith(QStringLiteral("Soll der Starter:")));
-    QCOMPARE(titles.count(QStringLiteral("findSimilar")), asked ? 1 : 0);
+    QCOMPARE(titles.count(QStringLiteral("Ähnliche Einträge")), asked ? 1 : 0);
     const UserPrompt& last = user.prompts.last();
     if (box == QLatin1String("line-up")) {
         QCOMPARE(last.title, QStringLiteral("Meldungen"));

@@ -58,6 +58,38 @@ QSet<QString> shippedAnchors()
     return anchors;
 }
 
+// The section of the help file beside the program that the anchor opens:
+// the text of the heading that holds it and of the blocks up to the next
+// heading, one line each; empty when no heading holds the anchor.
+QStringList shippedSection(const QString& anchor)
+{
+    QFile file(QStringLiteral(OFFICE_PROGRAM_DIR "/DE/RorezarivIvezeHelp.html"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QTextDocument help;
+    help.setHtml(QString::fromUtf8(file.readAll()));
+    const auto holds = [&anchor](const QTextBlock& block) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().anchorNames().contains(anchor))
+                return true;
+        }
+        return false;
+    };
+    QStringList section;
+    for (QTextBlock block = help.begin(); block.isValid(); block = block.next()) {
+        const bool heading = block.blockFormat().headingLevel() > 0;
+        if (section.isEmpty()) {
+            if (heading && holds(block))
+                section << block.text();
+        } else if (heading) {
+            break;
+        } else {
+            section << block.text();
+        }
+    }
+    return section;
+}
+
 // The anchors the help was asked for while the log lived.
 QSet<QString> askedAnchors(const DebugLog& log)
 {
@@ -95,6 +127,7 @@ private slots:
     void phaseWindows();
     void editors_data();
     void editors();
+    void lastChangeImport();
 
 private:
     QSet<QString> anchors;
@@ -225,6 +258,62 @@ void TestHelpAnchors::editors()
     QVERIFY(anchors.contains(anchor));
     editor->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The help of the window "letzte Änderungen" of the running phase, whose
+// "Import..." changes one chosen sheet from a club's corrected file, opens
+// the section that names the command and says where it is, what it asks
+// for next and what it changes; the window's general section links to it.
+void TestHelpAnchors::lastChangeImport()
+{
+    PromptRecorder prompts;
+    DebugLog log;
+    DurchfuehrungFenster window(nullptr, &office->db, &rules, nullptr);
+    const auto opening = [&window] {
+        const QList<QTimer*> timers = window.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        return std::any_of(timers.cbegin(), timers.cend(),
+                           [](const QTimer* timer) { return timer->isActive() && timer->isSingleShot(); });
+    };
+    QTRY_VERIFY(!opening());
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("letzteAenderungen"));
+    QVERIFY(button);
+    QString importTip;
+    const auto look = [&importTip, &window](QWidget* admin) {
+        askHelp(&window, admin);
+        for (const QPushButton* command : admin->findChildren<QPushButton*>()) {
+            if (command->text() == QLatin1String("Import..."))
+                importTip = command->toolTip();
+        }
+    };
+    prompts.queueDialog([&look](QDialog& dialog) {
+        look(&dialog);
+        return int(QDialog::Rejected);
+    });
+    button->click();
+    if (prompts.dialogs.isEmpty()) {
+        auto* area = window.findChild<QMdiArea*>();
+        QMdiSubWindow* sub = area->subWindowList().value(0);
+        QVERIFY(sub);
+        look(sub->widget());
+        area->closeAllSubWindows();
+    }
+    QCOMPARE(importTip, QStringLiteral("ermöglicht einen ausgewählten Wertungsbogen durch einen Import zu ändern"));
+    const QString anchor = QStringLiteral("DurchfuehrungFenster_DuvuvDBAdmin");
+    QVERIFY(askedAnchors(log).contains(anchor));
+
+    const QStringList section = shippedSection(anchor);
+    QVERIFY(!section.isEmpty());
+    QCOMPARE(section.first(), QStringLiteral("letzte Änderungen: Änderung importieren"));
+    const QString text = section.mid(1).join(QLatin1Char(' '));
+    for (const char* words : { "Knopf letzte Änderungen", "Import...", "genau einen Wertungsbogen ankreuzen",
+                               "Soll der Starter … wirklich geändert werden?",
+                               "Als Nächstes fragt das Programm nach der Datei",
+                               "Geändert wird nur der gewählte Wertungsbogen", "Ersatzsportler jetzt: …; bisher: …",
+                               "Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden." })
+        QVERIFY2(text.contains(QString::fromUtf8(words)), words);
+    QVERIFY(anchors.contains(QStringLiteral("aenderung-importieren")));
+    QVERIFY(shippedSection(QStringLiteral("DuvuvDBAdmin")).join(QLatin1Char(' ')).contains(
+        QStringLiteral("(siehe Änderung importieren)")));
 }
 
 JORV_TEST_MAIN(TestHelpAnchors)
