@@ -332,12 +332,39 @@ WriteAccess WriteAccessState::protectedAccess(sqlite3* handle, bool password) co
     access.cause = !setUpError.isEmpty() ? WriteAccess::SetUpFailed : password ? WriteAccess::Password : readOnlyCause;
     access.untilOpenedAgain = access.cause == WriteAccess::SetUpFailed || access.cause == WriteAccess::Password
                               || access.cause == WriteAccess::NoCause || openedForReading;
+    // A protection that ends with the file or its folder given write
+    // permission while the file stays open: what to do, and that nothing
+    // more is needed then.
+    static const CauseTexts endingTexts[] = {
+        {WriteAccess::Folder, nullptr,
+         QT_TRANSLATE_NOOP("JorvDB",
+                           "Die Datenbank liegt in einem <b>schreibgeschützten Ordner und kann nicht bearbeitet "
+                           "werden!</b> Sie können lediglich die vorliegenden Daten ausdrucken!<br><br>Der Ordner "
+                           "'<b>%2</b>' braucht Schreibrechte: beim Speichern legt das Programm dort neben der Datei "
+                           "eine Hilfsdatei an. Um arbeiten zu können, müssen Sie dem Ordner Schreibrechte geben; "
+                           "sobald er sie hat, kann die Datei '<b>%1</b>' wieder bearbeitet werden, ohne dass sie "
+                           "noch einmal geöffnet werden muss.")},
+        {WriteAccess::ReadOnly, nullptr,
+         QT_TRANSLATE_NOOP("JorvDB",
+                           "Die Datenbank ist <b>schreibgeschützt und kann nicht bearbeitet werden!</b> Sie können "
+                           "lediglich die vorliegenden Daten ausdrucken!<br><br>Um arbeiten zu können, müssen Sie der "
+                           "Datei '<b>%1</b>' Schreibrechte geben; sobald sie sie hat, kann sie wieder bearbeitet "
+                           "werden, ohne dass sie noch einmal geöffnet werden muss.")},
+    };
+
     const QString file = fileName.toHtmlEscaped();
     for (const CauseTexts& entry : texts) {
         if (entry.cause != access.cause)
             continue;
         access.reason = QCoreApplication::translate("JorvDB", entry.reason);
-        const QString advice = QCoreApplication::translate("JorvDB", entry.advice);
+        const char* adviceText = entry.advice;
+        if (!access.untilOpenedAgain) {
+            for (const CauseTexts& ending : endingTexts) {
+                if (ending.cause == access.cause)
+                    adviceText = ending.advice;
+            }
+        }
+        const QString advice = QCoreApplication::translate("JorvDB", adviceText);
         if (access.cause == WriteAccess::SetUpFailed)
             access.advice = advice.arg(file, setUpError.toHtmlEscaped());
         else if (access.cause == WriteAccess::Folder)

@@ -20,7 +20,9 @@
 //   a read-only medium), in a folder where the journal of a write cannot be
 //   made, a write password not entered, a set-up that failed, or a write
 //   the file refused as read-only. Each is told with its reason and what to
-//   do, in the program's words.
+//   do, in the program's words: to open the file again only where nothing
+//   else lets it take writes (untilOpenedAgain), else that write permission
+//   given to the file or its folder is all it takes.
 // - Until opened again: what SQLite opened for reading only (opened so, or
 //   a file not writable then), a password not entered and a set-up that
 //   failed take no write until the file is opened again, which the answer
@@ -62,7 +64,8 @@ struct WriteAccess
     // schreibgeschützt"); for Failed the database's message.
     QString reason;
     // What it is and what to do, for a box (rich text); empty while the
-    // file is writable.
+    // file is writable. It asks for the file to be opened again only where
+    // untilOpenedAgain says that nothing else helps.
     QString advice;
 
     // Protected: what keeps the file from being written ends only with the

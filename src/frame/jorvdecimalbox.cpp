@@ -254,8 +254,17 @@ bool JorvDecimalBox::finishTypingOrWarn(const QString& intro)
     bringFieldIntoView(this);
     m_told = true;
     warn(intro + QStringLiteral("<br>") + refusal() + QStringLiteral("<br>") + correctionHint());
-    setFocus(Qt::OtherFocusReason);
+    takeKeyboardBack();
     return false;
+}
+
+void JorvDecimalBox::takeKeyboardBack()
+{
+    // The warning had the keyboard; where no window took it over when the
+    // warning closed, the box's window takes it back.
+    if (isVisible() && !QApplication::activeWindow())
+        window()->activateWindow();
+    setFocus(Qt::OtherFocusReason);
 }
 
 bool JorvDecimalBox::finishTypingIn(QWidget* within)
@@ -361,6 +370,15 @@ bool JorvDecimalBox::event(QEvent* event)
 {
     if (showRefusalToolTip(this, event, [this] { return showsRefusal() ? refusal() : QString(); }))
         return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Escape is the box's while it holds text to drop: no shortcut of
+        // its window takes it.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && holdsTyped()) {
+            event->accept();
+            return true;
+        }
+    }
     return QAbstractSpinBox::event(event);
 }
 
@@ -382,6 +400,7 @@ void JorvDecimalBox::keyPressEvent(QKeyEvent* event)
         m_told = true;
         update();
         warn(refusal() + QStringLiteral("<br>") + correctionHint());
+        takeKeyboardBack();
         event->accept();
         return;
     default:

@@ -26,12 +26,16 @@
 // (again as its tool tip), as soon as it cannot become a number by typing on
 // (more decimals, above the range, not a number) or once the box was left or
 // Return pressed with it. Return says why in a warning through askUser() and
-// keeps the focus; leaving is never held up by a box. Escape drops such text
-// and shows the value again; the arrow keys, the wheel and the spin buttons
-// step from the value. Editors count such text as unsaved input (typedText())
-// and ask finishTyping() before they save; dialogs that store at once ask
-// finishTypingIn() before they close. A box the user cannot be shown there
-// gives up its text instead: it never holds a save or a dialog up.
+// keeps the focus: once the warning is closed the box has the keyboard again
+// (its window takes it back where no other window took it over), so that
+// Escape does what the warning says. Leaving is never held up by a box.
+// Escape drops such text and shows the value again (no shortcut of the
+// window takes it from the box then); the arrow keys, the wheel and the spin
+// buttons step from the value. Editors count such text as unsaved input
+// (typedText()) and ask finishTyping() before they save; dialogs that store
+// at once ask finishTypingIn() before they close. A box the user cannot be
+// shown there gives up its text instead: it never holds a save or a dialog
+// up.
 #pragma once
 
 #include "decimalrule.h"
@@ -162,6 +166,9 @@ private:
     void warn(const QString& text);
     // finishTyping() with the warning's first line given.
     bool finishTypingOrWarn(const QString& intro);
+    // After a warning: the focus back on the box, and the keyboard back on
+    // its window where no window has it.
+    void takeKeyboardBack();
     QString correctionHint() const;
     QSize hintFor(int editHeight) const;
     // Rounded to the decimals, within the range.

@@ -5,6 +5,7 @@
 #include "documentseam.h"
 #include "helpviewer.h"
 #include "iconprovider.h"
+#include "jorvdecimalbox.h"
 #include "jorvtoucharea.h"
 #include "model/addressdb.h"
 #include "printerdialog.h"
@@ -13,6 +14,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -294,6 +296,23 @@ void JorvDialog::printPreview(QPrinter* printer)
 void JorvDialog::printContents(QPainter*, int*, int)
 {
     std::printf("printContents\n");
+}
+
+void JorvDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape that reaches the dialog while its field holds a number it
+    // refused drops that text, as the field's warning says, and closes
+    // nothing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        auto* box = qobject_cast<JorvDecimalBox*>(focusWidget());
+        if (box && box->holdsTyped()) {
+            box->dropTyped();
+            box->setFocus(Qt::OtherFocusReason);
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void JorvDialog::closeEvent(QCloseEvent* event)

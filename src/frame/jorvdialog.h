@@ -7,8 +7,10 @@
 // preview, check, discard, help, save, close) and asks before it closes while
 // it holds unsaved changes (modified()): Save, Discard or Abort, and after a
 // failed save Discard or Retry. Every way out (Close, the window's close
-// button, Escape, reject) reaches closeEvent, which may refuse. The questions
-// go through askUser(), the printer and preview dialogs through runDialog().
+// button, Escape, reject) reaches closeEvent, which may refuse; Escape only
+// while the dialog's focus is on no decimal box holding a number it refused
+// (that box drops the text instead, as its warning says). The questions go
+// through askUser(), the printer and preview dialogs through runDialog().
 // findDialog() finds the open dialog of a class and record id, so that an
 // editor opens once per record. A dialog that builds what it shows once it
 // is open takes the size it would have opened with (fitToContent()).
@@ -103,6 +105,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape while the focus is on a decimal box that holds a text it
+    // refused drops the text instead of closing the dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
     AddressDB* db;
     ReglementDB* reglement;

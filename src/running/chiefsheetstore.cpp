@@ -287,7 +287,66 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
         step.othersStored = false;
         step.displayList.reset();
     }
+    if (step.outcome == Step::Refused && !answering
+        && db->writeAccess(JorvDB::Look::Known).state == WriteAccess::Protected && holdsAsItIs(step.copy)) {
+        // A file that may not be written holds this very copy: nothing of
+        // it waits for the file.
+        step = Step();
+        step.outcome = Step::Identical;
+        step.copy = *arrived;
+    }
     return step;
+}
+
+bool ChiefSheetStore::holdsAsItIs(const ChiefSheet& copy)
+{
+    // Read as one state of the file, without a write lock; what the store
+    // would write, however little (a question dropped, a decision that
+    // stands against another judgement now), is not held.
+    const QString refusal = db->lastError;
+    const int startNr = copy.starter.StartNr;
+    bool holds = false;
+    const bool read = db->inReadTransaction([&] {
+        HeldCopy held;
+        bool found = false;
+        bool usable = false;
+        int wbId = 0;
+        if (!db->findHeldCopy(startNr, held, found) || !readUsableChief(copy.area, usable)
+            || !db->findWbIdByStartNr(startNr, wbId))
+            return false;
+        if (found || !usable || wbId <= 0)
+            return true;
+        PointerList<Starter_t> entries;
+        Starter_t filter;
+        std::memset(&filter, 0, sizeof(filter));
+        filter.ID = wbId;
+        if (!db->getStarter(entries, &filter, 0))
+            return false;
+        if (entries.size() != 1 || !entries.at(0))
+            return true;
+        const Starter_t& stored = *entries.at(0);
+        const Starter_t& received = copy.starter;
+        if (std::strncmp(received.WbName, stored.WbName, nameBytes) != 0 || received.m_w != stored.m_w
+            || received.AK != stored.AK || firstDiszi(received) != firstDiszi(stored)
+            || std::memcmp(received.u, stored.u, sizeof(stored.u)) != 0)
+            return true;
+        OfficeDecisions decisions;
+        if (!decisions.read(db, wbId, -1))
+            return false;
+        if (!sameAs(copy.wertungen, decisions.inForce()))
+            return true;
+        for (int jury : decisions.decidedJuries()) {
+            const OfficeDecisions::ChiefSide side =
+                OfficeDecisions::ChiefSide::of(HeldCopy::judgementOf(copy.wertungen, jury));
+            if (side != decisions.standsAgainst(jury))
+                return true;
+        }
+        holds = true;
+        return true;
+    });
+    // The refusal's reason stays the store's.
+    db->lastError = refusal;
+    return read && holds;
 }
 
 ChiefSheetStore::Step ChiefSheetStore::decline(int startNr, const QList<int>& named, const HeldCopy& shown)

@@ -22,6 +22,11 @@
 // are asked about, the copy held for the question in the competition file
 // (HeldCopy). The Chief's other juries are stored at once, unasked.
 //
+// A file that may not be written refuses every step, and the copy it holds
+// as it is too: such a copy (its entry, its judgements in force, no question
+// held about it, nothing the store would write) counts as identical, read
+// without a write lock, so that it is acknowledged and waits for nothing.
+//
 // The step says nothing to anyone: what follows it is the receipt's. GUI
 // thread only.
 #pragma once
@@ -88,6 +93,9 @@ public:
 
 private:
     Step run(const ChiefSheet* arrived, int startNr, const QList<int>& accepted);
+    // The file holds the copy as it is, its entry and the judgements in
+    // force, with nothing of it to write; read without a write lock.
+    bool holdsAsItIs(const ChiefSheet& copy);
 
     RorezarivIvezeDB* const db;
     ReglementDB* const rules;

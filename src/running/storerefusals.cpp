@@ -140,20 +140,25 @@ void StoreRefusals::refused(const ChiefSheet& sheet)
         // A file that may not be written, told once: what it is and what
         // to do.
         protectedTold = true;
-        postSheetBox(startNr, sheet.area,
-                     (openAgain ? DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> kann nicht in "
-                                                     "der Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Sobald "
-                                                     "die Datei noch einmal geöffnet ist und beschrieben werden kann, "
-                                                     "werden die Wertungsbögen noch einmal vom Chief angefordert; bis "
-                                                     "sie in der Datei sind, nennt die Statuszeile ihre Startnummern.")
-                                : DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> kann nicht in "
-                                                     "der Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Sobald "
-                                                     "die Datei beschrieben werden kann, werden die Wertungsbögen noch "
-                                                     "einmal vom Chief angefordert; bis sie in der Datei sind, nennt "
-                                                     "die Statuszeile ihre Startnummern."))
-                         .arg(startNr)
-                         .arg(sheet.area)
-                         .arg(access.advice));
+        const QString text =
+            (openAgain ? DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> kann nicht in der "
+                                            "Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Sobald die Datei "
+                                            "noch einmal geöffnet ist und beschrieben werden kann, werden die "
+                                            "Wertungsbögen noch einmal vom Chief angefordert; bis sie in der Datei "
+                                            "sind, nennt die Statuszeile ihre Startnummern.")
+                       : DuvuvNetEngine::tr("Der Wertungsbogen <b>%1</b> vom <b>Chief %2</b> kann nicht in der "
+                                            "Wettkampfdatei gespeichert werden:<br><br>%3<br><br>Sobald die Datei "
+                                            "beschrieben werden kann, werden die Wertungsbögen noch einmal vom Chief "
+                                            "angefordert; bis sie in der Datei sind, nennt die Statuszeile ihre "
+                                            "Startnummern."))
+                .arg(startNr)
+                .arg(sheet.area)
+                .arg(access.advice);
+        engine.boxes().postNotice(
+            [this, startNr, area = sheet.area, text](UserPrompt& prompt) {
+                return protectedNotice(startNr, area, text, prompt);
+            },
+            QLatin1String(refusedBoxKey));
     } else if (!mayNotWrite && record.refusals == 1) {
         // Another reason in a box of its own, for the first refusal of a
         // sheet.
@@ -179,6 +184,23 @@ void StoreRefusals::postSheetBox(int startNr, int area, const QString& text)
             return true;
         },
         PromptQueue::Answered(), QLatin1String(refusedBoxKey));
+}
+
+bool StoreRefusals::protectedNotice(int startNr, int area, const QString& text, UserPrompt& prompt)
+{
+    // Passed over (or closed) once every refused sheet is in the file.
+    if (unstored().isEmpty())
+        return false;
+    prompt.title = DuvuvNetEngine::sheetBoxTitle(startNr, area);
+    prompt.icon = QMessageBox::Warning;
+    // Once the file takes writes the sheets are on their way: what the
+    // notice said to do is done.
+    prompt.text = waitingForWrites()
+                      ? text
+                      : DuvuvNetEngine::tr("Die Wettkampfdatei kann wieder beschrieben werden. Die Wertungsbögen, die "
+                                           "sie nicht gespeichert hat, werden noch einmal vom Chief angefordert; bis "
+                                           "sie in der Datei sind, nennt die Statuszeile ihre Startnummern.");
+    return true;
 }
 
 void StoreRefusals::noticeIfWaiting()
@@ -264,6 +286,7 @@ void StoreRefusals::tick(bool takesWrites)
         engine.boxes().retell(QLatin1String(refusedBoxKey));
     if (takesWrites)
         protectedTold = false;
+    const bool waitedForWrites = waitingForWrites();
     // Sheets the file refused, asked for again; one of a Chief whose sheets
     // are not taken (any more) would be rejected. While the file does not
     // tell the area count, each waits for a later tick.
@@ -295,6 +318,10 @@ void StoreRefusals::tick(bool takesWrites)
         // Else asked for when its Chief is linked again.
         ++it;
     }
+    // An open notice of a file that may not be written says that it takes
+    // writes again.
+    if (waitedForWrites && !waitingForWrites())
+        engine.boxes().retell(QLatin1String(refusedBoxKey));
 }
 
 void StoreRefusals::tellUnstoredChanged(const QList<int>& before)

@@ -20,8 +20,10 @@
 // raises no other.
 // A file that may not be written (write-protected, in a folder that takes
 // no journal, a password not entered, a set-up that failed) is told once,
-// with its reason and what to do (which ends in opening it again), and its
-// sheets are asked for again once it takes writes. The status line of each
+// in a notice with its reason and what to do (opening it again only where
+// nothing else lets it take writes), and its sheets are asked for again
+// once it takes writes; the notice then says that the file takes writes
+// again, and closes once the sheets are in the file. The status line of each
 // sheet says when that is: once the file takes writes, or, where nothing
 // but a new opening lets it take writes (WriteAccess::untilOpenedAgain),
 // that the file must be opened again, promising no request. A sheet
@@ -89,6 +91,10 @@ private:
     // The notice about the sheets a busy file refused, posted when one
     // waits.
     void noticeIfWaiting();
+    // The notice about a file that may not be written, first refused the
+    // sheet of startNr from the Chief of area; text: what it is and what to
+    // do.
+    bool protectedNotice(int startNr, int area, const QString& text, UserPrompt& prompt);
     bool busyNotice(UserPrompt& prompt);
 
     // One record per start number.

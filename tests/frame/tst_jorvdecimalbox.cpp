@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QWheelEvent>
@@ -79,6 +80,7 @@ private slots:
     void rangeReadsTypedTextAgain();
     void returnGoesOnOrWarns();
     void escapeArrowsAndWheel();
+    void escapeBeforeTheWindowsShortcut();
     void finishTyping_data();
     void finishTyping();
     void finishTypingInWhereTheBoxIs_data();
@@ -543,6 +545,29 @@ void TestJorvDecimalBox::escapeArrowsAndWheel()
     QTest::keyClick(w.box, Qt::Key_Up);
     QCOMPARE(w.box->value(), 25.0);
     QVERIFY(prompts.prompts.isEmpty());
+}
+
+// Escape is the box's while it holds text to drop, even where its window
+// has a shortcut on Escape; once the box shows its value, the window's.
+void TestJorvDecimalBox::escapeBeforeTheWindowsShortcut()
+{
+    PromptRecorder prompts;
+    Window w(0, 25, 1);
+    QShortcut closing(Qt::Key_Escape, &w.window);
+    QSignalSpy shortcut(&closing, &QShortcut::activated);
+    w.type(QStringLiteral("1060"));
+    QTest::keyClick(w.box, Qt::Key_Return);
+    QCOMPARE(prompts.prompts.size(), 1);
+    QVERIFY(prompts.prompts.first().text.endsWith(hint(QStringLiteral("7,0"))));
+
+    QTest::keyClick(w.box, Qt::Key_Escape);
+    QCOMPARE(w.text()->text(), QStringLiteral("7,0"));
+    QCOMPARE(w.box->value(), 7.0);
+    QVERIFY(!w.box->holdsTyped());
+    QCOMPARE(shortcut.count(), 0);
+    QTest::keyClick(w.box, Qt::Key_Escape);
+    QCOMPARE(shortcut.count(), 1);
+    QCOMPARE(w.text()->text(), QStringLiteral("7,0"));
 }
 
 void TestJorvDecimalBox::finishTyping_data()

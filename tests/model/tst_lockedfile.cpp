@@ -520,11 +520,10 @@ void TestLockedFile::notWritableNow()
                      QStringLiteral("Die Datenbank liegt in einem <b>schreibgeschützten Ordner und ") + notEditable
                          + QStringLiteral("Der Ordner '<b>%1</b>' braucht Schreibrechte: beim Speichern legt das "
                                           "Programm dort neben der Datei eine Hilfsdatei an. Um arbeiten zu können, "
-                                          "müssen Sie dem Ordner Schreibrechte geben, oder das Programm mit dem "
-                                          "richtigen Benutzer starten, und die Datei '<b>%2</b>' dann noch einmal "
-                                          "öffnen")
-                               .arg(QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath(), path)
-                         + openAgain);
+                                          "müssen Sie dem Ordner Schreibrechte geben; sobald er sie hat, kann die "
+                                          "Datei '<b>%2</b>' wieder bearbeitet werden, ohne dass sie noch einmal "
+                                          "geöffnet werden muss.")
+                               .arg(QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath(), path));
         } else if (condition == QLatin1String("password")) {
             QCOMPARE(access.cause, WriteAccess::Password);
             QCOMPARE(access.reason, QStringLiteral("die Datei ist mit einem Passwort geschützt"));

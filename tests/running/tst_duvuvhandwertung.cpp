@@ -7,7 +7,10 @@
 // the refused change of sheet with unsaved input, the selector following the
 // database and the sheet's texts shown as they are; juries that judged
 // neither in the file nor by typing stored only when asked for, the result
-// the mean over the juries stored.
+// the mean over the juries stored; a number out of a box's range and the
+// ways out of the box after its warning, Escape doing what the warning
+// says.
+#include "boxopening.h"
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "decimaltyping.h"
@@ -103,6 +106,8 @@ private slots:
     void headerShowsTextsAsTheyAre();
     void headerAgeClassAtCompetitionDate_data();
     void headerAgeClassAtCompetitionDate();
+    void rangeWarningThenAWayOut_data();
+    void rangeWarningThenAWayOut();
 
 private:
     // An entry of discipline 1 with exercises of 3.5, 4.0 and 5.2 points
@@ -826,6 +831,97 @@ void TestDuvuvHandwertung::headerAgeClassAtCompetitionDate()
     ACCompetitorSheet::defaultWettkampf = before;
     QCOMPARE(dialog.loadedSheet(), emma);
     QCOMPARE(shown, discipline);
+}
+
+void TestDuvuvHandwertung::rangeWarningThenAWayOut_data()
+{
+    QTest::addColumn<QString>("way");       // after the warning's OK
+    QTest::addColumn<QString>("text");      // the field's text then
+    QTest::addColumn<bool>("changeable");   // another start can be chosen then
+    QTest::addColumn<int>("warnings");      // the range warnings given after the first
+
+    QTest::newRow("Escape") << "Escape" << "0,0" << true << 0;
+    QTest::newRow("Escape given to the window") << "Escape to the window" << "0,0" << true << 0;
+    QTest::newRow("Return again") << "Return" << "1060" << false << 1;
+    QTest::newRow("Tab") << "Tab" << "1060" << false << 0;
+}
+
+// "1060" typed into a box of the 50 % group and Return, each key given where
+// the keyboard is: the range warning, shown as the program shows it, says
+// that Escape keeps 0,0 and is answered with a click on its OK. Then Escape
+// (where the keyboard is, or given to the window as a whole) does what the
+// warning says: the field shows 0,0 again, its value is 0 and another start
+// can be chosen. Return again warns again and Tab leaves the field, both
+// with the text kept and refused, and no other start can be chosen then.
+// None of them asks to close the window.
+void TestDuvuvHandwertung::rangeWarningThenAWayOut()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    QFETCH(bool, changeable);
+    QFETCH(int, warnings);
+    const auto keyToKeyboard = [](int key) {
+        QWindow* keyboard = QGuiApplication::focusWindow();
+        if (keyboard)
+            QTest::keyClick(keyboard, Qt::Key(key));
+        return keyboard != nullptr;
+    };
+
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    choose(dialog, anna);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    MyDoubleSpinBox* box = dialog.editor(1)->difficultyGroup(1)->boxes().at(0);
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    for (const char digit : {'1', '0', '6', '0'})
+        QVERIFY(keyToKeyboard(digit));
+    QCOMPARE(box->findChild<QLineEdit*>()->text(), QStringLiteral("1060"));
+
+    // The warning in a box of its own, answered with a click.
+    QStringList shown;
+    BoxOpening opening;
+    const UserPromptHandler recorder = setUserPromptHandler([&](const UserPrompt& prompt) {
+        shown << prompt.text;
+        opening.opening(QString(), 0, QStringLiteral("click on OK"));
+        return standardUserPrompt(prompt);
+    });
+    const bool returned = keyToKeyboard(Qt::Key_Return);
+    setUserPromptHandler(recorder);
+    QVERIFY(returned);
+    QVERIFY(opening.openForTheUser && !opening.abandoned);
+    QCOMPARE(shown.size(), 1);
+    const QString warning = QStringLiteral("<b>1060</b> ist größer als 25,0 und hier nicht möglich.<br>Bitte "
+                                           "korrigieren Sie die Zahl; mit Esc bleibt es bei 0,0.");
+    QCOMPARE(shown.first(), warning);
+    QVERIFY(!openMessageBox());
+
+    // The window the warning came from has the keyboard again.
+    QTRY_COMPARE(QGuiApplication::focusWindow(), dialog.windowHandle());
+    if (way == QLatin1String("Escape to the window"))
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+        QVERIFY(keyToKeyboard(way == QLatin1String("Escape") ? Qt::Key_Escape
+                              : way == QLatin1String("Tab")  ? Qt::Key_Tab
+                                                             : Qt::Key_Return));
+
+    QCOMPARE(box->findChild<QLineEdit*>()->text(), text);
+    QCOMPARE(box->value(), 0.0);
+    QCOMPARE(box->showsRefusal(), !changeable);
+    QCOMPARE(box->hasFocus(), way != QLatin1String("Tab"));
+    QCOMPARE(dialog.modified(), !changeable);
+    // No question to close the window: only the warnings.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(prompts->prompts.size(), warnings);
+    for (const UserPrompt& prompt : qAsConst(prompts->prompts))
+        QCOMPARE(prompt.text, warning);
+
+    choose(dialog, berta);
+    QCOMPARE(dialog.loadedSheet(), changeable ? berta : anna);
+    QCOMPARE(prompts->prompts.size(), warnings + (changeable ? 0 : 1));
+    if (!changeable)
+        QVERIFY(prompts->prompts.last().text.contains(QLatin1String("kann nicht gewechselt werden")));
 }
 
 } // namespace tst_duvuvhandwertung

@@ -32,7 +32,10 @@
 // already when the office opened the file, refuses its sheets the same way;
 // once it takes writes again they are asked for and stored without the
 // file being opened again, whether the Chief still sends them or gave them
-// up.
+// up. What the office tells of such a folder holds: a copy the file holds
+// as it is is acknowledged and named nowhere as missing, the start's advice
+// and the one notice ask for write permission and never for a new opening,
+// and the notice and the red line go once the sheets are stored.
 //
 // The settings the running day acts on (the area and jury counts, the
 // switches, the factors, the qualification points, ...) are the file's
@@ -72,6 +75,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -211,6 +215,13 @@ int waited(const DebugLog& log, const QString& what)
     return log.lines().filter(what).size();
 }
 
+// The red line of the sheets not in the file; empty while it is hidden.
+QString unstoredLine(const QWidget& engine)
+{
+    const auto* label = engine.findChild<QLabel*>(QStringLiteral("unstoredLabel"));
+    return label && !label->isHidden() ? label->text() : QString();
+}
+
 VeltoAddress chiefAddress(int area)
 {
     return VeltoAddress(AppChief, area, 0);
@@ -234,6 +245,8 @@ private slots:
     void fileMayOnlyBeRead();
     void folderWriteProtectedWhileAChiefSends_data();
     void folderWriteProtectedWhileAChiefSends();
+    void refusalToldAsItIs_data();
+    void refusalToldAsItIs();
     void openedDuringAHold_data();
     void openedDuringAHold();
     void engineStepsDuringAHold_data();
@@ -681,9 +694,8 @@ void TestHeldFile::fileMayOnlyBeRead()
         advice = QStringLiteral("Die Datenbank liegt in einem <b>schreibgeschützten Ordner und ") + notEditable()
                  + QStringLiteral("Der Ordner '<b>%1</b>' braucht Schreibrechte: beim Speichern legt das Programm "
                                   "dort neben der Datei eine Hilfsdatei an. Um arbeiten zu können, müssen Sie dem "
-                                  "Ordner Schreibrechte geben, oder das Programm mit dem richtigen Benutzer starten, "
-                                  "und die Datei '<b>%2</b>' dann noch einmal öffnen (Datei → Open oder ein neuer "
-                                  "Start des Programms).")
+                                  "Ordner Schreibrechte geben; sobald er sie hat, kann die Datei '<b>%2</b>' wieder "
+                                  "bearbeitet werden, ohne dass sie noch einmal geöffnet werden muss.")
                        .arg(QDir::toNativeSeparators(QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath()),
                             path);
     } else if (cause == QLatin1String("password")) {
@@ -923,6 +935,112 @@ void TestHeldFile::folderWriteProtectedWhileAChiefSends()
     QCOMPARE(boxes, 1);
     QVERIFY(db.writeAccess().writable());
     QVERIFY(!db.inTransaction());
+}
+
+void TestHeldFile::refusalToldAsItIs_data()
+{
+    QTest::addColumn<bool>("atOpening");   // the folder read-only when the office opens the file
+    QTest::newRow("folder made read-only after the opening") << false;
+    QTest::newRow("office started on a read-only folder") << true;
+}
+
+// The folder of the competition file is read-only (mode 555, as an ordinary
+// user) while a Chief sends a new sheet and a copy the file already holds as
+// it is. What the office says holds and tells what happens: the copy the
+// file holds is acknowledged and named nowhere as missing; the new sheet is
+// named in the red line, and the one notice (like the start's advice) says
+// that write permission for the folder is all it takes, never that the
+// file must be opened again. Once the folder takes writes the sheet is
+// stored, and the notice and the red line go.
+void TestHeldFile::refusalToldAsItIs()
+{
+    QFETCH(bool, atOpening);
+
+    RorezarivIvezeDB& db = fx->office.db;
+    QString path = db.fileName;
+    db.close();
+    OrdinaryUser user;
+    path = user.put(path, QStringLiteral("Velto.ldb"));
+    QVERIFY(!path.isEmpty());
+    if (!user.become())
+        QSKIP(qPrintable(QStringLiteral("not as an ordinary user: ") + user.whyNot()));
+    // The file holds Berta's sheet as the Chief sends it (stored by an
+    // earlier run of the office).
+    QVERIFY(db.open(path, false));
+    const FakeChief::Sheet held = judgedSheet(102, "Berta Kunz", {320}, codes);
+    for (Wertung_t w : held.judgements) {
+        w.WbID = berta;
+        w.WettID = fx->office.competition;
+        w.Gericht = 1;
+        QVERIFY(db.insertWertung(w) > 0);
+    }
+    if (atOpening) {
+        db.close();
+        QVERIFY(setFolderMode(user.folder(), 0555));
+        QVERIFY(db.open(path, false));
+        // The start's advice.
+        fx->prompts->prompts.clear();
+        QVERIFY(!ApplicationWindow::checkDatabase(nullptr, &db));
+        QCOMPARE(fx->prompts->prompts.size(), 1);
+        const QString advice = fx->prompts->prompts.first().text;
+        QVERIFY2(advice.contains(QLatin1String("sobald er sie hat, kann die Datei")), qPrintable(advice));
+        QVERIFY2(!advice.contains(QLatin1String("noch einmal öffnen")) && !advice.contains(QLatin1String("Open")),
+                 qPrintable(advice));
+    }
+
+    QSignalSpy told(fx->engine.get(), &QStatusBar::messageChanged);
+    FakeChief chief(1);
+    chief.script.results = {{101, 1000}, {102, 1000}};
+    fx->engine->setTimeScale(linkScale, 1);
+    QVERIFY(fx->link(chief));
+    const FakeChief::Sheet added = judgedSheet(101, "Anna Berg", {310}, codes);
+    chief.script.sheets = {added, held};
+    if (!atOpening)
+        QVERIFY(setFolderMode(user.folder(), 0555));
+    const QStringList before = freshView(path);
+    const int promptsBefore = fx->prompts->prompts.size();
+    for (const FakeChief::Sheet& sheet : {held, added})
+        chief.sendSheet(sheet);
+
+    // While the folder is read-only: the copy the file holds acknowledged,
+    // the new sheet named; one notice that says what it takes.
+    QTRY_COMPARE_WITH_TIMEOUT(fx->engine->unstoredSheets(), QList<int>{101}, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).value(102), 15000);
+    QVERIFY(!chiefBelief(chief).value(101));
+    QCOMPARE(unstoredLine(*fx->engine), QStringLiteral("Nicht in der Wettkampfdatei: 101"));
+    QVERIFY(told.contains(QVariantList{QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (der Ordner "
+                                                      "der Datei ist schreibgeschützt), er wird angefordert, sobald "
+                                                      "die Datei beschrieben werden kann")}));
+    for (const QVariantList& message : qAsConst(told))
+        QVERIFY2(!message.value(0).toString().startsWith(QLatin1String("Wertungsbogen 102 vom Chief 1 nicht")),
+                 qPrintable(message.value(0).toString()));
+    QTRY_COMPARE(fx->prompts->prompts.size(), promptsBefore + 1);
+    const UserPrompt box = fx->prompts->prompts.last();
+    QVERIFY2(box.title.startsWith(QLatin1String("Wertungsbogen 10")), qPrintable(box.title));
+    QVERIFY2(box.text.contains(db.writeAccess(JorvDB::Look::Known).advice), qPrintable(box.text));
+    QVERIFY2(box.text.endsWith(QStringLiteral("Sobald die Datei beschrieben werden kann, werden die Wertungsbögen "
+                                              "noch einmal vom Chief angefordert; bis sie in der Datei sind, nennt "
+                                              "die Statuszeile ihre Startnummern.")),
+             qPrintable(box.text));
+    QVERIFY2(!box.text.contains(QLatin1String("noch einmal öffnen"))
+                 && !box.text.contains(QLatin1String("noch einmal geöffnet"))
+                 && !box.text.contains(QLatin1String("Datei → Open")),
+             qPrintable(box.text));
+    QCOMPARE(fx->prompts->boxes.size(), 1);
+    const QPointer<QMessageBox> notice = fx->prompts->boxes.first();
+    QVERIFY(notice);
+    QCOMPARE(freshView(path), before);
+
+    // Writable again: the sheet is stored; the notice and the red line go.
+    QVERIFY(setFolderMode(user.folder(), 0755));
+    QTRY_COMPARE_WITH_TIMEOUT(executionsSeen(path, anna), QList<int>{310}, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).value(101), 20000);
+    QTRY_VERIFY(fx->engine->unstoredSheets().isEmpty());
+    QCOMPARE(unstoredLine(*fx->engine), QString());
+    QTRY_VERIFY(notice.isNull());
+    QCOMPARE(executionsSeen(path, berta), QList<int>{320});
+    QCOMPARE(fx->prompts->prompts.size(), promptsBefore + 1);
+    QVERIFY(db.writeAccess().writable());
 }
 
 void TestHeldFile::openedDuringAHold_data()
