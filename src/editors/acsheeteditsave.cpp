@@ -99,21 +99,31 @@ bool ACSheetEdit::save()
 {
     if (!finishTyping())
         return false;
+    // A stored sheet saved as it was loaded (or last saved): nothing to ask
+    // about.
+    const bool asItIs = m_edited.ID > 0 && m_edited == m_loaded;
     // The checks read the file as one state of it; what it would not give
     // (another program holds it) is no fault of the sheet: the record stays
     // here to be saved again.
     bool tested = false;
     QString display;
+    // The name loaded, kept so far, is one the program gave the athletes
+    // loaded: it follows those saved.
+    bool nameFollows = false;
     // The stored team of the sheet's number, read with the checks: the
     // entry is saved with it only while it is the entry's team (the
     // import's own store decides that for an entry being imported).
     ACTeamData storedTeam;
     bool teamStored = false;
     const int teamId = m_importedStore ? 0 : m_edited.team.ID;
-    const auto check = [this, &tested, &display, &storedTeam, &teamStored, teamId] {
+    const auto check = [this, &tested, &display, &nameFollows, &storedTeam, &teamStored, teamId] {
         loadSheet();
         tested = m_sheet.testAll(m_handwertung);
         display = m_sheet.getTeamName(m_sheet.competitor, false, nullptr);
+        if (m_edited.WbName == m_loaded.WbName && m_edited.WbName != display) {
+            ACTeam loaded(m_db, nullptr, m_loaded);
+            nameFollows = !display.isEmpty() && loaded.isNamedByRule(m_loaded.WbName);
+        }
         return teamId <= 0 || !m_db || ACTeamData::readStored(*m_db, teamId, storedTeam, teamStored);
     };
     const FileRead read = readWith(m_db, check);
@@ -140,6 +150,12 @@ bool ACSheetEdit::save()
         m_athletes->setSingleTeam(0);
     }
 
+    // The program's name follows the athletes: no question, the same sheet.
+    if (nameFollows) {
+        m_name->setText(display);
+        m_adaptedName = m_edited.WbName;
+    }
+
     if (m_edited.StartNr > 0) {
         if (m_loaded.aufgestellt > 0 && m_loaded.aufgestellt < m_edited.aufgestellt) {
             const QString before = QString::fromLatin1(formatPoints(int(m_loaded.aufgestellt)));
@@ -154,7 +170,7 @@ bool ACSheetEdit::save()
                 != QMessageBox::Yes)
                 return false;
         }
-        if (!m_edited.WbName.contains(display, Qt::CaseSensitive)) {
+        if (!asItIs && !m_edited.WbName.contains(display, Qt::CaseSensitive)) {
             const QString which = m_edited.getDisci() <= 2 ? tr("den/die Sportlernamen") : tr("den Vereinsnamen");
             const QString text = tr("Der Name des Wertungsbogens sollte <b>%1</b> enthalten<br><br>Wollen Sie den "
                                     "Namen des Wertungsbogen anpassen?")
@@ -163,12 +179,14 @@ bool ACSheetEdit::save()
                 == QMessageBox::Yes) {
                 // Corrected only; the user saves again.
                 m_name->setText(display);
+                m_adaptedName = m_edited.WbName;
                 return false;
             }
         }
     }
 
-    if (m_edited.ID != 0 && !m_loaded.WbName.isEmpty() && m_edited.WbName != m_loaded.WbName) {
+    if (m_edited.ID != 0 && !m_loaded.WbName.isEmpty() && m_edited.WbName != m_loaded.WbName
+        && (m_adaptedName.isEmpty() || m_edited.WbName != m_adaptedName)) {
         const QString text = tr("Sie haben den Namen des Wertungsbogens '%1' geändert.<br><br>Wollen Sie die "
                                 "Änderungen <b>als neuen Bogen speichern?</b>")
                                  .arg(isolatedNameHtml(m_loaded.WbName));
@@ -201,6 +219,7 @@ bool ACSheetEdit::save()
             m_edited = stored;
     }
     m_loaded = m_edited;
+    m_adaptedName.clear();
     updateAll();
     return true;
 }
@@ -242,6 +261,7 @@ bool ACSheetEdit::store(QString& refusal)
 void ACSheetEdit::undoAll()
 {
     m_edited = m_loaded;
+    m_adaptedName.clear();
     m_bestDate->dropTyped();
     m_bestPoints->dropTyped();
     if (m_given)

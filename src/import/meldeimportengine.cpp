@@ -6,6 +6,7 @@
 #include "core/reglementdb.h"
 #include "core/usermessages.h"
 #include "import/importtransaction.h"
+#include "model/acteam.h"
 #include "model/acteamdata.h"
 #include "model/club.h"
 #include "model/competition.h"
@@ -1009,6 +1010,26 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
             }
             names << isolatedNameHtml(match.name);
         }
+        // A stored sheet under a name the program gave its athletes, now or
+        // before, is the team's own sheet under another spelling: no
+        // question, it is the entry.
+        for (const StoredEntryIndex::Match& match : qAsConst(matches)) {
+            if (match.ID == 0)
+                continue;
+            bool byRule = false;
+            const FileRead named = sheet.meldeDB->read([&] {
+                ACCompetitorData stored;
+                if (sheet.meldeDB->getACCompetitorById(stored, match.ID))
+                    byRule = namedByRule(sheet.meldeDB, stored);
+                return true;
+            });
+            if (!named.read())
+                return failed(named);
+            if (byRule) {
+                same = match;
+                return match.ID;
+            }
+        }
         // No: the first stored sheet is the entry; it takes the entry's
         // line-up when that differs and the import may change it.
         const StoredEntryIndex::Match& first = matches.first();
@@ -1078,6 +1099,12 @@ QString MeldeImportEngine::teamShownName(MeldeListeDB* db, const ACTeamData& tea
     return names.isEmpty() ? tr("(ohne Namen)") : names.join(QStringLiteral(", "));
 }
 
+bool MeldeImportEngine::namedByRule(MeldeListeDB* db, const ACCompetitorData& stored)
+{
+    ACTeam team(db, nullptr, stored);
+    return team.isNamedByRule(stored.WbName);
+}
+
 MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, const ACCompetitorData& entry,
                                                               int storedId, int index, TeamPlan& plan, QString& why)
 {
@@ -1086,6 +1113,7 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
     ACCompetitorData stored;
     QHash<int, Athlete> persons;
     bool found = false;
+    bool storedByRule = false;
     const FileRead read = db->read([&] {
         JorvDBList<ACCompetitorData> list;
         ACCompetitorData filter;
@@ -1096,9 +1124,12 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
         if (!found)
             return true;
         stored = list.first();
-        return Athlete::getEachById(db, stored.team.regulars + stored.team.substitutes + entry.team.regulars
-                                            + entry.team.substitutes,
-                                    persons);
+        if (!Athlete::getEachById(db, stored.team.regulars + stored.team.substitutes + entry.team.regulars
+                                          + entry.team.substitutes,
+                                  persons))
+            return false;
+        storedByRule = namedByRule(db, stored);
+        return true;
     });
     if (!read.read()) {
         why = tr("Die gespeicherten Wertungsbögen können nicht gelesen werden:<br>%1").arg(read.reason.toHtmlEscaped());
@@ -1114,13 +1145,14 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
     // Nothing but its line-up and the team that holds it changes, unless
     // the line-up makes the team a start community or one club's team
     // (a guest substitute came or went): then the sheet starts for the
-    // club the entry's checks found and takes the name the import gave the
-    // entry, as every reader names a team of those athletes.
+    // club the entry's checks found. A name the program gave the stored
+    // athletes (now or before) follows them: the sheet takes the name the
+    // import gave the entry, as every reader names a team of those
+    // athletes; a name the operator gave stays.
     ACCompetitorData changed = stored;
-    if (entry.Verein != stored.Verein) {
-        changed.Verein = entry.Verein;
+    changed.Verein = entry.Verein;
+    if (storedByRule)
         changed.WbName = entry.WbName;
-    }
     const ACTeamData& given = entry.team;
     changed.team.ID = given.ID;
     changed.team.regulars = given.regulars;

@@ -13,11 +13,14 @@
 // the file would not give stop the import at that entry, saying why: none
 // is taken for no duplicate) and stored through the entries database (and
 // its veto hook). A stored sheet of the entry's riders and exercises that
-// the comparison finds is the entry: no second sheet is stored, and when
+// the comparison finds is the entry (one of the entry's name, or one under
+// a name the program gave its athletes, now or before, without a
+// question): no second sheet is stored, and when
 // it reads back with another line-up than the file gives (riders in
 // another order, other substitutes), it is given the file's line-up
-// (takeLineUp(); with the name and club of a start community where the
-// line-up makes it one, or ends one), counted as changed and named with its change in the
+// (takeLineUp(); with the club of a start community where the line-up
+// makes it one, or ends one, and the import's name unless the operator
+// named the sheet), counted as changed and named with its change in the
 // summary; an import told the one sheet that may change (lineUpFor) leaves
 // every other such sheet as it is stored and counts it identical. However
 // an entry is stored, quietly or by its editor, it is stored one way
@@ -141,7 +144,9 @@ protected:
     // the stored team the entry is of (its own, or the one whose new
     // line-up it brings), whose entries it is compared with last. When the
     // duplicate is a stored entry of the same riders and exercises (of the
-    // entry's name, or of another the user did not import it beside), same
+    // entry's name, of a name the program gave the athletes it reads back
+    // with (namedByRule(), not asked), or of another the user did not import
+    // it beside), same
     // is that entry as the stored entries give it, with its line-up;
     // otherwise its ID is 0.
     int findDuplicate(ACCompetitorSheet& sheet, int teamId, QString& unread, StoredEntryIndex::Match& same);
@@ -235,16 +240,21 @@ private:
     FileRead storedMatches(MeldeListeDB* db, const ACCompetitorData& filter, QList<StoredEntryIndex::Match>& out);
     // Writes the plan's team; the entry takes the new team's ID.
     bool writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
+    // Whether a stored entry, as the entry read gives it, is under a name
+    // the program gave the athletes it reads back with, now or before
+    // (ACTeam::isNamedByRule()); reads its athletes: inside a read.
+    static bool namedByRule(MeldeListeDB* db, const ACCompetitorData& stored);
     // What came of giving a stored sheet the file's line-up.
     enum class LineUpTaken { Same, Changed, Unread, Refused };
     // The stored sheet of that ID, the duplicate of the sheet's entry (at
     // position index), given the entry's line-up as the entry would be
     // stored with it (its team as the plan has it: a stored team of that
     // line-up, a new team row, or none), in one savepoint, through the veto
-    // hook; nothing else of it changes, unless the line-up makes the team a
-    // start community or one club's team: then it also takes the club the
-    // entry's checks found and the name the import gave the entry. The team it read back with before
-    // is left as every other sheet of it reads it: only a team that is the
+    // hook; nothing else of it changes but the club the entry's checks
+    // found (where the line-up makes the team a start community or one
+    // club's team) and, where the program named the stored sheet
+    // (namedByRule()), the name the import gave the entry; a name the
+    // operator gave stays. The team it read back with before is left as every other sheet of it reads it: only a team that is the
     // one the line-up was taken for and that no other sheet names takes the
     // line-up itself, keeping its number. Same when it reads back with that
     // line-up already (nothing stored); Unread, with why, when the file

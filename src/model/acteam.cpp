@@ -489,16 +489,55 @@ QString ACTeam::displayName(bool joinSameSurname, bool* hasNumber)
     QString result = isStartgemeinschaft() ? QStringLiteral("SG: ") : QString();
     static const QRegularExpression digits(QStringLiteral("[1234567890]"));
     result += clubNames(2).join(QStringLiteral(" / ")).remove(digits);
-    static const QRegularExpression number(QStringLiteral(" (\\d+|[XIV]+|[xiv]+)"));
-    const QRegularExpressionMatch match = number.match(ownTeam.Name);
-    if (match.hasMatch() && match.captured(1).size() <= 2) {
-        result += QLatin1Char(' ') + match.captured(1);
+    const QString suffix = numberSuffix();
+    if (!suffix.isEmpty()) {
+        result += suffix;
         if (hasNumber) {
             *hasNumber = true;
             qDebug("hasNumber set to %d", 1);
         }
     }
     return result;
+}
+
+QString ACTeam::numberSuffix() const
+{
+    static const QRegularExpression number(QStringLiteral(" (\\d+|[XIV]+|[xiv]+)"));
+    const QRegularExpressionMatch match = number.match(ownTeam.Name);
+    if (match.hasMatch() && match.captured(1).size() <= 2)
+        return QLatin1Char(' ') + match.captured(1);
+    return QString();
+}
+
+bool ACTeam::isNamedByRule(const QString& sheetName)
+{
+    const QString name = storedText(sheetName);
+    if (name.isEmpty())
+        return false;
+    const auto same = [&name](const QString& candidate) {
+        return !candidate.isEmpty() && storedText(candidate) == name;
+    };
+    if (same(displayName(false, nullptr)))
+        return true;
+    if (ownTeam.discipline == 1)
+        return false;
+    if (ownTeam.discipline == 2)
+        return same(displayName(true, nullptr));
+
+    // Named by the regulars' clubs alone: a guest substitute's club named
+    // nothing.
+    static const QRegularExpression digits(QStringLiteral("[1234567890]"));
+    const QStringList regularClubs = clubNames(0);
+    const QString suffix = numberSuffix();
+    const QString prefix = clubIds(0).size() > 1 ? QStringLiteral("SG: ") : QString();
+    if (same(prefix + regularClubs.join(QStringLiteral(" / ")).remove(digits) + suffix))
+        return true;
+    // A team of one club under that club's name as it is written.
+    for (const QStringList& clubs : {clubNames(2), regularClubs}) {
+        if (clubs.size() == 1 && (same(clubs.first()) || same(clubs.first() + suffix)))
+            return true;
+    }
+    return false;
 }
 
 void ACTeam::checkTeam(int which)

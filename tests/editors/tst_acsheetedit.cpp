@@ -352,6 +352,8 @@ private slots:
     void changedElsewhere();
     void ownSaveAndChangesElsewhere_data();
     void ownSaveAndChangesElsewhere();
+    void placedSheetStaysItself_data();
+    void placedSheetStaysItself();
     void removedElsewhere_data();
     void removedElsewhere();
     void savedUnderATeamNumber_data();
@@ -1503,8 +1505,9 @@ void TestACSheetEdit::ownSaveAndChangesElsewhere_data()
     QTest::addColumn<QString>("bestPlace");
 
     const QList<int> annaBerta = {'A', 'B'};
+    // The pair's name, the program's, follows its riders.
     QTest::newRow("own save, the substitute riding") << "substitute" << false << QList<int>{'A', 'D'}
-                                                     << "Alt / Bau" << "";
+                                                     << "Alt / Dum" << "";
     QTest::newRow("own save, a plain change") << "best place" << false << annaBerta << "Alt / Bau" << "Bremen";
     QTest::newRow("own save of a single") << "single" << false << QList<int>{'A'} << "Anna Alt" << "";
     QTest::newRow("another program's change") << "other program" << true << annaBerta << "Paar Alpha" << "";
@@ -1602,6 +1605,78 @@ void TestACSheetEdit::ownSaveAndChangesElsewhere()
     QCOMPARE(editor->modified(), told);
     if (told)
         QCOMPARE(editor->loadedRecord(), opened);
+}
+
+void TestACSheetEdit::placedSheetStaysItself_data()
+{
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<bool>("substitute");  // Dora typed in Berta's place
+    QTest::addColumn<QList<int>>("answers"); // to the name question, 0 its default
+    QTest::addColumn<QString>("name");
+
+    const QString program = QStringLiteral("Alt / Bau");
+    const QString own = QStringLiteral("Paar Alpha");
+    QTest::newRow("program's name, as it is") << program << false << QList<int>{} << program;
+    QTest::newRow("program's name, substitute riding") << program << true << QList<int>{} << "Alt / Dum";
+    QTest::newRow("operator's name, as it is") << own << false << QList<int>{} << own;
+    QTest::newRow("operator's name, substitute riding, default") << own << true << QList<int>{0} << "Alt / Dum";
+    QTest::newRow("operator's name, substitute riding, No")
+        << own << true << QList<int>{int(QMessageBox::No)} << own;
+}
+
+// The pair's sheet, placed on the start list, under the name the program
+// gives its riders or under the operator's, saved as it is or with Dora
+// typed in Berta's place. The program's name follows the riders without a
+// question; the operator's stays unless the name question's Yes (its
+// default) takes the riders' name, saved again without being asked for a
+// new sheet. A sheet saved as it is asks nothing. Always the one sheet
+// under its number.
+void TestACSheetEdit::placedSheetStaysItself()
+{
+    QFETCH(QString, storedName);
+    QFETCH(bool, substitute);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, name);
+    Bed bed;
+    QVERIFY(bed.ok);
+    PromptRecorder recorder;
+    const int id = bed.teamSheet();
+    QVERIFY(id > 0);
+    ACCompetitorData stored = bed.stored(id);
+    stored.setName(storedName);
+    QVERIFY(bed.db()->updateACCompetitor(stored));
+    bed.db()->startNumbers.insert(id, 101);
+    Editor editor(bed.edit(id));
+    if (substitute) {
+        const JorvDBList<Athlete>& offered = editor.athletes()->athleteList();
+        int dora = 0;
+        while (dora < offered.size() && offered.at(dora).ID != bed.dora)
+            ++dora;
+        QVERIFY(dora < offered.size());
+        editor.athletes()->selected(1, 1, dora + 1);
+    }
+    for (int answer : answers) {
+        if (answer != 0)
+            recorder.queueAnswer(answer);
+    }
+
+    // The name question's Yes corrects the name only: saved once more.
+    const bool corrected = !answers.isEmpty() && answers.first() == 0;
+    QCOMPARE(editor->save(), !corrected);
+    if (corrected)
+        QVERIFY(editor->save());
+    QStringList asked;
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts))
+        asked << prompt.text;
+    const QString question = QStringLiteral("Der Name des Wertungsbogens sollte <b>den/die Sportlernamen</b> "
+                                            "enthalten<br><br>Wollen Sie den Namen des Wertungsbogen anpassen?");
+    QCOMPARE(asked, answers.isEmpty() ? QStringList() : QStringList{question});
+
+    QCOMPARE(editor->id(), id);
+    QVERIFY(!editor->modified());
+    QCOMPARE(textsElsewhere(bed.db()->fileName, "SELECT ID, WbName, s1 FROM starter;"),
+             QStringList{QStringLiteral("%1|%2|%3").arg(id).arg(name).arg(substitute ? bed.dora : bed.berta)});
+    QCOMPARE(editor.name()->text(), name);
 }
 
 void TestACSheetEdit::removedElsewhere_data()

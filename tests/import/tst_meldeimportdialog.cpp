@@ -3722,9 +3722,11 @@ void TestMeldeImportDialog::teamNumberTakenDuringTheImport()
 // team or not, the file's sheet is named after the clubs of all its
 // athletes, a substitute's too, in the box that tells of the new name, as
 // stored, and as every reader reads it, and its clubs line (the editor's)
-// names those clubs; the results list names its starters' clubs. Its new
-// name is not the stored sheet's: where the riders are the same, the
-// import asks whether to import it beside the stored one (Yes).
+// names those clubs; the results list names its starters' clubs. Where
+// the riders are the same, the stored sheet, under the name the import gave
+// its athletes, is the file's sheet without a question: it takes the
+// file's line-up and, as its name was the program's, the new name, told in
+// the summary; no second sheet.
 void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes_data()
 {
     QTest::addColumn<bool>("editors");
@@ -3733,7 +3735,7 @@ void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes_data()
     QTest::addColumn<QStringList>("substitutes");
     QTest::addColumn<QString>("clubs");         // of all its athletes
     QTest::addColumn<QString>("starters");      // the starters' clubs
-    QTest::addColumn<bool>("asked");            // whether to import it beside the stored sheet
+    QTest::addColumn<bool>("inPlace");          // the stored sheet of its riders takes it
 
     for (const bool editors : {true, false}) {
         for (const int answer : {int(QMessageBox::Yes), int(QMessageBox::No)}) {
@@ -3758,7 +3760,7 @@ void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes()
     QFETCH(QStringList, substitutes);
     QFETCH(QString, clubs);
     QFETCH(QString, starters);
-    QFETCH(bool, asked);
+    QFETCH(bool, inPlace);
     QVERIFY(rulesForTeamsOfFour(files->rules));
     ClubTeams persons;
     QVERIFY(storeClubTeams(files->db,
@@ -3792,8 +3794,8 @@ void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes()
     QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
              qPrintable(dialog.errorText));
     QVERIFY2(dialog.notStored.isEmpty(), qPrintable(dialog.notStored.join(QLatin1Char('\n'))));
-    QCOMPARE(dialog.importedIds.size(), 1);
-    QVERIFY(dialog.changedIds.isEmpty());
+    QCOMPARE(dialog.importedIds.size(), inPlace ? 0 : 1);
+    QCOMPARE(dialog.changedIds, inPlace ? QList<int>{earlier} : QList<int>());
 
     const QString name = QStringLiteral("SG: ") + clubs;
     const QStringList importerBoxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
@@ -3804,10 +3806,13 @@ void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes()
              qPrintable(renamed.first()));
     const QString askedBeside =
         QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(storedName);
-    QCOMPARE(importerBoxes.filter(askedBeside).size(), asked ? 1 : 0);
-    QCOMPARE(editorLines, editors ? QStringList{clubs} : QStringList());
+    QCOMPARE(importerBoxes.filter(askedBeside).size(), 0);
+    QCOMPARE(editorLines, editors && !inPlace ? QStringList{clubs} : QStringList());
+    QCOMPARE(dialog.report.contains(QStringLiteral("Name jetzt: \u2068%1\u2069; bisher: \u2068%2\u2069")
+                                        .arg(name, storedName)),
+             inPlace);
 
-    const int id = dialog.importedIds.first();
+    const int id = inPlace ? earlier : dialog.importedIds.first();
     const SheetReaders read = readSheet(files->db, files->rules, id);
     QVERIFY2(read.entry.startsWith(name + QStringLiteral(" | ")), qPrintable(read.entry));
     QVERIFY2(read.entryElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(read.entryElsewhere));
@@ -3817,7 +3822,9 @@ void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes()
     QCOMPARE(read.resultClubs.join(QStringLiteral(" / ")), starters);
     QCOMPARE(read.clubsLine, clubs);
     QCOMPARE(read.windowRows, 1);
-    QCOMPARE(entryAsRead(files->db, earlier), earlierBefore);
+    QCOMPARE(files->db->countStarters(), inPlace ? 1 : 2);
+    if (!inPlace)
+        QCOMPARE(entryAsRead(files->db, earlier), earlierBefore);
     ACCompetitorData entry;
     QVERIFY(files->db->getACCompetitorById(entry, id));
     QCOMPARE(entry.team.regulars, persons.idsOf(regulars));
@@ -4021,19 +4028,19 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
 // A stored sheet of RV Alpha's riders with a guest substitute of RC Beta,
 // a start community ("SG: RV Alpha / RC Beta", club -1), comes again in
 // its club's corrected file with a substitute of RV Alpha: a team of one
-// club, named "RV Alpha". Not imported beside the stored sheet (No to the
-// question), the stored sheet is the entry and takes what its line-up
-// decides with it: the substitute, the name and the club, by every reader,
-// and the summary names the new name; no second sheet. Imported beside it
-// (Yes), the stored sheet stays as it was. Either way the same file
-// imported again is counted identical, without a question.
+// club, named "RV Alpha". Its name the import's, the stored sheet is the
+// entry without a question (whatever the importer's questions would be
+// answered) and takes what its line-up decides with it: the substitute,
+// the name and the club, by every reader, and the summary names the new
+// name; no second sheet. The same file imported again is counted
+// identical, without a question.
 void TestMeldeImportDialog::storedStartCommunityGivenOneClubsLineUp_data()
 {
     QTest::addColumn<bool>("editors");
-    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("beside");  // Yes to the importer's questions
     for (const bool editors : {true, false}) {
         for (const bool beside : {false, true})
-            QTest::addRow("%s, %s", editors ? "dialog" : "quiet", beside ? "imported beside" : "not beside")
+            QTest::addRow("%s, %s", editors ? "dialog" : "quiet", beside ? "Yes to a question" : "No to a question")
                 << editors << beside;
     }
 }
@@ -4091,28 +4098,23 @@ void TestMeldeImportDialog::storedStartCommunityGivenOneClubsLineUp()
         const QStringList sheetsBefore = rowsElsewhere(file, "starter");
         recorder.prompts.clear();
         edited = 0;
-        if (editors && beside && round == 1)
+        if (editors)
             recorder.queueDialog(editor);
         MeldeImportDialog dialog(editors);
         QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, !editors),
                  qPrintable(when + dialog.errorText));
         QVERIFY2(dialog.notStored.isEmpty(), qPrintable(when + dialog.notStored.join(QLatin1Char('\n'))));
         const QStringList importerBoxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
-        QCOMPARE(importerBoxes.filter(askedBeside).size(), round == 1 ? 1 : 0);
+        QCOMPARE(importerBoxes.filter(askedBeside).size(), 0);
+        QCOMPARE(importerBoxes.filter(QStringLiteral("exisitiert")).size(), 0);
         if (round == 2) {
             QVERIFY(dialog.importedIds.isEmpty());
             QVERIFY(dialog.changedIds.isEmpty());
             QVERIFY2(dialog.report.contains(QStringLiteral("<b>1 identische</b> Wertungsbögen ignoriert")),
                      qPrintable(when + dialog.report));
             QCOMPARE(rowsElsewhere(file, "starter"), sheetsBefore);
-        } else if (beside) {
-            QCOMPARE(edited, editors ? 1 : 0);
-            QCOMPARE(dialog.importedIds.size(), 1);
-            QVERIFY(dialog.changedIds.isEmpty());
-            id = dialog.importedIds.first();
-            QCOMPARE(rowsElsewhere(file, "starter").size(), 2);
-            QCOMPARE(entryAsRead(files->db, earlier), earlierBefore);
         } else {
+            QVERIFY(entryAsRead(files->db, earlier) != earlierBefore);
             QCOMPARE(edited, 0);
             QVERIFY(dialog.importedIds.isEmpty());
             QCOMPARE(dialog.changedIds, QList<int>{earlier});

@@ -93,6 +93,8 @@ private slots:
     void namedByAllItsAthletes_data();
     void namedByAllItsAthletes();
     void displayNamePair();
+    void nameByTheRule_data();
+    void nameByTheRule();
     void checkMessages();
 
     void allowance_data();
@@ -500,6 +502,60 @@ void TestACTeam::displayNamePair()
     QCOMPARE(pair.displayName(true, nullptr), QStringLiteral("Berger / Meier"));
     ACTeam lonely(db, rules, teamOf(2, { lisa }));
     QCOMPARE(lonely.displayName(true, nullptr), QString());
+}
+
+void TestACTeam::nameByTheRule_data()
+{
+    QTest::addColumn<int>("discipline");
+    QTest::addColumn<QString>("regulars");     // of RV Musterstadt 1920 (m) and SV Beispiel (b)
+    QTest::addColumn<QString>("substitutes");
+    QTest::addColumn<QString>("teamName");
+    QTest::addColumn<QString>("sheetName");
+    QTest::addColumn<bool>("byRule");
+
+    const QString both = QStringLiteral("SG: RV Musterstadt  / SV Beispiel");
+    QTest::newRow("named as now") << 4 << "mm" << "b" << "Team" << both << true;
+    QTest::newRow("named by the regulars' club alone") << 4 << "mm" << "b" << "Team" << "RV Musterstadt " << true;
+    QTest::newRow("named after another guest's club") << 4 << "mm" << "b" << "Team"
+                                                      << "SG: RV Musterstadt  / RC Gamma" << false;
+    QTest::newRow("one club, its name as written") << 4 << "mm" << "" << "Team" << "RV Musterstadt 1920" << true;
+    QTest::newRow("one club, its name and the number") << 4 << "mm" << "" << "Team 2" << "RV Musterstadt 1920 2"
+                                                       << true;
+    QTest::newRow("the number kept") << 4 << "mm" << "b" << "Team 2" << "RV Musterstadt  2" << true;
+    QTest::newRow("another number") << 4 << "mm" << "b" << "Team 2" << "RV Musterstadt  3" << false;
+    QTest::newRow("a guest's club as written") << 4 << "mm" << "b" << "Team" << "SV Beispiel" << false;
+    QTest::newRow("the operator's") << 4 << "mm" << "b" << "Team" << "Musterstädter Mädchen" << false;
+    QTest::newRow("the operator's, the clubs and more") << 4 << "mm" << "b" << "Team" << both + " Juniorinnen"
+                                                        << false;
+    QTest::newRow("no name") << 4 << "mm" << "b" << "Team" << "" << false;
+    QTest::newRow("single") << 1 << "m" << "" << "Team" << "Kim Name0" << true;
+    QTest::newRow("single, another athlete's") << 1 << "m" << "" << "Team" << "Kim Name1" << false;
+    QTest::newRow("pair") << 2 << "mb" << "" << "Team" << "Name0 / Name1" << true;
+    QTest::newRow("pair, by a club") << 2 << "mm" << "" << "Team" << "RV Musterstadt " << false;
+}
+
+// Whether a sheet's name is one the program gives, or gave, the team's
+// athletes: the name it gives now, or a team's by its regulars' clubs
+// alone, or a team of one club's by that club's name as written, each with
+// the team's number; any other name is the operator's.
+void TestACTeam::nameByTheRule()
+{
+    QFETCH(int, discipline);
+    QFETCH(QString, regulars);
+    QFETCH(QString, substitutes);
+    QFETCH(QString, teamName);
+    QFETCH(QString, sheetName);
+    int next = 0;
+    const auto athletes = [&](const QString& letters) {
+        QList<int> ids;
+        for (const QChar letter : letters)
+            ids << athlete(QStringLiteral("Kim"), QStringLiteral("Name%1").arg(next++), 15, 1,
+                           letter == QLatin1Char('m') ? clubMuster : clubBeispiel);
+        return ids;
+    };
+    const QList<int> riders = athletes(regulars);
+    ACTeam team(db, rules, teamOf(discipline, riders, athletes(substitutes), teamName));
+    QTEST(team.isNamedByRule(sheetName), "byRule");
 }
 
 void TestACTeam::checkMessages()

@@ -8,6 +8,7 @@
 // sheets, also of a file another program holds or reads.
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
+#include "editors/acsheetedit.h"
 #include "entriesfixture.h"
 #include "frame/acsheetlisting.h"
 #include "frame/dateidialog.h"
@@ -187,6 +188,8 @@ private slots:
     void lastChangeOfTheChosenSheetOnly();
     void lastChangeByTheChosenTeamsOwnEntry_data();
     void lastChangeByTheChosenTeamsOwnEntry();
+    void startCommunityNamedByItsClubs_data();
+    void startCommunityNamedByItsClubs();
 
     void exportReadableSheets();
     void exportFailure_data();
@@ -1330,6 +1333,192 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
             QCOMPARE(team.section(QLatin1Char('|'), 0, 0).toInt(), chosenNow.team.ID);
     }
     QVERIFY(teamsAfter.size() - teamsBefore.size() <= (takes ? 1 : 0));
+}
+
+void TestEntriesImportExport::startCommunityNamedByItsClubs_data()
+{
+    QTest::addColumn<QString>("path");         // "import", "last change", "editor"
+    QTest::addColumn<QString>("storedName");
+    QTest::addColumn<QStringList>("substitutes"); // the file's
+    QTest::addColumn<QString>("name");         // the sheet's at the end
+    QTest::addColumn<bool>("community");       // stored with club -1
+
+    const QString before = QStringLiteral("RV Alpha"); // by its regulars' club alone
+    const QString current = QStringLiteral("SG: RV Alpha / RC Beta");
+    const QString own = QStringLiteral("Alpha-Mädchen");
+    struct Change
+    {
+        const char* row;
+        QStringList substitutes;
+        QString name;
+        bool community;
+    };
+    const QList<Change> changes = {
+        {"guest swapped", {"Cora"}, QStringLiteral("SG: RV Alpha / RC Gamma"), true},
+        {"third club's substitute added", {"Berta", "Cora"}, QStringLiteral("SG: RV Alpha / RC Beta / RC Gamma"),
+         true},
+        {"substitute dropped", {}, QStringLiteral("RV Alpha"), false},
+    };
+    for (const char* path : {"import", "last change"}) {
+        for (const Change& change : changes) {
+            QTest::addRow("%s, %s, named as before", path, change.row)
+                << path << before << change.substitutes << change.name << change.community;
+            QTest::addRow("%s, %s, named as now", path, change.row)
+                << path << current << change.substitutes << change.name << change.community;
+            QTest::addRow("%s, %s, named by the operator", path, change.row)
+                << path << own << change.substitutes << own << change.community;
+        }
+    }
+    // Saved as it is, without a file.
+    QTest::newRow("editor, named as before") << "editor" << before << QStringList{"Berta"} << current << true;
+    QTest::newRow("editor, named as now") << "editor" << current << QStringList{"Berta"} << current << true;
+    QTest::newRow("editor, named by the operator") << "editor" << own << QStringList{"Berta"} << own << true;
+}
+
+// The start community of RV Alpha's four riders with a guest substitute of
+// RC Beta, placed on the start list under number 101, stored under the
+// name an earlier release gave it (its regulars' club alone), under the
+// name the program gives it now, or under the operator's name. The club's
+// corrected file swaps the guest for Cora of RC Gamma, adds Cora, or drops
+// the substitute; imported through the entries import or through
+// "Änderung importieren" of the sheet on the program's defaults, or no
+// file and the sheet saved in its editor as it is. One sheet after each,
+// the placed one, with the file's substitutes and the club its line-up
+// decides; a name the program gave follows the clubs, told as "Name jetzt"
+// in the summary and the box, and the operator's stays. The same file
+// imported again finds the sheet without a question where the program
+// named it, and changes nothing; the sheet saved in its editor as it is
+// asks nothing and stays the placed sheet under its name.
+void TestEntriesImportExport::startCommunityNamedByItsClubs()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, storedName);
+    QFETCH(QStringList, substitutes);
+    QFETCH(QString, name);
+    QFETCH(bool, community);
+
+    ReglementDB teamRules;
+    const QString rulesFile = createRulesFile(tempFilePath(QStringLiteral("teamrules.ldb")));
+    QVERIFY(addTeamsOfFour(rulesFile));
+    QVERIFY(teamRules.open(rulesFile, true));
+    QVERIFY(JorvProps::setStartgemeinschaft(4, true));
+
+    Riders riders;
+    QMap<QString, int> clubs;
+    const QMap<QString, QStringList> members = {{QStringLiteral("RV Alpha"), {"Anna", "Fina", "Gina", "Hanna"}},
+                                                {QStringLiteral("RC Beta"), {"Berta"}},
+                                                {QStringLiteral("RC Gamma"), {"Cora"}}};
+    for (auto club = members.cbegin(); club != members.cend(); ++club) {
+        Club stored = newClub(club.key());
+        clubs.insert(club.key(), office->db.insertVerein(stored));
+        QVERIFY(clubs.value(club.key()) > 0);
+        for (const QString& first : club.value()) {
+            Athlete person = checkedAthlete(first, QStringLiteral("Rad"), clubs.value(club.key()), 1990,
+                                            QStringLiteral("10012345678"));
+            QVERIFY(office->db.insertSportler(person) > 0);
+            riders.ids.insert(first, person.ID);
+            riders.clubOf.insert(first, club.key());
+        }
+    }
+    const QStringList four = members.value(QStringLiteral("RV Alpha"));
+    const QStringList exercises = {"4001a", "4002a"};
+    ACTeamData team;
+    team.discipline = 4;
+    team.gender = 2;
+    team.setName(QStringLiteral("Alpha-Team"));
+    team.regulars = riders.idsOf(four);
+    team.substitutes = riders.idsOf({"Berta"});
+    QVERIFY(office->db.insertTeam(team) > 0);
+    const int sheet = storedSheet(&office->db, storedName, -1, team.ID, team.regulars, exercises, 500);
+    QVERIFY(sheet > 0);
+    office->start(sheet, 101);
+    const QString file = office->db.fileName;
+    const QString filePath = tempFilePath(QStringLiteral("korrektur.xml"));
+    QVERIFY(writeTestFile(
+        filePath, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Meldung><Version>20030602</Version><Software>"
+                  "<Reglement>15.03.2022</Reglement></Software><Startpositionen>"
+                      + sheetXml(QStringLiteral("Alpha-Team"), riders, four, substitutes, exercises, "5,00")
+                      + "</Startpositionen></Meldung>\n"));
+    const bool operatorNamed = storedName == QStringLiteral("Alpha-Mädchen");
+    const QString changedName = QStringLiteral("Name jetzt: \u2068%1\u2069; bisher: \u2068%2\u2069").arg(name, storedName);
+    const QString askedBeside = QStringLiteral("exisitiert bereits");
+    const auto texts = [](const PromptRecorder& user) {
+        QStringList out;
+        for (const UserPrompt& prompt : user.prompts)
+            out << prompt.text;
+        return out;
+    };
+
+    if (path == QLatin1String("import")) {
+        PromptRecorder user;
+        MeldeImportDialog dialog(false);
+        QVERIFY2(dialog.importChosenFile(filePath, ImportKavo, &office->db, &teamRules, false, false, false),
+                 qPrintable(dialog.errorText));
+        QVERIFY2(dialog.notStored.isEmpty(), qPrintable(dialog.notStored.join(QLatin1Char('\n'))));
+        QVERIFY(dialog.importedIds.isEmpty());
+        QCOMPARE(dialog.changedIds, QList<int>{sheet});
+        QCOMPARE(texts(user).filter(askedBeside).size(), operatorNamed ? 1 : 0);
+        QCOMPARE(dialog.report.contains(changedName), name != storedName);
+    } else if (path == QLatin1String("last change")) {
+        makeCommands(false, nullptr, &teamRules);
+        tickOnly(sheet);
+        PromptRecorder user;
+        user.queueAnswer(Yes);
+        user.queueDialog([&filePath](QDialog& files) {
+            auto* chooser = qobject_cast<DateiDialog*>(&files);
+            if (chooser)
+                chooser->setFilename(filePath);
+            return int(chooser ? QDialog::Accepted : QDialog::Rejected);
+        });
+        commands->importLastChange();
+        QCOMPARE(user.dialogs.size(), 1);
+        QCOMPARE(texts(user).filter(askedBeside).size(), operatorNamed ? 1 : 0);
+        const QString box = user.prompts.isEmpty() ? QString() : user.prompts.last().text;
+        QVERIFY2(box.startsWith(QStringLiteral("Der Wertungsbogen <b>\u2068%1\u2069</b> wurde geändert").arg(storedName)),
+                 qPrintable(box));
+        QCOMPARE(box.contains(changedName), name != storedName);
+        QCOMPARE(openedSheets, (QList<QList<int>>{{sheet, 0, 1}}));
+    }
+
+    // One sheet, the placed one, as another connection reads it.
+    const QByteArray sheetRow = "SELECT ID, WbName, Verein FROM starter;";
+    const QStringList expected = {
+        QStringLiteral("%1|%2|%3").arg(sheet).arg(name).arg(community ? -1 : clubs.value(QStringLiteral("RV Alpha")))};
+    if (path != QLatin1String("editor")) {
+        QCOMPARE(textsElsewhere(file, sheetRow), expected);
+        QCOMPARE(office->db.getStartNr(sheet), 101);
+        ACCompetitorData read;
+        QVERIFY(office->db.getACCompetitorById(read, sheet));
+        QList<int> readSubstitutes = read.team.substitutes;
+        std::sort(readSubstitutes.begin(), readSubstitutes.end());
+        QList<int> fileSubstitutes = riders.idsOf(substitutes);
+        std::sort(fileSubstitutes.begin(), fileSubstitutes.end());
+        QCOMPARE(readSubstitutes, fileSubstitutes);
+
+        // The same file again: the sheet as it is, without a question where
+        // the program named it.
+        PromptRecorder user;
+        MeldeImportDialog dialog(false);
+        QVERIFY2(dialog.importChosenFile(filePath, ImportKavo, &office->db, &teamRules, false, false, false),
+                 qPrintable(dialog.errorText));
+        QCOMPARE(texts(user).filter(askedBeside).size(), operatorNamed ? 1 : 0);
+        QVERIFY(dialog.importedIds.isEmpty());
+        QVERIFY(dialog.changedIds.isEmpty());
+        QVERIFY2(dialog.report.contains(QStringLiteral("<b>1 identische</b> Wertungsbögen ignoriert")),
+                 qPrintable(dialog.report));
+        QCOMPARE(textsElsewhere(file, sheetRow), expected);
+    }
+
+    // Saved in its editor as it is: no question, the same sheet.
+    {
+        PromptRecorder user;
+        const std::unique_ptr<ACSheetEdit> editor(new ACSheetEdit(&office->db, &teamRules, sheet, false, false));
+        QVERIFY(editor->save());
+        QCOMPARE(texts(user), QStringList());
+        QCOMPARE(editor->editedRecord().ID, sheet);
+    }
+    QCOMPARE(textsElsewhere(file, sheetRow), expected);
+    QCOMPARE(office->db.getStartNr(sheet), 101);
 }
 
 void TestEntriesImportExport::chooseExportFile(PromptRecorder& user, const QString& path)
