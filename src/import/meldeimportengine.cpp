@@ -300,9 +300,13 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                     // The stored sheet of the entry's riders and exercises
                     // is the entry: it reads back with the file's line-up,
                     // unless the import may change another sheet alone.
+                    // Under another name it may be one the program gave
+                    // the athletes before, which follows them (takeLineUp()
+                    // decides).
                     const bool other = same.ID == duplicate && (lineUpFor == 0 || lineUpFor == duplicate)
-                                       && !ACTeamData::readsBackAs(same.riders, same.substitutes,
-                                                                   sheet.competitor.team);
+                                       && (!ACTeamData::readsBackAs(same.riders, same.substitutes,
+                                                                    sheet.competitor.team)
+                                           || same.name != storedText(sheet.competitor.WbName));
                     const LineUpTaken taken =
                         other ? takeLineUp(db, sheet.competitor, duplicate, i, plan, unread) : LineUpTaken::Same;
                     if (taken == LineUpTaken::Unread) {
@@ -1114,6 +1118,7 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
     QHash<int, Athlete> persons;
     bool found = false;
     bool storedByRule = false;
+    bool entryByRule = false;
     const FileRead read = db->read([&] {
         JorvDBList<ACCompetitorData> list;
         ACCompetitorData filter;
@@ -1129,6 +1134,7 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
                                   persons))
             return false;
         storedByRule = namedByRule(db, stored);
+        entryByRule = storedByRule && namedByRule(db, entry);
         return true;
     });
     if (!read.read()) {
@@ -1139,7 +1145,12 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
         why = tr("Der gespeicherte Wertungsbogen dieser Meldung wurde inzwischen gelöscht.").toHtmlEscaped();
         return LineUpTaken::Refused;
     }
-    if (ACTeamData::readsBackAs(stored.team.regulars, stored.team.substitutes, entry.team))
+    // A sheet of the same line-up under a name the program gave its
+    // athletes before (an earlier release named a team otherwise) takes the
+    // name the program gives them now; one the operator named, or one the
+    // file names itself, is the same sheet as it is.
+    const bool renamed = storedByRule && entryByRule && stored.WbName != storedText(entry.WbName);
+    if (ACTeamData::readsBackAs(stored.team.regulars, stored.team.substitutes, entry.team) && !renamed)
         return LineUpTaken::Same;
 
     // Nothing but its line-up and the team that holds it changes, unless

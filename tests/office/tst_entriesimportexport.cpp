@@ -1358,6 +1358,7 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs_data()
         {"third club's substitute added", {"Berta", "Cora"}, QStringLiteral("SG: RV Alpha / RC Beta / RC Gamma"),
          true},
         {"substitute dropped", {}, QStringLiteral("RV Alpha"), false},
+        {"nothing changed", {"Berta"}, QStringLiteral("SG: RV Alpha / RC Beta"), true},
     };
     for (const char* path : {"import", "last change"}) {
         for (const Change& change : changes) {
@@ -1387,7 +1388,9 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs_data()
 // decides; a name the program gave follows the clubs, told as "Name jetzt"
 // in the summary and the box, and the operator's stays. The same file
 // imported again finds the sheet without a question where the program
-// named it, and changes nothing; the sheet saved in its editor as it is
+// named it, and changes nothing (a sheet of the same line-up named as before
+// takes the name the program gives it now, told as its change, the first
+// time); the sheet saved in its editor as it is
 // asks nothing and stays the placed sheet under its name.
 void TestEntriesImportExport::startCommunityNamedByItsClubs()
 {
@@ -1440,6 +1443,8 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
                       + sheetXml(QStringLiteral("Alpha-Team"), riders, four, substitutes, exercises, "5,00")
                       + "</Startpositionen></Meldung>\n"));
     const bool operatorNamed = storedName == QStringLiteral("Alpha-Mädchen");
+    // Whether the first import changes the sheet: its line-up or its name.
+    const bool changed = substitutes != QStringList{"Berta"} || name != storedName;
     const QString changedName = QStringLiteral("Name jetzt: \u2068%1\u2069; bisher: \u2068%2\u2069").arg(name, storedName);
     const QString askedBeside = QStringLiteral("exisitiert bereits");
     const auto texts = [](const PromptRecorder& user) {
@@ -1456,7 +1461,7 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
                  qPrintable(dialog.errorText));
         QVERIFY2(dialog.notStored.isEmpty(), qPrintable(dialog.notStored.join(QLatin1Char('\n'))));
         QVERIFY(dialog.importedIds.isEmpty());
-        QCOMPARE(dialog.changedIds, QList<int>{sheet});
+        QCOMPARE(dialog.changedIds, changed ? QList<int>{sheet} : QList<int>{});
         QCOMPARE(texts(user).filter(askedBeside).size(), operatorNamed ? 1 : 0);
         QCOMPARE(dialog.report.contains(changedName), name != storedName);
     } else if (path == QLatin1String("last change")) {
@@ -1474,7 +1479,8 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
         QCOMPARE(user.dialogs.size(), 1);
         QCOMPARE(texts(user).filter(askedBeside).size(), operatorNamed ? 1 : 0);
         const QString box = user.prompts.isEmpty() ? QString() : user.prompts.last().text;
-        QVERIFY2(box.startsWith(QStringLiteral("Der Wertungsbogen <b>\u2068%1\u2069</b> wurde geändert").arg(storedName)),
+        QVERIFY2(box.startsWith(QStringLiteral("Der Wertungsbogen <b>\u2068%1\u2069</b> wurde geändert").arg(storedName))
+                     == changed,
                  qPrintable(box));
         QCOMPARE(box.contains(changedName), name != storedName);
         QCOMPARE(openedSheets, (QList<QList<int>>{{sheet, 0, 1}}));
