@@ -39,6 +39,14 @@ int firstDiszi(const Starter_t& entry)
     return disziOfUebungNr(code);
 }
 
+// Whether the Chief's copy is of the stored starter: the same name, gender,
+// age class and discipline.
+bool sameStarter(const Starter_t& received, const Starter_t& stored)
+{
+    return std::strncmp(received.WbName, stored.WbName, nameBytes) == 0 && received.m_w == stored.m_w
+           && received.AK == stored.AK && firstDiszi(received) == firstDiszi(stored);
+}
+
 QString unknownStarter(int startNr)
 {
     return DuvuvNetEngine::tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + footer();
@@ -140,8 +148,7 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
 
         const int receivedDiszi = firstDiszi(received);
         const int storedDiszi = firstDiszi(stored);
-        if (std::strncmp(received.WbName, stored.WbName, nameBytes) != 0 || received.m_w != stored.m_w
-            || received.AK != stored.AK || receivedDiszi != storedDiszi) {
+        if (!sameStarter(received, stored)) {
             const auto row = [](const QString& chief, const QString& office) {
                 return QStringLiteral("<tr> <td> %1 </td><td> %2 </td> </tr>\n").arg(chief, office);
             };
@@ -326,9 +333,7 @@ bool ChiefSheetStore::holdsAsItIs(const ChiefSheet& copy)
             return true;
         const Starter_t& stored = *entries.at(0);
         const Starter_t& received = copy.starter;
-        if (std::strncmp(received.WbName, stored.WbName, nameBytes) != 0 || received.m_w != stored.m_w
-            || received.AK != stored.AK || firstDiszi(received) != firstDiszi(stored)
-            || std::memcmp(received.u, stored.u, sizeof(stored.u)) != 0)
+        if (!sameStarter(received, stored) || std::memcmp(received.u, stored.u, sizeof(stored.u)) != 0)
             return true;
         OfficeDecisions decisions;
         if (!decisions.read(db, wbId, -1))

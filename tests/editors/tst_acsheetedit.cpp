@@ -167,6 +167,20 @@ struct Editor
         return found;
     }
 
+    // Chooses the athlete in the athletes table's row among those it
+    // offers, as the user does; false when it offers none of that ID.
+    bool chooseAthlete(int row, int id) const
+    {
+        const JorvDBList<Athlete>& offered = athletes()->athleteList();
+        int index = 0;
+        while (index < offered.size() && offered.at(index).ID != id)
+            ++index;
+        if (index >= offered.size())
+            return false;
+        athletes()->selected(row, 1, index + 1);
+        return true;
+    }
+
     // Chooses the code in the exercise table's row as the user does.
     void chooseFigure(int row, const QString& code) const
     {
@@ -1537,12 +1551,7 @@ void TestACSheetEdit::ownSaveAndChangesElsewhere()
     if (change == QLatin1String("substitute")) {
         // Chosen in the second row among the team's athletes, as the user
         // does.
-        const JorvDBList<Athlete>& offered = editor.athletes()->athleteList();
-        int dora = 0;
-        while (dora < offered.size() && offered.at(dora).ID != bed.dora)
-            ++dora;
-        QVERIFY(dora < offered.size());
-        editor.athletes()->selected(1, 1, dora + 1);
+        QVERIFY(editor.chooseAthlete(1, bed.dora));
         QCOMPARE(regulars(editor->editedRecord()), (QList<int>{bed.anna, bed.dora}));
     } else if (change == QLatin1String("best place")) {
         QLineEdit* place = editor.child<QLineEdit>("bestPlace");
@@ -1648,12 +1657,7 @@ void TestACSheetEdit::placedSheetStaysItself()
     bed.db()->startNumbers.insert(id, 101);
     Editor editor(bed.edit(id));
     if (substitute) {
-        const JorvDBList<Athlete>& offered = editor.athletes()->athleteList();
-        int dora = 0;
-        while (dora < offered.size() && offered.at(dora).ID != bed.dora)
-            ++dora;
-        QVERIFY(dora < offered.size());
-        editor.athletes()->selected(1, 1, dora + 1);
+        QVERIFY(editor.chooseAthlete(1, bed.dora));
     }
     for (int answer : answers) {
         if (answer != 0)

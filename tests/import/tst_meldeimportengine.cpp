@@ -20,6 +20,7 @@
 #include "lockholder.h"
 #include "model/meldelistedb.h"
 #include "sheets/accompetitorsheet.h"
+#include "similarquestion.h"
 #include "sqltrace.h"
 #include "testsupport.h"
 #include "textorder.h"
@@ -156,30 +157,11 @@ void twoSingles(SourceReader& reader)
     reader.rulesYear = 2022;
 }
 
-// The question whether a record is the same as a similar stored one.
+// The question whether a record is the same as a similar stored one, the
+// names as the record and the stored one give them.
 QString similarQuestion(const QString& word, const QString& record, const QString& stored)
 {
-    // Each kind's question in its own grammar, %1 the record, %2 the stored one.
-    static const QHash<QString, QString> questions{
-        {QStringLiteral("Verein"),
-         QStringLiteral("Die Vereine <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um denselben "
-                        "Verein?<p><b>Ja</b>: Es ist ein Verein, der gespeicherte Verein <b>%2</b> wird "
-                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer Verein.")},
-        {QStringLiteral("Sportler"),
-         QStringLiteral("Die Sportler <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um denselben "
-                        "Sportler?<p><b>Ja</b>: Es ist ein Sportler, der gespeicherte Sportler <b>%2</b> wird "
-                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer Sportler.")},
-        {QStringLiteral("Team"),
-         QStringLiteral("Die Teams <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um dasselbe "
-                        "Team?<p><b>Ja</b>: Es ist ein Team, das gespeicherte Team <b>%2</b> wird "
-                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderes Team.")},
-        {QStringLiteral("Wertungsbogen"),
-         QStringLiteral("Die Wertungsbögen <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um "
-                        "denselben Wertungsbogen?<p><b>Ja</b>: Es ist ein Wertungsbogen, der gespeicherte "
-                        "Wertungsbogen <b>%2</b> wird genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer "
-                        "Wertungsbogen.")}};
-    return questions.value(word).arg(QStringLiteral("\u2068%1\u2069").arg(record.toHtmlEscaped()),
-                                     QStringLiteral("\u2068%1\u2069").arg(stored.toHtmlEscaped()));
+    return similarQuestionText(word, record.toHtmlEscaped(), stored.toHtmlEscaped());
 }
 
 QString personName(const QString& first, const QString& last)

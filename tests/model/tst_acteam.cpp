@@ -111,6 +111,9 @@ private:
     int athlete(const QString& first, const QString& last, int age, int gender, int club,
                 const QString& nation = QStringLiteral("GER"), const QString& language = QString());
     int ageOf(int years) const { return competitionDay.year() - years; }
+    // One athlete of each letter, of RV Musterstadt for an 'm', else of SV
+    // Beispiel, named on from next.
+    QList<int> athletesOfClubs(const QString& letters, int& next);
 
     AddressDB* db = nullptr;
     ReglementDB* rules = nullptr;
@@ -118,6 +121,15 @@ private:
     int clubMuster = 0;  // "RV Musterstadt 1920"
     int clubBeispiel = 0; // "SV Beispiel"
 };
+
+QList<int> TestACTeam::athletesOfClubs(const QString& letters, int& next)
+{
+    QList<int> ids;
+    for (const QChar letter : letters)
+        ids << athlete(QStringLiteral("Kim"), QStringLiteral("Name%1").arg(next++), 15, 1,
+                       letter == QLatin1Char('m') ? clubMuster : clubBeispiel);
+    return ids;
+}
 
 void TestACTeam::initTestCase()
 {
@@ -471,13 +483,7 @@ void TestACTeam::namedByAllItsAthletes()
     QFETCH(QStringList, federations);
     QFETCH(bool, startCommunity);
     int next = 0;
-    const auto athletes = [&](const QString& letters) {
-        QList<int> ids;
-        for (const QChar letter : letters)
-            ids << athlete(QStringLiteral("Kim"), QStringLiteral("Name%1").arg(next++), 15, 1,
-                           letter == QLatin1Char('m') ? clubMuster : clubBeispiel);
-        return ids;
-    };
+    const auto athletes = [&](const QString& letters) { return athletesOfClubs(letters, next); };
     const QList<int> riders = athletes(regulars);
     ACTeam team(db, rules, teamOf(4, riders, athletes(substitutes), QStringLiteral("Team")));
     QCOMPARE(team.displayName(false, nullptr), name);
@@ -546,13 +552,7 @@ void TestACTeam::nameByTheRule()
     QFETCH(QString, teamName);
     QFETCH(QString, sheetName);
     int next = 0;
-    const auto athletes = [&](const QString& letters) {
-        QList<int> ids;
-        for (const QChar letter : letters)
-            ids << athlete(QStringLiteral("Kim"), QStringLiteral("Name%1").arg(next++), 15, 1,
-                           letter == QLatin1Char('m') ? clubMuster : clubBeispiel);
-        return ids;
-    };
+    const auto athletes = [&](const QString& letters) { return athletesOfClubs(letters, next); };
     const QList<int> riders = athletes(regulars);
     ACTeam team(db, rules, teamOf(discipline, riders, athletes(substitutes), teamName));
     QTEST(team.isNamedByRule(sheetName), "byRule");

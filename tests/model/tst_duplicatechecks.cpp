@@ -4,6 +4,7 @@
 #include "model/acteamdata.h"
 #include "model/athlete.h"
 #include "model/club.h"
+#include "similarquestion.h"
 #include "testsupport.h"
 
 #include <QHash>
@@ -43,32 +44,6 @@ ACTeamData team(int id, const QString& name, const QList<int>& regulars)
     return t;
 }
 
-// The question of the kind word, each name (as shown, escaped) set apart
-// from its words.
-QString question(const QString& word, const QString& a, const QString& b)
-{
-    // Each kind's question in its own grammar, %1 the record, %2 the stored one.
-    static const QHash<QString, QString> questions{
-        {QStringLiteral("Verein"),
-         QStringLiteral("Die Vereine <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um denselben "
-                        "Verein?<p><b>Ja</b>: Es ist ein Verein, der gespeicherte Verein <b>%2</b> wird "
-                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer Verein.")},
-        {QStringLiteral("Sportler"),
-         QStringLiteral("Die Sportler <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um denselben "
-                        "Sportler?<p><b>Ja</b>: Es ist ein Sportler, der gespeicherte Sportler <b>%2</b> wird "
-                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer Sportler.")},
-        {QStringLiteral("Team"),
-         QStringLiteral("Die Teams <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um dasselbe "
-                        "Team?<p><b>Ja</b>: Es ist ein Team, das gespeicherte Team <b>%2</b> wird "
-                        "genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderes Team.")},
-        {QStringLiteral("Wertungsbogen"),
-         QStringLiteral("Die Wertungsbögen <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Handelt es sich um "
-                        "denselben Wertungsbogen?<p><b>Ja</b>: Es ist ein Wertungsbogen, der gespeicherte "
-                        "Wertungsbogen <b>%2</b> wird genommen.<br><b>Nein</b>: <b>%1</b> ist ein anderer "
-                        "Wertungsbogen.")}};
-    return questions.value(word).arg(QStringLiteral("\u2068%1\u2069").arg(a),
-                                     QStringLiteral("\u2068%1\u2069").arg(b));
-}
 } // namespace
 
 class TestDuplicateChecks : public QObject
@@ -127,7 +102,7 @@ void TestDuplicateChecks::similarAsksUntilYes()
     QCOMPARE(p.icon, int(QMessageBox::Question));
     QCOMPARE(p.buttons, int(QMessageBox::Yes | QMessageBox::No));
     QCOMPARE(p.defaultButton, int(QMessageBox::No));
-    QCOMPARE(p.text, question(QStringLiteral("Verein"), record.Name, QStringLiteral("RV Musterstadt 1920")));
+    QCOMPARE(p.text, similarQuestionText(QStringLiteral("Verein"), record.Name, QStringLiteral("RV Musterstadt 1920")));
 }
 
 void TestDuplicateChecks::similarEscapesNames()
@@ -138,7 +113,7 @@ void TestDuplicateChecks::similarEscapesNames()
     QVERIFY(!list.findSimilar(club(0, QStringLiteral("RV <i>Muster</i> & Co.")), true));
     QCOMPARE(recorder.prompts.size(), 1);
     QCOMPARE(recorder.prompts.first().text,
-             question(QStringLiteral("Verein"), QStringLiteral("RV &lt;i&gt;Muster&lt;/i&gt; &amp; Co."),
+             similarQuestionText(QStringLiteral("Verein"), QStringLiteral("RV &lt;i&gt;Muster&lt;/i&gt; &amp; Co."),
                       QStringLiteral("RV &lt;i&gt;Muster&lt;/i&gt; &amp; Co")));
 }
 
@@ -192,7 +167,7 @@ void TestDuplicateChecks::idAsksOncePerSimilarPerson()
     QCOMPARE(list.findId(record, true), 0); // No to each (the default)
     QCOMPARE(recorder.prompts.size(), 2);
     QCOMPARE(recorder.prompts.at(0).text,
-             question(QStringLiteral("Sportler"), QStringLiteral("Anna Berger"), QStringLiteral("Anna-Lena Berger")));
+             similarQuestionText(QStringLiteral("Sportler"), QStringLiteral("Anna Berger"), QStringLiteral("Anna-Lena Berger")));
 
     lastNameFirst = true;
     recorder.queueAnswer(QMessageBox::No);
@@ -200,7 +175,7 @@ void TestDuplicateChecks::idAsksOncePerSimilarPerson()
     QCOMPARE(list.findId(record, true), 6);
     QCOMPARE(recorder.prompts.size(), 4);
     QCOMPARE(recorder.prompts.at(3).text,
-             question(QStringLiteral("Sportler"), QStringLiteral("Berger, Anna"),
+             similarQuestionText(QStringLiteral("Sportler"), QStringLiteral("Berger, Anna"),
                       QStringLiteral("Berger-Kurz, Anna")));
 }
 
@@ -213,7 +188,7 @@ void TestDuplicateChecks::teamsAndEntries()
     QVERIFY(!teams.findSame(newTeam, false));
     QCOMPARE(teams.findSimilar(newTeam, true), static_cast<const ACTeamData*>(nullptr));
     QCOMPARE(recorder.prompts.size(), 2);
-    QCOMPARE(recorder.prompts.at(1).text, question(QStringLiteral("Team"), QStringLiteral("Neu"), QStringLiteral("Team B")));
+    QCOMPARE(recorder.prompts.at(1).text, similarQuestionText(QStringLiteral("Team"), QStringLiteral("Neu"), QStringLiteral("Team B")));
     // The stored team itself is skipped, its twin in other order is the same.
     QCOMPARE(teams.findSame(teams.at(0), true), &teams.at(1));
     QCOMPARE(recorder.prompts.last().text, QStringLiteral("Team '\u2068Team B\u2069' existiert bereits!\n"));
@@ -230,7 +205,7 @@ void TestDuplicateChecks::teamsAndEntries()
     recorder.queueAnswer(QMessageBox::Yes);
     QCOMPARE(entries.findSimilar(entry, true), &entries.at(0));
     QCOMPARE(recorder.prompts.last().text,
-             question(QStringLiteral("Wertungsbogen"), QStringLiteral("Vierer Neu"), QStringLiteral("Vierer Nord")));
+             similarQuestionText(QStringLiteral("Wertungsbogen"), QStringLiteral("Vierer Neu"), QStringLiteral("Vierer Nord")));
     entry.team = teams.at(1);
     QCOMPARE(entries.findSame(entry, true), &entries.at(0));
     QCOMPARE(recorder.prompts.last().text, QStringLiteral("Wertungsbogen '\u2068Vierer Nord\u2069' existiert bereits!\n"));

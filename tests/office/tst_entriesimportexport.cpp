@@ -206,6 +206,8 @@ private:
     int row(const QString& name);
     // Accepts the export file dialog with this file.
     void chooseExportFile(PromptRecorder& user, const QString& path);
+    // "Ja" to the question of "Änderung importieren", then the file chosen.
+    static void chooseLastChangeFile(PromptRecorder& user, const QString& path);
 
     std::unique_ptr<OfficeFixture> office;
     ReglementDB rules;
@@ -996,13 +998,7 @@ void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly()
     const int target = chosen == QLatin1String("RV Alpha") ? alphaSheet : olgaSheet;
     tickOnly(target);
     PromptRecorder user;
-    user.queueAnswer(Yes);
-    user.queueDialog([&path](QDialog& files) {
-        auto* chooser = qobject_cast<DateiDialog*>(&files);
-        if (chooser)
-            chooser->setFilename(path);
-        return int(chooser ? QDialog::Accepted : QDialog::Rejected);
-    });
+    chooseLastChangeFile(user, path);
     // The question whether a team of other substitutes is the stored one.
     const UserPromptHandler recorded = setUserPromptHandler([&recorded, answer](const UserPrompt& prompt) {
         UserAnswer given = recorded(prompt);
@@ -1240,13 +1236,7 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
     const int target = ids.value(chosen);
     tickOnly(target);
     PromptRecorder user;
-    user.queueAnswer(Yes);
-    user.queueDialog([&path](QDialog& files) {
-        auto* chooser = qobject_cast<DateiDialog*>(&files);
-        if (chooser)
-            chooser->setFilename(path);
-        return int(chooser ? QDialog::Accepted : QDialog::Rejected);
-    });
+    chooseLastChangeFile(user, path);
     // Every question after the first gets the row's answer.
     int asked = 0;
     const UserPromptHandler recorded = setUserPromptHandler([&recorded, &asked, answer](const UserPrompt& prompt) {
@@ -1468,13 +1458,7 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
         makeCommands(false, nullptr, &teamRules);
         tickOnly(sheet);
         PromptRecorder user;
-        user.queueAnswer(Yes);
-        user.queueDialog([&filePath](QDialog& files) {
-            auto* chooser = qobject_cast<DateiDialog*>(&files);
-            if (chooser)
-                chooser->setFilename(filePath);
-            return int(chooser ? QDialog::Accepted : QDialog::Rejected);
-        });
+        chooseLastChangeFile(user, filePath);
         commands->importLastChange();
         QCOMPARE(user.dialogs.size(), 1);
         QCOMPARE(texts(user).filter(askedBeside).size(), operatorNamed ? 1 : 0);
@@ -1525,6 +1509,17 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
     }
     QCOMPARE(textsElsewhere(file, sheetRow), expected);
     QCOMPARE(office->db.getStartNr(sheet), 101);
+}
+
+void TestEntriesImportExport::chooseLastChangeFile(PromptRecorder& user, const QString& path)
+{
+    user.queueAnswer(Yes);
+    user.queueDialog([path](QDialog& files) {
+        auto* chooser = qobject_cast<DateiDialog*>(&files);
+        if (chooser)
+            chooser->setFilename(path);
+        return int(chooser ? QDialog::Accepted : QDialog::Rejected);
+    });
 }
 
 void TestEntriesImportExport::chooseExportFile(PromptRecorder& user, const QString& path)
