@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -74,62 +76,62 @@ QString directedText(const QString& text)
     return directed;
 }
 
-// Keeps a box from taking input for a while once it is in sight
-// (UserPrompt::holdInputMs): its buttons disabled, every key, mouse press
-// and close of the window system that reaches the box or a widget of it
-// swallowed, until its timer ticks. A child of the box: it goes with it.
-class InputHold : public QObject
+// Keeps a box that came unasked (UserPrompt::unasked) off the keyboard
+// until the user turns to it. A child of the box: it goes with it.
+//
+// The window that has the keyboard (the owner) keeps it: shown without
+// activating, the box takes nothing from it. A window system that activates
+// the box all the same gets the owner activated again at once; the round
+// trip is not told to the owner's widgets (a half-typed number in a spin
+// box would be rewritten as it lost the focus), and the toolkit handles
+// both activations in one go, before the next key. A key that reaches the
+// box meanwhile goes on to the owner's input. A mouse press on the box or a
+// widget of it turns the user to it: the box is activated and is a box as
+// any other from then on.
+class KeyboardStaysAway : public QObject
 {
 public:
-    InputHold(QMessageBox* box, int ms) : QObject(box), box(box), timer(new QTimer(this))
+    explicit KeyboardStaysAway(QMessageBox* box) : QObject(box), box(box), owner(QApplication::activeWindow())
     {
-        timer->setObjectName(QLatin1String(promptInputHoldName));
-        timer->setSingleShot(true);
-        timer->setInterval(ms);
-        connect(timer, &QTimer::timeout, this, &InputHold::release);
-        box->installEventFilter(this);
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
-    ~InputHold() override
+    ~KeyboardStaysAway() override
     {
-        if (holding)
+        if (!turnedTo)
             QCoreApplication::instance()->removeEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        // In sight from now on: its own handling of the show is done (a
-        // box without buttons got its OK), the window comes up next.
-        if (!holding && object == box && event->type() == QEvent::ShowToParent) {
-            hold();
-            return false;
-        }
-        if (!holding)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(object);
-        if (!widget || (widget != box && !box->isAncestorOf(widget)))
-            return false;
         switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (inBox(object))
+                turnTo();
+            return false;
+        case QEvent::WindowActivate:
+            return activated(object);
+        case QEvent::WindowDeactivate:
+        case QEvent::ActivationChange:
+            return bouncing && inOwner(object);
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            return bouncing && inOwner(object)
+                   && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
         case QEvent::ShortcutOverride:
-            // Taken: no shortcut (a button's Alt+letter) is tried, and the
-            // key itself is swallowed below.
-            event->accept();
-            return true;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            event->accept();
-            return true;
-        case QEvent::Close:
-            // The window system's close (the title bar, Alt+F4) would
-            // answer with the escape button; the program's own close goes.
-            if (!event->spontaneous())
+            if (!inBox(object))
                 return false;
-            event->ignore();
+            // Meant for the owner's input, which has it again by now.
+            if (event->type() != QEvent::ShortcutOverride && owner) {
+                QWidget* input = owner->focusWidget() ? owner->focusWidget() : owner.data();
+                QCoreApplication::sendEvent(input, event);
+            }
+            event->accept();
             return true;
         default:
             return false;
@@ -137,43 +139,74 @@ protected:
     }
 
 private:
-    void hold()
+    bool inBox(QObject* object) const
     {
-        box->removeEventFilter(this);
-        focused = box->focusWidget();
-        for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
-            if (button->isEnabled()) {
-                button->setEnabled(false);
-                disabled.append(button);
-            }
-        }
-        holding = true;
-        QCoreApplication::instance()->installEventFilter(this);
-        timer->start();
+        auto* widget = qobject_cast<QWidget*>(object);
+        return widget && (widget == box || box->isAncestorOf(widget));
     }
 
-    void release()
+    bool inOwner(QObject* object) const
     {
-        holding = false;
-        QCoreApplication::instance()->removeEventFilter(this);
-        for (const QPointer<QAbstractButton>& button : qAsConst(disabled)) {
-            if (button)
-                button->setEnabled(true);
+        auto* widget = qobject_cast<QWidget*>(object);
+        return widget && owner && widget->window() == owner && !inBox(widget);
+    }
+
+    // The window sent the event has been activated: true when the event is
+    // kept from it.
+    bool activated(QObject* object)
+    {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || !widget->isWindow() || widget->windowType() == Qt::Popup)
+            return false;
+        if (widget != box) {
+            if (!bouncing) {
+                owner = widget;
+                return false;
+            }
+            if (widget != owner)
+                return false;
+            // The owner again: the round trip ends once the toolkit has
+            // given its input the focus back.
+            QMetaObject::invokeMethod(
+                this, [this] { bouncing = false; }, Qt::QueuedConnection);
+            return true;
         }
-        disabled.clear();
-        // The focus where it was as the box opened (its default button), so
-        // that Return and Space answer as in any box.
-        QWidget* focus = focused ? focused.data() : box->defaultButton();
-        if (focus)
-            focus->setFocus(Qt::OtherFocusReason);
+        if (!owner || !owner->isVisible() || owner == box)
+            return false;
+        bouncing = true;
+        owner->activateWindow();
+        return false;
+    }
+
+    void turnTo()
+    {
+        turnedTo = true;
+        bouncing = false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        box->activateWindow();
     }
 
     QMessageBox* const box;
-    QTimer* const timer;
-    bool holding = false;
-    QPointer<QWidget> focused;
-    QList<QPointer<QAbstractButton>> disabled;
+    QPointer<QWidget> owner;
+    bool bouncing = false;
+    bool turnedTo = false;
 };
+
+// The answer of a box that was answered (or closed): the button clicked,
+// else the prompt's default button; the check box as the box closed, else
+// as the prompt gave it.
+UserAnswer answerOf(QMessageBox& box, const QList<QAbstractButton*>& actions, int defaultButton, bool checked)
+{
+    UserAnswer answer;
+    answer.checked = checked;
+    answer.action = actions.indexOf(box.clickedButton());
+    answer.button = answer.action >= 0 ? int(QMessageBox::NoButton) : int(box.standardButton(box.clickedButton()));
+    if (answer.action < 0 && answer.button == QMessageBox::NoButton)
+        answer.button = defaultButton;
+    if (QCheckBox* checkBox = box.checkBox())
+        answer.checked = checkBox->isChecked();
+    return answer;
+}
 
 } // namespace
 
@@ -296,18 +329,8 @@ UserAnswer standardUserPrompt(const UserPrompt& prompt)
     case UserPrompt::Question: {
         QList<QAbstractButton*> actions;
         const std::unique_ptr<QMessageBox> owned(newMessageBox(prompt, &actions));
-        QMessageBox& box = *owned;
-        QCheckBox* checkBox = box.checkBox();
-        if (prompt.holdInputMs > 0)
-            new InputHold(&box, prompt.holdInputMs);
-        box.exec();
-        answer.action = actions.indexOf(box.clickedButton());
-        answer.button = answer.action >= 0 ? int(QMessageBox::NoButton)
-                                           : int(box.standardButton(box.clickedButton()));
-        if (answer.action < 0 && answer.button == QMessageBox::NoButton)
-            answer.button = prompt.defaultButton;
-        if (checkBox)
-            answer.checked = checkBox->isChecked();
+        owned->exec();
+        answer = answerOf(*owned, actions, prompt.defaultButton, prompt.checkBoxChecked);
         break;
     }
     case UserPrompt::OpenFile:
@@ -329,6 +352,47 @@ UserAnswer askUser(const UserPrompt& prompt)
     return handler ? handler(prompt) : standardUserPrompt(prompt);
 }
 
+QMessageBox* askUserLater(const UserPrompt& prompt, QObject* context, UserAnswered answered)
+{
+    const UserPromptHandler handler = currentHandler();
+    const bool box = prompt.kind == UserPrompt::Message || prompt.kind == UserPrompt::Question;
+    if (handler || !haveDesktop() || !box) {
+        const QPointer<QObject> alive(context);
+        const UserAnswer answer = handler ? handler(prompt) : standardUserPrompt(prompt);
+        if (alive && answered)
+            answered(answer);
+        return nullptr;
+    }
+    QList<QAbstractButton*> actions;
+    QMessageBox* shown = newMessageBox(prompt, &actions);
+    // It stands over the window it was asked over but is not that window's:
+    // a box that outlives the window (the user closed it) still answers.
+    const QPointer<QWidget> over = shown->parentWidget();
+    shown->setParent(nullptr, shown->windowFlags());
+    if (over && over->window()->windowHandle()) {
+        shown->winId();
+        shown->windowHandle()->setTransientParent(over->window()->windowHandle());
+    }
+    if (prompt.unasked)
+        new KeyboardStaysAway(shown);
+    shown->setModal(false);
+    shown->setWindowModality(Qt::NonModal);
+    // Gone with its context, unanswered.
+    const auto unanswered = std::make_shared<QMetaObject::Connection>(
+        QObject::connect(context, &QObject::destroyed, shown, [shown] { delete shown; }));
+    const int defaultButton = prompt.defaultButton;
+    const bool checked = prompt.checkBoxChecked;
+    QObject::connect(shown, &QDialog::finished, context, [shown, actions, defaultButton, checked, unanswered, answered] {
+        QObject::disconnect(*unanswered);
+        const UserAnswer answer = answerOf(*shown, actions, defaultButton, checked);
+        shown->deleteLater();
+        if (answered)
+            answered(answer);
+    });
+    shown->show();
+    return shown;
+}
+
 QMessageBox* standardModelessPrompt(const UserPrompt& prompt)
 {
     if (!haveDesktop()) {
@@ -336,8 +400,8 @@ QMessageBox* standardModelessPrompt(const UserPrompt& prompt)
         return nullptr;
     }
     QMessageBox* box = newMessageBox(prompt);
-    if (prompt.holdInputMs > 0)
-        new InputHold(box, prompt.holdInputMs);
+    if (prompt.unasked)
+        new KeyboardStaysAway(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->setWindowModality(Qt::NonModal);

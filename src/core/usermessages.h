@@ -13,15 +13,18 @@
 // what would have been opened and nothing is ever started from a test.
 // Neither waits for another program.
 //
-// A box that opens unasked (holdInputMs above 0), while the user may be
-// typing or clicking in another window, takes nothing meant for that window:
-// for that long once it is in sight its buttons are disabled and it swallows
-// every key, mouse press and close of the window system (Return, Enter,
-// Space, Escape, a button's letter with or without Alt, a click, the title
-// bar's close); then its buttons come back, the one that had the focus (the
-// default button) has it again, and it answers by key and by click as any
-// box. A single-shot timer of the box named promptInputHoldName ends the
-// hold. Boxes the user's own action opens (no hold) answer at once.
+// A box that comes unasked (UserPrompt::unasked), while the user may be
+// typing or clicking in another window, never takes the keyboard from that
+// window: the standard handlers show it without activating it and without
+// holding up the other windows. Where the window system activates every
+// window it shows, the box gives the keyboard back at once, and the window
+// that had it is not told of the round trip (its inputs neither lose nor
+// regain the focus); a key that reaches the box before the user turned to it
+// goes on to that window. The box stays in sight until the user turns to it:
+// a mouse press on it or on one of its buttons gives it the keyboard, and
+// from then on it answers by key and by click as any box (a click on a
+// button answers at once). Boxes the user's own action opens take the
+// keyboard and answer at once.
 //
 // A box shows its text in the program's direction (that of its language),
 // whatever a paragraph of it begins with: a name in the program's sentences
@@ -41,6 +44,7 @@
 class QAbstractButton;
 class QDialog;
 class QMessageBox;
+class QObject;
 class QUrl;
 class QWidget;
 
@@ -80,13 +84,11 @@ struct UserPrompt
     QString checkBoxText;         // empty: no check box
     bool checkBoxChecked = false; // the check box's state when the box opens
     QString detailedText;         // empty: no details
-    // Message boxes of the standard handlers: how long the box takes no
-    // input once it is in sight (milliseconds); 0: none.
-    int holdInputMs = 0;
+    // Message boxes of the standard handlers that do not wait (askUserLater(),
+    // showModelessPrompt()): the box comes unasked and does not take the
+    // keyboard until the user turns to it.
+    bool unasked = false;
 };
-
-// The object name of the timer that ends a box's hold of its input.
-constexpr char promptInputHoldName[] = "promptInputHold";
 
 struct UserAnswer
 {
@@ -109,6 +111,19 @@ UserPromptHandler setUserPromptHandler(UserPromptHandler handler);
 // application (or without a screen) messages go to the debug log and every
 // prompt is answered with its default button and the check box unchanged.
 UserAnswer standardUserPrompt(const UserPrompt& prompt);
+
+// A question that does not hold the program up while it waits for the
+// user: an installed handler answers it as askUser() does, before the call
+// returns; without a desktop it gets its default answer at once. Otherwise
+// the standard handler shows the message box non-modal (without the
+// keyboard when the prompt comes unasked) over the prompt's parent (or the
+// active window), returns it, and answers through answered once the user
+// answered the box, however much later; the box is not that window's child
+// and stays when the window closes. Nothing is answered once context is
+// gone: the box goes with it, unanswered.
+using UserAnswered = std::function<void(const UserAnswer&)>;
+
+QMessageBox* askUserLater(const UserPrompt& prompt, QObject* context, UserAnswered answered);
 
 // The answer a prompt gets when nobody answers it: its default button (or
 // its default action button), no path, the check box as it opened.

@@ -19,9 +19,9 @@ PromptQueue::~PromptQueue()
     }
 }
 
-void PromptQueue::post(Build build, Answered answered, const QString& key, Ready ready)
+void PromptQueue::post(Build build, Answered answered, const QString& key, Ready ready, Cause cause)
 {
-    add(key, std::move(build), std::move(answered), false, std::move(ready));
+    add(key, std::move(build), std::move(answered), false, std::move(ready), cause);
 }
 
 void PromptQueue::postNotice(Build build, const QString& key)
@@ -29,7 +29,7 @@ void PromptQueue::postNotice(Build build, const QString& key)
     add(key, std::move(build), Answered(), true);
 }
 
-void PromptQueue::add(const QString& key, Build build, Answered answered, bool isNotice, Ready ready)
+void PromptQueue::add(const QString& key, Build build, Answered answered, bool isNotice, Ready ready, Cause cause)
 {
     if (!key.isEmpty()) {
         for (Entry& entry : queue) {
@@ -38,11 +38,12 @@ void PromptQueue::add(const QString& key, Build build, Answered answered, bool i
                 entry.answered = std::move(answered);
                 entry.notice = isNotice;
                 entry.ready = std::move(ready);
+                entry.cause = cause;
                 return;
             }
         }
     }
-    queue.append(Entry{key, std::move(build), std::move(answered), isNotice, std::move(ready)});
+    queue.append(Entry{key, std::move(build), std::move(answered), isNotice, std::move(ready), cause});
     if (!showing && !timer.isActive())
         schedule(0);
 }
@@ -59,14 +60,14 @@ void PromptQueue::retell(const QString& key)
     retellPrompt(notice, prompt);
 }
 
-void PromptQueue::post(const UserPrompt& prompt, Answered answered, const QString& key)
+void PromptQueue::post(const UserPrompt& prompt, Answered answered, const QString& key, Cause cause)
 {
     post(
         [prompt](UserPrompt& shown) {
             shown = prompt;
             return true;
         },
-        std::move(answered), key);
+        std::move(answered), key, Ready(), cause);
 }
 
 bool PromptQueue::holds(const QString& key) const
@@ -123,9 +124,9 @@ void PromptQueue::resume()
 bool PromptQueue::openNotice(Entry& entry, const UserPrompt& prompt)
 {
     // Shown without waiting; without a desktop nothing stays open.
-    UserPrompt held = prompt;
-    held.holdInputMs = inputHoldMs;
-    QMessageBox* box = showModelessPrompt(held);
+    UserPrompt unasked = prompt;
+    unasked.unasked = true;
+    QMessageBox* box = showModelessPrompt(unasked);
     if (!box)
         return false;
     showing = true;
@@ -190,21 +191,33 @@ void PromptQueue::showNext()
         }
         showing = true;
         openKey = entry.key;
-        prompt.holdInputMs = inputHoldMs;
-        const QPointer<PromptQueue> alive(this);
-        const UserAnswer answer = askUser(prompt);
-        if (!alive)
+        if (entry.cause == OwnAction) {
+            const QPointer<PromptQueue> alive(this);
+            const UserAnswer answer = askUser(prompt);
+            if (alive)
+                questionAnswered(entry.answered, answer);
             return;
-        showing = false;
-        openKey.clear();
-        answeredAt.start();
-        if (entry.answered)
-            entry.answered(answer);
-        if (!alive)
-            return;
-        // The next one a moment later, from the event loop.
-        if (!queue.isEmpty() && !showing)
-            schedule(gapMs);
+        }
+        // Answered when the user turns to it, or at once by a handler that
+        // does not wait.
+        prompt.unasked = true;
+        const Answered answered = std::move(entry.answered);
+        askUserLater(prompt, this, [this, answered](const UserAnswer& answer) { questionAnswered(answered, answer); });
         return;
     }
+}
+
+void PromptQueue::questionAnswered(const Answered& answered, const UserAnswer& answer)
+{
+    showing = false;
+    openKey.clear();
+    answeredAt.start();
+    const QPointer<PromptQueue> alive(this);
+    if (answered)
+        answered(answer);
+    if (!alive)
+        return;
+    // The next one a moment later, from the event loop.
+    if (!queue.isEmpty() && !showing)
+        schedule(gapMs);
 }

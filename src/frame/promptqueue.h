@@ -19,10 +19,15 @@
 // nothing up, opens); resume() tries it again. A box whose build finds
 // nothing to show while its condition no longer holds keeps its place too.
 //
-// Every box the queue opens comes unasked, while the user may be typing or
-// clicking in another window: it takes no input for a moment once it is in
-// sight (UserPrompt::holdInputMs, inputHoldMs), so that a key or click
-// meant for that window never answers it.
+// A box comes unasked (from the network, while the user may be typing or
+// clicking in another window) unless it is posted as the user's own
+// action. An unasked box never takes the keyboard (UserPrompt::unasked,
+// askUserLater()): the window the user types in keeps every key, and the
+// box stands until the user turns to it and answers it, however much later;
+// the queue counts it as open until then. A notice always comes unasked. A
+// box of the user's own action (OwnAction) opens as any box the user asked
+// for (askUser()) and answers at once. A queue that goes closes its open box
+// unanswered.
 //
 // The queue opens nothing from inside post(): a box posted while a message
 // is being received opens from the event loop. GUI thread only.
@@ -52,12 +57,17 @@ public:
     using Answered = std::function<void(const UserAnswer&)>;
     // Whether the box may open now that its turn has come.
     using Ready = std::function<bool()>;
+    // What opens the box: a cause the user did not ask for, or the user's
+    // own action.
+    enum Cause { Unasked, OwnAction };
 
     explicit PromptQueue(QObject* parent = nullptr);
     ~PromptQueue() override;
 
-    void post(Build build, Answered answered = Answered(), const QString& key = QString(), Ready ready = Ready());
-    void post(const UserPrompt& prompt, Answered answered = Answered(), const QString& key = QString());
+    void post(Build build, Answered answered = Answered(), const QString& key = QString(), Ready ready = Ready(),
+              Cause cause = Unasked);
+    void post(const UserPrompt& prompt, Answered answered = Answered(), const QString& key = QString(),
+              Cause cause = Unasked);
     void postNotice(Build build, const QString& key);
     // The open notice of the key is built anew from what holds now: its
     // text follows, or it closes when it no longer holds. Nothing for a
@@ -83,18 +93,11 @@ public:
     // by default).
     void setGap(int ms) { gapMs = ms; }
 
-    // How long a box of the queue takes no input once it is in sight. Who
-    // types or clicks in another window needs a few tenths of a second to
-    // see a box come up and to stop the keys already on their way; a fast
-    // typist strikes one every tenth of a second or so. A second covers
-    // them with room to spare and costs a deliberate answer nothing:
-    // reading the box takes longer.
-    static constexpr int inputHoldMs = 1000;
-
 private:
     void schedule(int ms);
     void showNext();
-    void add(const QString& key, Build build, Answered answered, bool notice, Ready ready = Ready());
+    void add(const QString& key, Build build, Answered answered, bool notice, Ready ready = Ready(),
+             Cause cause = Unasked);
     // A notice behind the box that keeps its place opens: true when one
     // did.
     bool showNoticeBehind();
@@ -102,6 +105,8 @@ private:
     bool openNotice(Entry& entry, const UserPrompt& prompt);
     // The open notice was closed.
     void noticeClosed();
+    // The open question was answered.
+    void questionAnswered(const Answered& answered, const UserAnswer& answer);
 
     struct Entry
     {
@@ -110,6 +115,7 @@ private:
         Answered answered;
         bool notice = false;
         Ready ready;
+        Cause cause = Unasked;
     };
     QList<Entry> queue;
     bool showing = false;

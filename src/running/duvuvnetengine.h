@@ -283,8 +283,10 @@ private:
     // What the status line says while the queue waits for the file.
     static QString heldQueueText();
     // A box with Ok among the engine's boxes, titled with the engine's
-    // window title (or the title given).
-    void showBox(const QString& text, int icon, const QString& title = QString());
+    // window title (or the title given); one the user's own action opens
+    // answers at once, any other comes unasked and leaves the keyboard
+    // where it is.
+    void showBox(const QString& text, int icon, const QString& title = QString(), bool ownAction = false);
     // The judgements in force of a sheet in the competition; false, with
     // the reason in the database's lastError, when they cannot be read.
     bool readJudgements(int wbId, int competition, WertungList& list) const;
@@ -356,6 +358,9 @@ private:
     // engine named "replyTimer".
     QTimer replyTimer{this};
     Starter_t inFlight;
+    // The sheet the user has just changed while it is taken to be sent at
+    // once: its boxes are the user's own action. 0: none.
+    int ownSheet = 0;
     std::unique_ptr<Wertungsbogen> sheetView;
     QMutex queueMutex;
     bool warnings = true;

@@ -10,10 +10,15 @@
 // keeps a sheet changed while its question waits from being sent beside the
 // one being worked on. The question whether a sheet already judged is sent
 // after all takes its turn among the engine's boxes; its answer goes on
-// with the sheet, checked again as it then stands. A sheet the file would
-// not give because another program holds it waits, first in the queue,
-// until the file is free; a Yes given to it goes on waiting with it, so
-// that the sheet is not asked about again because the file was held.
+// with the sheet, checked again as it then stands. That question, and the
+// box that a sheet scored by hand only cannot go, are the user's own action
+// (they answer at once) when they are about the sheet the user has just
+// changed and it is taken at once; about a sheet taken later (after a
+// receipt, once the file is free, one a Chief lacks) they come unasked. A
+// sheet the file would not give because another program holds it waits,
+// first in the queue, until the file is free; a Yes given to it goes on
+// waiting with it, so that the sheet is not asked about again because the
+// file was held.
 #include "duvuvnetengine.h"
 
 #include "core/helpers.h"
@@ -111,8 +116,11 @@ void DuvuvNetEngine::unlockQueue(int line)
 void DuvuvNetEngine::sendStarter(int ID)
 {
     // A sheet just received from a Chief does not go back to it.
-    if (office && ID > 0 && !receipt->isStoring(ID))
+    if (office && ID > 0 && !receipt->isStoring(ID)) {
+        ownSheet = ID;
         queueStarter(ID);
+        ownSheet = 0;
+    }
 }
 
 void DuvuvNetEngine::endQueue()
@@ -221,7 +229,7 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, co
                        "entweder vollständig ein, oder stellen Sie dem Chief einen Ausdruck zur Verfügung!")
                         .arg(startNr)
                         .arg(isolatedNameHtml(nameOf(inFlight))),
-                    QMessageBox::Information, sheetBoxTitle(startNr, area));
+                    QMessageBox::Information, sheetBoxTitle(startNr, area), WbId == ownSheet);
         }
         return Passed;
     }
@@ -272,9 +280,12 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, co
         question.buttons = QMessageBox::Yes | QMessageBox::No;
         question.defaultButton = QMessageBox::No;
         question.parent = this;
-        boxQueue->post(question, [this, WbId, premise](const UserAnswer& answer) {
-            sendAfterQuestion(WbId, answer.button == QMessageBox::Yes ? premise : QByteArray());
-        });
+        boxQueue->post(
+            question,
+            [this, WbId, premise](const UserAnswer& answer) {
+                sendAfterQuestion(WbId, answer.button == QMessageBox::Yes ? premise : QByteArray());
+            },
+            QString(), WbId == ownSheet ? PromptQueue::OwnAction : PromptQueue::Unasked);
         return Asking;
     }
 
@@ -285,7 +296,7 @@ DuvuvNetEngine::SendStep DuvuvNetEngine::sendTaken(int WbId, QString& reason, co
     return Sent;
 }
 
-void DuvuvNetEngine::showBox(const QString& text, int icon, const QString& title)
+void DuvuvNetEngine::showBox(const QString& text, int icon, const QString& title, bool ownAction)
 {
     UserPrompt prompt;
     prompt.kind = UserPrompt::Message;
@@ -295,7 +306,7 @@ void DuvuvNetEngine::showBox(const QString& text, int icon, const QString& title
     prompt.buttons = QMessageBox::Ok;
     prompt.defaultButton = QMessageBox::Ok;
     prompt.parent = this;
-    boxQueue->post(prompt);
+    boxQueue->post(prompt, PromptQueue::Answered(), QString(), ownAction ? PromptQueue::OwnAction : PromptQueue::Unasked);
 }
 
 void DuvuvNetEngine::wbResponseReceived(int startnummer, int prufsumme, const char* error, VeltoAddress from)

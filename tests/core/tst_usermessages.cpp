@@ -5,10 +5,14 @@
 
 #include <QCheckBox>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
+
+#include <memory>
 #include "testmain.h"
 
 namespace tst_usermessages {
@@ -72,6 +76,10 @@ private slots:
     void defaultAnswerWithoutDesktopUser();
     void recorderQueues();
     void modelessBoxDoesNotWait();
+    void answeredLater_data();
+    void answeredLater();
+    void unaskedBoxLeavesTheInputAlone_data();
+    void unaskedBoxLeavesTheInputAlone();
     void recorderKeepsModelessBoxes();
     void recorderRunsDialogs();
     void unexpectedDialogIsRejected();
@@ -273,6 +281,155 @@ void TestUserMessages::modelessBoxDoesNotWait()
     box->button(QMessageBox::Ok)->click();
     QCOMPARE(finished.count(), 1);
     QTRY_VERIFY(box.isNull());                // deleted once closed
+}
+
+void TestUserMessages::answeredLater_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("button");   // answered; -1: never
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("an installed handler, at once") << "handler" << int(QMessageBox::NoButton) << 1 << true;
+    QTest::newRow("the standard box, an action clicked")
+        << "Standard" << int(QMessageBox::NoButton) << 1 << true;
+    QTest::newRow("the standard box, Escape") << "Escape" << int(QMessageBox::Cancel) << -1 << false;
+    QTest::newRow("the standard box, its context gone first") << "context gone" << -1 << -1 << false;
+    QTest::newRow("the standard box, the window it stands over gone first")
+        << "window gone" << int(QMessageBox::NoButton) << 0 << false;
+}
+
+// A question that does not wait: an installed handler answers it before
+// the call returns; the standard box is open, non-modal, when the call
+// returns and answers (button, action, check box) through the callback
+// once the user answered it; it goes unanswered with its context.
+void TestUserMessages::answeredLater()
+{
+    QFETCH(QString, how);
+    QFETCH(int, button);
+    QFETCH(int, action);
+    QFETCH(bool, checked);
+
+    UserPrompt prompt = questionWithActions();
+    prompt.checkBoxText = QStringLiteral("Nicht mehr fragen");
+    auto context = std::make_unique<QObject>();
+    QList<UserAnswer> answers;
+    const auto answered = [&answers](const UserAnswer& answer) { answers << answer; };
+    if (how == QLatin1String("handler")) {
+        PromptRecorder recorder;
+        recorder.queueAction(1, true);
+        QVERIFY(!askUserLater(prompt, context.get(), answered));
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(recorder.prompts.size(), 1);
+    } else {
+        auto window = std::make_unique<QWidget>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        prompt.parent = window.get();
+        const UserPromptHandler previous = setUserPromptHandler(UserPromptHandler());
+        const QPointer<QMessageBox> box = askUserLater(prompt, context.get(), answered);
+        setUserPromptHandler(previous);
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        QVERIFY(!box->isModal());
+        QVERIFY(answers.isEmpty());
+        if (how == QLatin1String("context gone")) {
+            context.reset();
+            QVERIFY(!box);
+        } else if (how == QLatin1String("window gone")) {
+            window.reset();
+            QVERIFY(box && box->isVisible());
+            buttonWithText(box, QStringLiteral("alternativ"))->click();
+        } else if (how == QLatin1String("Escape")) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+            box->checkBox()->setChecked(true);
+            buttonWithText(box, how)->click();
+        }
+        QTRY_VERIFY(!box);
+    }
+    if (button < 0) {
+        QVERIFY(answers.isEmpty());
+        return;
+    }
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.first().button, button);
+    QCOMPARE(answers.first().action, action);
+    QCOMPARE(answers.first().checked, checked);
+}
+
+void TestUserMessages::unaskedBoxLeavesTheInputAlone_data()
+{
+    QTest::addColumn<bool>("question");   // askUserLater(); else a message that does not wait
+    QTest::newRow("a question") << true;
+    QTest::newRow("a message") << false;
+}
+
+// A box that comes unasked while the user types in another window, on a
+// platform that activates every window it shows: the keyboard goes back to
+// that window before the next key, and its input is not told of the round
+// trip (no end of editing, the half-typed text as it was). A key reaching
+// the box goes on to that input. A click into the box gives it the
+// keyboard.
+void TestUserMessages::unaskedBoxLeavesTheInputAlone()
+{
+    QFETCH(bool, question);
+
+    QWidget window;
+    auto* input = new QLineEdit(&window);
+    int editingEnded = 0;
+    connect(input, &QLineEdit::editingFinished, this, [&editingEnded] { ++editingEnded; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    input->setFocus();
+    QTest::keyClick(QGuiApplication::focusWindow(), '1');
+    QTest::keyClick(QGuiApplication::focusWindow(), '2');
+
+    const UserPromptHandler previous = setUserPromptHandler(UserPromptHandler());
+    const ModelessPromptHandler previousModeless = setModelessPromptHandler(ModelessPromptHandler());
+    UserPrompt prompt;
+    prompt.kind = question ? UserPrompt::Question : UserPrompt::Message;
+    prompt.text = QStringLiteral("Der Chief hat gesendet.");
+    prompt.buttons = question ? int(QMessageBox::Yes | QMessageBox::No) : int(QMessageBox::Ok);
+    prompt.defaultButton = question ? QMessageBox::No : QMessageBox::Ok;
+    prompt.unasked = true;
+    QObject context;
+    QList<UserAnswer> answers;
+    QList<QWindow*> keyboardMoved;
+    connect(qApp, &QGuiApplication::focusWindowChanged, &context,
+            [&keyboardMoved](QWindow* window) { keyboardMoved << window; });
+    const QPointer<QMessageBox> box =
+        question ? askUserLater(prompt, &context, [&answers](const UserAnswer& answer) { answers << answer; })
+                 : showModelessPrompt(prompt);
+    setUserPromptHandler(previous);
+    setModelessPromptHandler(previousModeless);
+    QVERIFY(box);
+    // There and back.
+    QTRY_COMPARE(keyboardMoved, (QList<QWindow*>{box->windowHandle(), window.windowHandle()}));
+    QCOMPARE(QGuiApplication::focusWindow(), window.windowHandle());
+    QCOMPARE(QApplication::focusWidget(), input);
+    QCOMPARE(editingEnded, 0);
+    QTest::keyClick(QGuiApplication::focusWindow(), '5');
+    // A key the window system gave the box before the keyboard came back.
+    QTest::keyClick(box->windowHandle(), '7');
+    QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    QCOMPARE(input->text(), QStringLiteral("1257"));
+    QCOMPARE(editingEnded, 1);
+    QVERIFY(box && box->isVisible());
+    QVERIFY(answers.isEmpty());
+
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+    // Let go where the keyboard is then: the box has gone with the press.
+    QTest::keyPress(QGuiApplication::focusWindow(), Qt::Key_Return);
+    if (QWindow* keyboard = QGuiApplication::focusWindow())
+        QTest::keyRelease(keyboard, Qt::Key_Return);
+    QTRY_VERIFY(!box);
+    QCOMPARE(input->text(), QStringLiteral("1257"));
+    if (question) {
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.first().button, int(QMessageBox::No));
+    }
 }
 
 void TestUserMessages::recorderKeepsModelessBoxes()

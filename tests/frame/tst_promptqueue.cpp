@@ -6,10 +6,10 @@
 // is closed. A box whose condition for its turn does not hold keeps its
 // place: the boxes behind it wait, a notice behind it opens. A box of the
 // queue, shown by the standard handlers while the operator types in another
-// window, takes no key or click meant for that window as it opens, and then
-// answers by key and by click as any box.
+// window, leaves the keyboard with that window however long the operator
+// types, stands until the operator turns to it, and then answers by key and
+// by click as any box.
 #include "boxopening.h"
-#include "eventwatch.h"
 #include "frame/promptqueue.h"
 #include "testsupport.h"
 
@@ -37,8 +37,8 @@ private slots:
     void noticeHoldsItsTurn();
     void waitingBoxKeepsItsPlace_data();
     void waitingBoxKeepsItsPlace();
-    void boxTakesNothingMeantForAnotherWindow_data();
-    void boxTakesNothingMeantForAnotherWindow();
+    void unaskedBoxLeavesTheKeyboard_data();
+    void unaskedBoxLeavesTheKeyboard();
     void answeredDeliberatelyOnceInSight_data();
     void answeredDeliberatelyOnceInSight();
 };
@@ -61,7 +61,8 @@ void post(PromptQueue& queue, const QString& description, QStringList& answered)
 }
 
 // The window the operator types in, as the hand scoring's inputs are:
-// Return moves on to the next input.
+// Return ends an entry and moves on to the next input. Every entry ended is
+// kept, in order.
 class TypingWindow : public QWidget
 {
 public:
@@ -70,43 +71,47 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(first);
         layout->addWidget(second);
-        connect(first, &QLineEdit::returnPressed, second, [this] { second->setFocus(); });
+        connect(first, &QLineEdit::returnPressed, this, [this] { ended(first, second); });
+        connect(second, &QLineEdit::returnPressed, this, [this] { ended(second, first); });
     }
 
     QLineEdit* first = new QLineEdit;
     QLineEdit* second = new QLineEdit;
-};
-
-// While it lives, boxes are shown by the program's standard handlers, on
-// the screen, and answered there.
-class StandardBoxes
-{
-public:
-    StandardBoxes()
-        : previous(setUserPromptHandler(UserPromptHandler())),
-          previousModeless(setModelessPromptHandler(ModelessPromptHandler()))
-    {
-    }
-    ~StandardBoxes()
-    {
-        setUserPromptHandler(previous);
-        setModelessPromptHandler(previousModeless);
-    }
-    StandardBoxes(const StandardBoxes&) = delete;
-    StandardBoxes& operator=(const StandardBoxes&) = delete;
+    QStringList entries;
 
 private:
-    UserPromptHandler previous;
-    ModelessPromptHandler previousModeless;
+    void ended(QLineEdit* input, QLineEdit* next)
+    {
+        entries << input->text();
+        input->clear();
+        next->setFocus();
+    }
 };
 
-// A question ("Ja", "Nein", the default "Nein") or a notice, posted through
-// the queue while the operator types in another window, shown by the
-// standard handlers: the stray input, if any, reaches it strayMs after it
-// opened; once its hold has ended, the operator's input. The question's
-// answers, or whether the notice closed.
-void runBox(BoxOpening& opening, QList<int>& answers, bool& closed, bool notice, const QString& stray,
-            int strayMs, const QString& operatorInput)
+// The box a question ("Ja", "Nein", the default "Nein") or a notice of the
+// queue shows.
+bool buildBox(UserPrompt& prompt, bool notice)
+{
+    if (notice) {
+        prompt.title = QStringLiteral("Hinweis");
+        prompt.text = QStringLiteral("Die Wertungsbögen für die Chiefs warten.");
+    } else {
+        prompt.kind = UserPrompt::Question;
+        prompt.title = QStringLiteral("Wertungsbogen");
+        prompt.text = QStringLiteral("Der Starter <b>101</b> wurde bereits gewertet!<br><br>Wollen Sie den "
+                                     "Wertungsbogen trotzdem senden?");
+        prompt.icon = QMessageBox::Question;
+        prompt.buttons = QMessageBox::Yes | QMessageBox::No;
+        prompt.defaultButton = QMessageBox::No;
+    }
+    return true;
+}
+
+// A question or a notice, posted through the queue while the operator
+// works in another window, shown by the standard handlers and answered by
+// the operator's input once it is in sight. The question's answers, or
+// whether the notice closed.
+void runBox(BoxOpening& opening, QList<int>& answers, bool& closed, bool notice, const QString& operatorInput)
 {
     TypingWindow typing;
     typing.show();
@@ -115,25 +120,16 @@ void runBox(BoxOpening& opening, QList<int>& answers, bool& closed, bool notice,
     typing.first->setFocus();
     StandardBoxes standard;
     PromptQueue queue;
+    bool built = false;
     const auto build = [&](UserPrompt& prompt) {
-        if (notice) {
-            prompt.title = QStringLiteral("Hinweis");
-            prompt.text = QStringLiteral("Die Wertungsbögen für die Chiefs warten.");
-        } else {
-            prompt.kind = UserPrompt::Question;
-            prompt.title = QStringLiteral("Wertungsbogen");
-            prompt.text = QStringLiteral("Der Starter <b>101</b> wurde bereits gewertet!<br><br>Wollen Sie den "
-                                         "Wertungsbogen trotzdem senden?");
-            prompt.icon = QMessageBox::Question;
-            prompt.buttons = QMessageBox::Yes | QMessageBox::No;
-            prompt.defaultButton = QMessageBox::No;
-        }
-        opening.opening(stray, strayMs, operatorInput);
-        return true;
+        opening.opening(operatorInput);
+        built = true;
+        return buildBox(prompt, notice);
     };
     if (notice) {
         queue.postNotice(build, QStringLiteral("notice"));
-        QTRY_VERIFY_WITH_TIMEOUT(queue.isOpen(QStringLiteral("notice")), 20000);
+        // Open from its build on, until the operator closed it.
+        QTRY_VERIFY_WITH_TIMEOUT(built, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!queue.isShowing(), 20000);
         closed = true;
     } else {
@@ -351,57 +347,92 @@ void TestPromptQueue::waitingBoxKeepsItsPlace()
     QTRY_COMPARE(answered, (QStringList{"Q", "B"}));
 }
 
-void TestPromptQueue::boxTakesNothingMeantForAnotherWindow_data()
+void TestPromptQueue::unaskedBoxLeavesTheKeyboard_data()
 {
     QTest::addColumn<bool>("notice");
-    QTest::addColumn<QString>("stray");   // meant for the typing window
-    QTest::addColumn<int>("atMs");        // after the box opened
+    QTest::addColumn<int>("intervalMs");   // between the operator's keys
+    QTest::addColumn<QString>("turnedTo");  // how the operator answers at last
+    QTest::addColumn<int>("answer");       // the question's
 
-    for (bool notice : {false, true}) {
-        for (const char* stray : {"Return", "Space", "Escape", "click on the default"}) {
-            for (int atMs : {30, 250}) {
-                QTest::addRow("%s, %s at %d ms", notice ? "notice" : "question", stray, atMs)
-                    << notice << QString::fromLatin1(stray) << atMs;
-            }
-        }
-    }
-    // The letters of a button answer a box with or without Alt.
-    QTest::newRow("question, letter of Nein at 30 ms") << false << "letter of Nein" << 30;
-    QTest::newRow("question, Alt+letter of Nein at 30 ms") << false << "Alt+letter of Nein" << 30;
-    QTest::newRow("question, the window's close at 30 ms") << false << "the window's close" << 30;
-    QTest::newRow("notice, the window's close at 30 ms") << true << "the window's close" << 30;
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("question, a key every 125 ms, click on Ja") << false << 125 << "click on Ja" << yes;
+    QTest::newRow("question, a key every 250 ms, click on Ja") << false << 250 << "click on Ja" << yes;
+    QTest::newRow("question, a key every 180 ms, Return after a click into it")
+        << false << 180 << "click into the box, Return" << no;
+    QTest::newRow("notice, a key every 150 ms, click on OK") << true << 150 << "click on OK" << 0;
+    QTest::newRow("notice, a key every 220 ms, Return after a click into it")
+        << true << 220 << "click into the box, Return" << 0;
 }
 
-// The operator types in another window (Return moves on to the next input)
-// as a box of the queue opens and takes the keyboard: the key or click
-// meant for that window, reaching the box before its hold ended, answers
-// nothing; the box is still open when the hold ends, and a click on "Ja"
-// (on "OK") then answers it.
-void TestPromptQueue::boxTakesNothingMeantForAnotherWindow()
+// The operator types start numbers and values, a Return after each, into
+// another window, from before a box of the queue opens until four seconds
+// after: every key reaches that window, in order, and none answers the box,
+// which stands open. Then the operator turns to it: a click on its "Ja" (on
+// "OK") answers it, or a click into it gives it the keyboard and Return
+// answers its default.
+void TestPromptQueue::unaskedBoxLeavesTheKeyboard()
 {
     QFETCH(bool, notice);
-    QFETCH(QString, stray);
-    QFETCH(int, atMs);
+    QFETCH(int, intervalMs);
+    QFETCH(QString, turnedTo);
+    QFETCH(int, answer);
 
-    BoxOpening opening;
+    TypingWindow typing;
+    typing.show();
+    QApplication::setActiveWindow(&typing);
+    QVERIFY(QTest::qWaitForWindowActive(&typing));
+    typing.first->setFocus();
+    StandardBoxes standard;
+    PromptQueue queue;
     QList<int> answers;
-    bool closed = false;
-    runBox(opening, answers, closed, notice, stray, atMs,
-           notice ? QStringLiteral("click on OK") : QStringLiteral("click on Ja"));
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY(opening.struck);
-    // As on the operator's desktop, the box took the keyboard as it opened.
-    QVERIFY(opening.keyboardOnBox);
-    QVERIFY(opening.openForTheUser);
-    QVERIFY(!opening.abandoned);
+    const QString key = QStringLiteral("box");
+    const auto build = [notice](UserPrompt& prompt) { return buildBox(prompt, notice); };
+
+    const QStringList entries = {"125", "3", "40", "2", "118", "0", "7", "65"};
+    QStringList typed;
+    KeyStream keys(intervalMs);
+    QVERIFY(keys.type(entries.first() + QLatin1Char('\n')));
+    typed << entries.first();
     if (notice)
-        QVERIFY(closed);
+        queue.postNotice(build, key);
     else
-        QCOMPARE(answers, QList<int>{QMessageBox::Yes});
-    // Decided by the order of events: the stray input came before the hold
-    // ended.
-    QVERIFY(opening.heldWhenStruck);
+        queue.post(build, [&answers](const UserAnswer& given) { answers << given.button; }, key);
+    // On until the box has been in sight for four seconds of keys.
+    int afterOpening = -1;
+    const int keysInFourSeconds = 4000 / intervalMs;
+    for (int i = 1; afterOpening < keysInFourSeconds; ++i) {
+        const QString entry = entries.at(i % entries.size());
+        const int before = keys.typed;
+        QVERIFY2(keys.type(entry + QLatin1Char('\n')), "no window had the keyboard");
+        typed << entry;
+        if (afterOpening >= 0)
+            afterOpening += keys.typed - before;
+        else if (openMessageBox())
+            afterOpening = 0;
+        QVERIFY2(i < 1000, "the box never opened");
+    }
+
+    QCOMPARE(typing.entries, typed);
+    QVERIFY(typing.first->text().isEmpty() && typing.second->text().isEmpty());
+    QVERIFY(answers.isEmpty());
+    QVERIFY(queue.isOpen(key));
+    const QPointer<QMessageBox> box = openMessageBox();
+    QVERIFY(box);
+    QCOMPARE(QGuiApplication::focusWindow(), typing.windowHandle());
+
+    if (turnedTo.startsWith(QLatin1String("click on"))) {
+        actOnBox(box, turnedTo);
+    } else {
+        clickIntoBox(box);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+        keyToTheKeyboard(Qt::Key_Return);
+    }
+    QTRY_VERIFY(!queue.isShowing());
+    QTRY_VERIFY(!box);
+    if (!notice)
+        QCOMPARE(answers, QList<int>{answer});
+    QCOMPARE(typing.entries, typed);
 }
 
 void TestPromptQueue::answeredDeliberatelyOnceInSight_data()
@@ -427,9 +458,10 @@ void TestPromptQueue::answeredDeliberatelyOnceInSight_data()
     QTest::newRow("notice, click on OK") << true << true << "click on OK" << 0;
 }
 
-// Once its hold has ended the box answers as any box: a click on a button,
-// its letter with or without Alt, Return and Space on its default button,
-// which has the focus again, Escape on "Nein".
+// Once the operator has turned to it (a click into it before a key) the box
+// answers as any box: a click on a button, its letter with or without Alt,
+// Return and Space on its default button, which has the focus, Escape on
+// "Nein".
 void TestPromptQueue::answeredDeliberatelyOnceInSight()
 {
     QFETCH(bool, notice);
@@ -446,7 +478,7 @@ void TestPromptQueue::answeredDeliberatelyOnceInSight()
     BoxOpening opening;
     QList<int> answers;
     bool closed = false;
-    runBox(opening, answers, closed, notice, QString(), 0, input);
+    runBox(opening, answers, closed, notice, input);
     QCoreApplication::removeTranslator(&qtTexts);
     if (QTest::currentTestFailed())
         return;

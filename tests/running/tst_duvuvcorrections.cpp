@@ -12,8 +12,8 @@
 // without waiting, only sheets the file does not hold are named, one notice
 // follows the sheets that wait (after a question open meanwhile, while they
 // still wait), and the run window's red line names them or says how many.
-// A question that opens while the operator types in the hand scoring takes
-// no key meant for it. Outcomes are read from the file
+// A question that opens while the operator types in the hand scoring leaves
+// every key to it. Outcomes are read from the file
 // through a connection of its own, from the printed pages and from what the
 // fake stations believe.
 #include "boxopening.h"
@@ -222,7 +222,8 @@ private slots:
     void heldCopiesReadWhileTheFileIsHeld();
     void noticeAndRedLineThroughAHold_data();
     void noticeAndRedLineThroughAHold();
-    void questionNotAnsweredByTypingInTheHandScoring();
+    void handScoringKeepsTheKeyboardWhileAsked_data();
+    void handScoringKeepsTheKeyboardWhileAsked();
 
 private:
     // The hand scoring corrects the jury: difficulty entries of 3,5 and
@@ -1559,14 +1560,30 @@ void TestDuvuvCorrections::noticeAndRedLineThroughAHold()
     other.reset();
 }
 
-// The operator types corrections in the hand scoring, where Return moves
-// on to the next input, while the Chief's changed copy raises the question
-// about the hand correction it would replace. The box, shown by the
-// standard handler, takes the keyboard as it opens: the Return meant for
-// the hand scoring that reaches it 30 ms later answers nothing; the
-// operator's "Ja" once the box has been in sight replaces the correction.
-void TestDuvuvCorrections::questionNotAnsweredByTypingInTheHandScoring()
+// The operator types in the hand scoring, a key every intervalMs, a Return
+// after the start number and after each value (Return moves on to the next
+// input), and does not look up from the paper, while the Chief's changed
+// copy raises the question about the hand correction it would replace: the
+// start number typed chooses its sheet and every value typed is stored on
+// it, none on the sheet loaded before; the question stands open until the
+// operator turns to it, and the operator's "Ja" then replaces the
+// correction.
+void TestDuvuvCorrections::handScoringKeepsTheKeyboardWhileAsked_data()
 {
+    QTest::addColumn<int>("intervalMs");
+    QTest::addColumn<int>("sentAfterKeys");   // the Chief's copy sent once so many keys were typed
+    QTest::newRow("a key every 125 ms, sent before the start number") << 125 << 0;
+    QTest::newRow("a key every 250 ms, sent before the start number") << 250 << 0;
+    QTest::newRow("a key every 200 ms, sent within the first value") << 200 << 6;
+}
+
+void TestDuvuvCorrections::handScoringKeepsTheKeyboardWhileAsked()
+{
+    QFETCH(int, intervalMs);
+    QFETCH(int, sentAfterKeys);
+
+    const int carla = fx->sheet(201, QStringLiteral("Carla Dorn"), 2, {QStringLiteral("2001a")});
+    QVERIFY(carla > 0);
     FakeChief chief(1);
     QVERIFY(fx->meet(chief));
     QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {300, 280}))));
@@ -1579,36 +1596,69 @@ void TestDuvuvCorrections::questionNotAnsweredByTypingInTheHandScoring()
     typing.show();
     QApplication::setActiveWindow(&typing);
     QVERIFY(QTest::qWaitForWindowActive(&typing));
-    MyDoubleSpinBox* entry = typing.editor(1)->difficultyGroup(2)->boxes().at(0);
-    entry->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), entry);
-    entry->selectAll();
-    QTest::keyClicks(entry, QStringLiteral("3,5"));
-    QTest::keyClick(entry, Qt::Key_Return);
-    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != entry);
+    combo->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), combo);
 
-    BoxOpening opening;
-    QStringList asked;
-    UserPromptHandler recorder;
-    recorder = setUserPromptHandler([&](const UserPrompt& prompt) {
-        if (prompt.kind != UserPrompt::Question)
-            return recorder(prompt);
-        asked << prompt.text;
-        opening.opening(QStringLiteral("Return"), 30, QStringLiteral("click on Ja"));
-        return standardUserPrompt(prompt);
-    });
-    QVERIFY(fx->delivered(chief, chief.sendSheet(sheetOf(101, "Anna Berg", {301, 280}))));
-    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 20000);
+    // The question is shown by the standard handler. The Chief sends once
+    // the operator has typed so many keys: the start number, then on to
+    // the first value of jury 1 (Return moves on), then values, a Return
+    // after each, until the question has been in sight for four seconds of
+    // keys.
+    auto standard = std::make_unique<StandardBoxes>();
+    const QStringList values = {"3,5", "4", "2,5", "1", "3", "0,5", "4,5", "2"};
+    QList<int> typedTenths;
+    KeyStream keys(intervalMs);
+    int opened = -1;
+    const int keysInFourSeconds = 4000 / intervalMs;
+    for (int i = -1; opened < 0 || keys.typed - opened < keysInFourSeconds; ++i) {
+        QVERIFY2(i < 25, "the question never opened");
+        const QString value = i < 0 ? QString() : values.at(i % values.size());
+        const QString entry = i < 0 ? QStringLiteral("201\n\n") : value + QLatin1Char('\n');
+        for (const QChar key : entry) {
+            if (keys.typed == sentAfterKeys)
+                chief.sendSheet(sheetOf(101, "Anna Berg", {301, 280}));
+            QVERIFY2(keys.type(key), "no window had the keyboard");
+            if (opened < 0 && openMessageBox())
+                opened = keys.typed;
+        }
+        if (i >= 0)
+            typedTenths << qRound(QLocale(QLocale::German).toDouble(value) * 10);
+    }
+    // The save's own questions are answered by the fixture.
+    standard.reset();
+
+    const QPointer<QMessageBox> box = openMessageBox();
+    QVERIFY(box);
+    QVERIFY2(box->text().contains(QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für")),
+             qPrintable(box->text()));
+    QCOMPARE(QGuiApplication::focusWindow(), typing.windowHandle());
+    QCOMPARE(typing.loadedSheet(), carla);
+    QVERIFY(typing.save());
+    const auto stored = [this](int sheet) {
+        return fx->office.db.count("wertung", qPrintable(QStringLiteral("WHERE WbID = %1").arg(sheet)));
+    };
+    QCOMPARE(stored(berta), 0);
+    ACJudgementList latest;
+    int state = 0;
+    QVERIFY(fx->office.db.getLatestJudgements(latest, carla, fx->office.competition, &state));
+    QList<int> storedTenths;
+    for (const ACJudgementData& judgement : latest) {
+        if (judgement.Gericht != 1)
+            continue;
+        QList<PercentEntry> entries;
+        judgement.percentMarks(entries);
+        for (const PercentEntry& entry : qAsConst(entries))
+            storedTenths << qRound(entry.second * 10);
+    }
+    QCOMPARE(storedTenths, typedTenths);
+
+    // Unanswered all along: the hand correction holds until the operator's
+    // "Ja".
+    QVERIFY(box);
+    QCOMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), (QList<int>{0, 280}));
+    actOnBox(box, QStringLiteral("click on Ja"));
     QTRY_COMPARE_WITH_TIMEOUT(inForceOf(fx->office.db.fileName, anna, fx->office.competition),
                               (QList<int>{301, 280}), 20000);
-    setUserPromptHandler(recorder);
-
-    QVERIFY(asked.first().startsWith(QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für")));
-    QVERIFY(opening.struck);
-    QVERIFY(opening.keyboardOnBox);
-    QVERIFY(opening.openForTheUser);
-    QVERIFY(!opening.abandoned);
-    QVERIFY(opening.heldWhenStruck);
 }
 
 JORV_TEST_MAIN(TestDuvuvCorrections)

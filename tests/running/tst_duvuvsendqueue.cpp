@@ -5,9 +5,11 @@
 // a time, each after its receipt or the reply time; receipts for other
 // sheets, the Chief's error text, and the sheets that cannot or need not go
 // (unusable Chief, starter already called up, outside the start list, hand
-// scored, already judged); the operator's answer about a judged sheet kept
+// scored, already judged), whose boxes, opened by the operator's own
+// change, answer a Return at once; the operator's answer about a judged sheet kept
 // while the sheet waits for a file another program holds; nothing before
 // the office address is held; the queue's lock is never taken twice.
+#include "boxopening.h"
 #include "enginefixture.h"
 #include "eventwatch.h"
 #include "entriesfixture.h"
@@ -83,6 +85,8 @@ private slots:
     void judgedSheetAsks_data();
     void judgedSheetAsks();
     void unreadJudgementsKeepTheSheet();
+    void ownActionBoxAnswersAReturnAtOnce_data();
+    void ownActionBoxAnswersAReturnAtOnce();
     void sheetsOfAHeldFileWait_data();
     void sheetsOfAHeldFileWait();
     void sheetChangedWhileBoxOpenWaits();
@@ -447,6 +451,68 @@ void TestDuvuvSendQueue::judgedSheetAsks()
         QCOMPARE(int(WireBytes(starters.first().body).getBe16(512)), 101);
         QCOMPARE(int(WireBytes(starters.first().body).getU8(475)), status);
     }
+}
+
+void TestDuvuvSendQueue::ownActionBoxAnswersAReturnAtOnce_data()
+{
+    QTest::addColumn<bool>("handOnly");   // scored by hand only; else judged
+    QTest::addColumn<QString>("text");    // of the box
+    QTest::newRow("already judged: send after all?") << false << "trotzdem senden?";
+    QTest::newRow("scored by hand only") << true << "nur als <b>Handwertung</b>";
+}
+
+// The operator, working in another window, changes a sheet, which goes to
+// the Chief at once; the box it raises, shown by the standard handler, takes
+// the keyboard, and a Return given as soon as it has it answers it with its
+// default: nothing more is needed, and the sheet asked about stays.
+void TestDuvuvSendQueue::ownActionBoxAnswersAReturnAtOnce()
+{
+    QFETCH(bool, handOnly);
+    QFETCH(QString, text);
+
+    QVERIFY(linkWithAnnaJudged());
+    if (handOnly)
+        QVERIFY(fx->office.db.exec(QStringLiteral("UPDATE starter SET Prufsumme = 0 WHERE ID = %1;").arg(anna)));
+    QVERIFY(fx->rested(*chief, replyMs));
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    auto standard = std::make_unique<StandardBoxes>();
+    QStringList answered;
+    QPointer<QMessageBox> last;
+    QTimer operatorAtTheKeys;
+    operatorAtTheKeys.setInterval(10);
+    connect(&operatorAtTheKeys, &QTimer::timeout, this, [&] {
+        QMessageBox* box = openMessageBox();
+        if (!box || box == last || QGuiApplication::focusWindow() != box->windowHandle())
+            return;
+        last = box;
+        answered << box->text();
+        keyToTheKeyboard(Qt::Key_Return);
+    });
+    operatorAtTheKeys.start();
+    // Never left waiting on a box the Return did not answer.
+    QObject context;
+    bool leftOpen = false;
+    QTimer::singleShot(10000, &context, [&leftOpen] {
+        if (QMessageBox* open = openMessageBox()) {
+            leftOpen = true;
+            open->done(0);
+        }
+    });
+    fx->engine->sendStarter(anna);
+    QTRY_VERIFY_WITH_TIMEOUT(!answered.isEmpty() && !openMessageBox(), 15000);
+    QVERIFY(fx->rested(*chief, replyMs));
+    operatorAtTheKeys.stop();
+    standard.reset();
+
+    QVERIFY(!leftOpen);
+    QCOMPARE(answered.size(), 1);
+    QVERIFY2(answered.first().contains(text), qPrintable(answered.first()));
+    QVERIFY(!openMessageBox());
+    QVERIFY(!chief->startersReceived().contains(101));
 }
 
 // The sheet's judgements cannot be read (a damaged or foreign file): it may

@@ -1,24 +1,24 @@
 // A message box that opens while the user works in another window, played
 // through the window system as the user's desktop gives input: a key goes
-// to the window that has the keyboard, a click to the place where it lands.
-// BoxOpening is told as a box is about to open (from a prompt handler, or as
-// a queue builds the prompt). It gives the box an input meant for the other
-// window a given time after the box opened and took the keyboard, and the user's own input once
-// the box's hold of its input has ended (its timer named promptInputHoldName
-// ticked), or, for a box that holds nothing, once the stray input and what
-// it started (a button's animated click) had their turn. What it saw decides
-// the test, by the order of events: whether the box had the keyboard and
-// still held its input when the stray input came, whether the box was still
-// open for the user. A box nobody answered is closed after thirty seconds,
-// and that is told too.
+// to the window that has the keyboard (QGuiApplication::focusWindow(),
+// through the toolkit's checks of modal windows), a click to the place where
+// it lands.
+//
+// KeyStream types as an operator does who does not look up from the paper:
+// one key at a time with a pause between, whichever window has the
+// keyboard. BoxOpening is told as a box is about to open (from a prompt
+// handler, or as a queue builds the prompt); once the box is in sight the
+// user turns to it (a click into it) before a key, and gives the
+// input. A box nobody answered is closed after thirty seconds, and that is
+// told too.
 #pragma once
 
 #include "core/usermessages.h"
-#include "eventwatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -27,6 +27,29 @@
 
 #include <functional>
 #include <memory>
+
+// While it lives, boxes are shown by the program's standard handlers, on
+// the screen, and answered there.
+class StandardBoxes
+{
+public:
+    StandardBoxes()
+        : previous(setUserPromptHandler(UserPromptHandler())),
+          previousModeless(setModelessPromptHandler(ModelessPromptHandler()))
+    {
+    }
+    ~StandardBoxes()
+    {
+        setUserPromptHandler(previous);
+        setModelessPromptHandler(previousModeless);
+    }
+    StandardBoxes(const StandardBoxes&) = delete;
+    StandardBoxes& operator=(const StandardBoxes&) = delete;
+
+private:
+    UserPromptHandler previous;
+    ModelessPromptHandler previousModeless;
+};
 
 // The message box open in a window of its own; none when none is.
 inline QMessageBox* openMessageBox()
@@ -47,36 +70,55 @@ inline char buttonLetter(const QAbstractButton* button)
     return amp >= 0 && amp + 1 < text.size() ? text.at(amp + 1).toLower().toLatin1() : '\0';
 }
 
+// A key pressed and let go where the keyboard is then: a box the key
+// answered has gone by its release.
+inline void keyToTheKeyboard(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyPress(QGuiApplication::focusWindow(), code, modifiers);
+    if (QWindow* keyboard = QGuiApplication::focusWindow())
+        QTest::keyRelease(keyboard, code, modifiers);
+}
+
+inline void keyToTheKeyboard(char letter, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyPress(QGuiApplication::focusWindow(), letter, modifiers);
+    if (QWindow* keyboard = QGuiApplication::focusWindow())
+        QTest::keyRelease(keyboard, letter, modifiers);
+}
+
+// A click on the box's icon (beside its text, which takes the focus when
+// clicked): the user turns to it.
+inline void clickIntoBox(QMessageBox* box)
+{
+    const QLabel* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    const QPoint at = icon ? icon->mapTo(box, icon->rect().center()) : QPoint(4, 4);
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 // What the user does to the box: "Return", "Enter", "Space", "Escape", a
 // key the window system gives the window that has the keyboard; "letter of
 // Ja", "Alt+letter of Nein" and the like, the letter that caption of its
 // "Ja" or "Nein" button marks; a click where its default button is, or on
-// its "Ja" or "OK" button; "the window's close", as the title bar's close
-// button and Alt+F4 close it through the window system.
+// its "Ja" or "OK" button, or into its text; "the window's close", as the
+// title bar's close button and Alt+F4 close it through the window system.
 inline void actOnBox(QMessageBox* box, const QString& input)
 {
-    // Pressed and let go where the keyboard is then: a box the key
-    // answered has gone by its release.
-    const auto key = [](auto code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyPress(QGuiApplication::focusWindow(), code, modifiers);
-        if (QWindow* keyboard = QGuiApplication::focusWindow())
-            QTest::keyRelease(keyboard, code, modifiers);
-    };
     const auto click = [box](QAbstractButton* button) {
         if (button)
             QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                               button->mapTo(box, button->rect().center()));
     };
     if (input == QLatin1String("Return"))
-        key(Qt::Key_Return);
+        keyToTheKeyboard(Qt::Key_Return);
     else if (input == QLatin1String("Enter"))
-        key(Qt::Key_Enter);
+        keyToTheKeyboard(Qt::Key_Enter);
     else if (input == QLatin1String("Space"))
-        key(Qt::Key_Space);
+        keyToTheKeyboard(Qt::Key_Space);
     else if (input == QLatin1String("Escape"))
-        key(Qt::Key_Escape);
+        keyToTheKeyboard(Qt::Key_Escape);
     else if (input.contains(QLatin1String("letter of ")))
-        key(buttonLetter(box->button(input.endsWith(QLatin1String("Ja")) ? QMessageBox::Yes : QMessageBox::No)),
+        keyToTheKeyboard(
+            buttonLetter(box->button(input.endsWith(QLatin1String("Ja")) ? QMessageBox::Yes : QMessageBox::No)),
             input.startsWith(QLatin1String("Alt+")) ? Qt::AltModifier : Qt::NoModifier);
     else if (input == QLatin1String("click on the default"))
         click(box->defaultButton());
@@ -84,37 +126,65 @@ inline void actOnBox(QMessageBox* box, const QString& input)
         click(box->button(QMessageBox::Yes));
     else if (input == QLatin1String("click on OK"))
         click(box->button(QMessageBox::Ok));
+    else if (input == QLatin1String("click into the box"))
+        clickIntoBox(box);
     else if (input == QLatin1String("the window's close"))
         box->windowHandle()->close();
     else
         QFAIL(qPrintable(QStringLiteral("no such input: ") + input));
 }
 
+// Whether the input is a key (the user turns to the box before it).
+inline bool isKeyInput(const QString& input)
+{
+    return !input.startsWith(QLatin1String("click")) && input != QLatin1String("the window's close");
+}
+
+// Keys typed one at a time, a pause of intervalMs after each, into the
+// window that has the keyboard then: digits as written, '\n' a Return.
+class KeyStream
+{
+public:
+    explicit KeyStream(int intervalMs) : intervalMs(intervalMs) {}
+
+    // Types the text; false when no window had the keyboard for a key.
+    bool type(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (!QGuiApplication::focusWindow())
+                return false;
+            if (c == QLatin1Char('\n'))
+                keyToTheKeyboard(Qt::Key_Return);
+            else
+                keyToTheKeyboard(c.toLatin1());
+            ++typed;
+            QTest::qWait(intervalMs);
+        }
+        return true;
+    }
+
+    const int intervalMs;
+    int typed = 0;   // keys typed so far
+};
+
 class BoxOpening
 {
 public:
-    // The box is about to open: the stray input (none when empty) reaches
-    // it strayMs after it opened with the keyboard, the user's input once
-    // its hold ended.
-    void opening(const QString& stray, int strayMs, const QString& input)
+    // The box is about to open: once it is in sight the user gives the
+    // input, after turning to the box for a key.
+    void opening(const QString& input)
     {
         userInput = input;
-        // In sight: the user answers once its hold has ended; the stray
-        // input comes strayMs after the box took the keyboard (however long
-        // a busy machine took to give it the keyboard).
-        QTimer::singleShot(0, &context, [this, stray, strayMs] {
+        QTimer::singleShot(0, &context, [this] {
             box = openMessageBox();
-            QTimer* hold = box ? box->findChild<QTimer*>(QLatin1String(promptInputHoldName)) : nullptr;
-            if (!hold) {
-                QTimer::singleShot(strayMs + 300, &context, [this] { answer(); });
-            } else {
-                holdWatch = std::make_unique<EventWatch>(
-                    hold, QEvent::Timer, [this] { QTimer::singleShot(0, &context, [this] { answer(); }); });
+            if (!box)
+                return;
+            if (!isKeyInput(userInput)) {
+                answer();
+                return;
             }
-            if (!stray.isEmpty())
-                onceItHasTheKeyboard([this, stray, strayMs] {
-                    QTimer::singleShot(strayMs, Qt::PreciseTimer, &context, [this, stray] { strike(stray); });
-                });
+            clickIntoBox(box);
+            onceItHasTheKeyboard([this] { answer(); });
         });
         // Never left waiting on a box nobody answered.
         QTimer::singleShot(30000, &context, [this] {
@@ -125,15 +195,12 @@ public:
         });
     }
 
-    bool struck = false;               // the stray input was given
-    bool keyboardOnBox = false;        // then the box had the keyboard
-    bool heldWhenStruck = false;       // then its hold had not ended
     bool openForTheUser = false;       // still open when the user acted
     bool abandoned = false;            // nothing answered it: closed by the test
 
 private:
     // Runs then at once when the box has the keyboard, else as soon as it
-    // takes it; never for a box that does not.
+    // takes it.
     void onceItHasTheKeyboard(const std::function<void()>& then)
     {
         const auto hasIt = [this] { return box && QGuiApplication::focusWindow() == box->windowHandle(); };
@@ -143,23 +210,14 @@ private:
         }
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &context,
-                                       [hasIt, then, connection](QWindow*) {
+                                       [this, hasIt, then, connection](QWindow*) {
                                            if (!hasIt())
                                                return;
                                            QObject::disconnect(*connection);
-                                           then();
+                                           // After the toolkit has given the box's
+                                           // button the focus.
+                                           QTimer::singleShot(0, &context, then);
                                        });
-    }
-
-    void strike(const QString& stray)
-    {
-        QMessageBox* shown = openMessageBox();
-        const QTimer* hold = shown ? shown->findChild<QTimer*>(QLatin1String(promptInputHoldName)) : nullptr;
-        keyboardOnBox = shown && QGuiApplication::focusWindow() == shown->windowHandle();
-        heldWhenStruck = hold && hold->isActive();
-        struck = shown != nullptr;
-        if (shown)
-            actOnBox(shown, stray);
     }
 
     void answer()
@@ -171,6 +229,5 @@ private:
 
     QObject context;
     QPointer<QMessageBox> box;
-    std::unique_ptr<EventWatch> holdWatch;
     QString userInput;
 };
