@@ -884,7 +884,7 @@ void TestDuvuvHandwertung::rangeWarningThenAWayOut()
     BoxOpening opening;
     const UserPromptHandler recorder = setUserPromptHandler([&](const UserPrompt& prompt) {
         shown << prompt.text;
-        opening.opening(QString(), 0, QStringLiteral("click on OK"));
+        opening.opening(QStringLiteral("click on OK"));
         return standardUserPrompt(prompt);
     });
     const bool returned = keyToKeyboard(Qt::Key_Return);
