@@ -47,6 +47,16 @@ bool sameStarter(const Starter_t& received, const Starter_t& stored)
            && received.AK == stored.AK && firstDiszi(received) == firstDiszi(stored);
 }
 
+// The stored sheet of the ID (none when there is none); false when the file
+// would not give it.
+bool readSheet(RorezarivIvezeDB* db, int wbId, PointerList<Starter_t>& entries)
+{
+    Starter_t filter;
+    std::memset(&filter, 0, sizeof(filter));
+    filter.ID = wbId;
+    return db->getStarter(entries, &filter, 0);
+}
+
 QString unknownStarter(int startNr)
 {
     return DuvuvNetEngine::tr("Wertung für unbekannten Starter <b>%1</b> empfangen!").arg(startNr) + footer();
@@ -134,13 +144,8 @@ ChiefSheetStore::Step ChiefSheetStore::run(const ChiefSheet* arrived, int startN
         PointerList<Starter_t> entries;
         if (!db->findWbIdByStartNr(startNr, wbId))
             return false;
-        if (wbId > 0) {
-            Starter_t filter;
-            std::memset(&filter, 0, sizeof(filter));
-            filter.ID = wbId;
-            if (!db->getStarter(entries, &filter, 0))
-                return false;
-        }
+        if (wbId > 0 && !readSheet(db, wbId, entries))
+            return false;
         if (entries.size() != 1 || !entries.at(0))
             return endWith(Step::Rejected, unknownStarter(startNr));
         stored = *entries.at(0);
@@ -324,10 +329,7 @@ bool ChiefSheetStore::holdsAsItIs(const ChiefSheet& copy)
         if (found || !usable || wbId <= 0)
             return true;
         PointerList<Starter_t> entries;
-        Starter_t filter;
-        std::memset(&filter, 0, sizeof(filter));
-        filter.ID = wbId;
-        if (!db->getStarter(entries, &filter, 0))
+        if (!readSheet(db, wbId, entries))
             return false;
         if (entries.size() != 1 || !entries.at(0))
             return true;

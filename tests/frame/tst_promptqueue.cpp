@@ -75,6 +75,18 @@ public:
         connect(second, &QLineEdit::returnPressed, this, [this] { ended(second, first); });
     }
 
+    // Shown and active, the first input with the focus; false when the
+    // window never became active.
+    bool takeKeyboard()
+    {
+        show();
+        QApplication::setActiveWindow(this);
+        if (!QTest::qWaitForWindowActive(this))
+            return false;
+        first->setFocus();
+        return true;
+    }
+
     QLineEdit* first = new QLineEdit;
     QLineEdit* second = new QLineEdit;
     QStringList entries;
@@ -114,10 +126,7 @@ bool buildBox(UserPrompt& prompt, bool notice)
 void runBox(BoxOpening& opening, QList<int>& answers, bool& closed, bool notice, const QString& operatorInput)
 {
     TypingWindow typing;
-    typing.show();
-    QApplication::setActiveWindow(&typing);
-    QVERIFY(QTest::qWaitForWindowActive(&typing));
-    typing.first->setFocus();
+    QVERIFY(typing.takeKeyboard());
     StandardBoxes standard;
     PromptQueue queue;
     bool built = false;
@@ -379,10 +388,7 @@ void TestPromptQueue::unaskedBoxLeavesTheKeyboard()
     QFETCH(int, answer);
 
     TypingWindow typing;
-    typing.show();
-    QApplication::setActiveWindow(&typing);
-    QVERIFY(QTest::qWaitForWindowActive(&typing));
-    typing.first->setFocus();
+    QVERIFY(typing.takeKeyboard());
     StandardBoxes standard;
     PromptQueue queue;
     QList<int> answers;
