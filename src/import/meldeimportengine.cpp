@@ -303,7 +303,7 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                     // Under another name it may be one the program gave
                     // the athletes before, which follows them (takeLineUp()
                     // decides).
-                    const bool other = same.ID == duplicate && (lineUpFor == 0 || lineUpFor == duplicate)
+                    const bool other = same.ID == duplicate && mayChange(duplicate)
                                        && (!ACTeamData::readsBackAs(same.riders, same.substitutes,
                                                                     sheet.competitor.team)
                                            || same.name != storedText(sheet.competitor.WbName));
@@ -1037,7 +1037,7 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
         // No: the first stored sheet is the entry; it takes the entry's
         // line-up when that differs and the import may change it.
         const StoredEntryIndex::Match& first = matches.first();
-        const bool takesLineUp = (lineUpFor == 0 || lineUpFor == first.ID)
+        const bool takesLineUp = mayChange(first.ID)
                                  && !ACTeamData::readsBackAs(first.riders, first.substitutes, sheet.competitor.team);
         const QString noText
             = (takesLineUp ? tr("<b>Nein</b>: Kein weiterer Wertungsbogen; <b>%1</b> übernimmt die Besetzung der "

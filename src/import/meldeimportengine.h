@@ -240,6 +240,9 @@ private:
     FileRead storedMatches(MeldeListeDB* db, const ACCompetitorData& filter, QList<StoredEntryIndex::Match>& out);
     // Writes the plan's team; the entry takes the new team's ID.
     bool writeTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan& plan, QString& refusal);
+    // Whether this import may change the stored sheet of that ID (the one
+    // it is told of, lineUpFor, or any).
+    bool mayChange(int id) const { return lineUpFor == 0 || lineUpFor == id; }
     // Whether a stored entry, as the entry read gives it, is under a name
     // the program gave the athletes it reads back with, now or before
     // (ACTeam::isNamedByRule()); reads its athletes: inside a read.
@@ -254,13 +257,14 @@ private:
     // found (where the line-up makes the team a start community or one
     // club's team) and, where the program named the stored sheet
     // (namedByRule()), the name the import gave the entry; a name the
-    // operator gave stays. The team it read back with before is left as every other sheet of it reads it: only a team that is the
-    // one the line-up was taken for and that no other sheet names takes the
-    // line-up itself, keeping its number. Same when it reads back with that
-    // line-up already and needs no new name (nothing stored): a sheet of that
+    // operator gave stays. The team it read back with before is left as
+    // every other sheet of it reads it: only a team that is the one the
+    // line-up was taken for and that no other sheet names takes the line-up
+    // itself, keeping its number. Same when it reads back with that line-up
+    // already and needs no new name (nothing stored): a sheet of that
     // line-up under a name the program gave its athletes before is renamed
-    // when the import names the entry by the program's rule too; Unread, with why, when the file
-    // would not give it; Refused, with why as rich text, when the store was
+    // when the import names the entry by the program's rule too; Unread,
+    // with why, when the file would not give it; Refused, with why as rich text, when the store was
     // refused (nothing of it stored). The words of the change are kept for
     // the summary.
     LineUpTaken takeLineUp(MeldeListeDB* db, const ACCompetitorData& entry, int storedId, int index,

@@ -63,22 +63,6 @@ QString pointsText(int hundredths)
     return QString::fromLatin1(formatPoints(hundredths));
 }
 
-// Whether both teams name the same substitutes, in any order (empty places
-// are none).
-bool sameSubstitutes(const TeamDataBase& one, const TeamDataBase& other)
-{
-    const auto named = [](const TeamDataBase& team) {
-        QList<int> ids;
-        for (const int id : team.substitutes) {
-            if (id > 0)
-                ids << id;
-        }
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    };
-    return named(one) == named(other);
-}
-
 // How surely the imported record is a new version of the target: not at
 // all unless gender, discipline and age class are the same; then, by
 // discipline, by the same first athlete (singles), the same two athletes in
@@ -191,7 +175,7 @@ void EntriesImportExport::import()
             QString items;
             if (!b.team.sameRegulars(f->team))
                 items += QStringLiteral("<li>") + text("Sportler") + QStringLiteral("</li>");
-            if (!sameSubstitutes(b.team, f->team))
+            if (!ACTeamData::readsBackAs(b.team.regulars, f->team.substitutes, b.team))
                 items += QStringLiteral("<li>") + text("Ersatzsportler") + QStringLiteral("</li>");
             if (b.getAgeClass() != f->getAgeClass())
                 items += QStringLiteral("<li>") + text("Altersklasse") + QStringLiteral("</li>");
