@@ -266,6 +266,17 @@ ACCompetitorData teamOfFour(int place, const QString& name)
     return entry;
 }
 
+// RV Adler's file of one team of four of that name (its six persons Anna
+// to Fina Berger).
+void adlerTeamOfFour(SourceReader& reader, const QString& name)
+{
+    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
+    reader.rulesYear = 2022;
+    for (const char* first : {"Anna", "Berta", "Carla", "Dora", "Ella", "Fina"})
+        reader.persons << sourceAthlete(QString::fromLatin1(first), QStringLiteral("Berger"), -1);
+    reader.entries = {teamOfFour(0, name)};
+}
+
 } // namespace
 
 class TestMeldeImportEngine : public QObject
@@ -1385,11 +1396,7 @@ void TestMeldeImportEngine::duplicateQuestionSaysWhatEachAnswerDoes()
     QFETCH(QString, no);
     QVERIFY(addTeamsOfFour(files->rules->fileName));
     SourceReader reader;
-    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
-    reader.rulesYear = 2022;
-    for (const char* first : {"Anna", "Berta", "Carla", "Dora", "Ella", "Fina"})
-        reader.persons << sourceAthlete(QString::fromLatin1(first), QStringLiteral("Berger"), -1);
-    reader.entries = {teamOfFour(0, QStringLiteral("Vierer 1"))};
+    adlerTeamOfFour(reader, QStringLiteral("Vierer 1"));
     MeldeImportEngine first;
     {
         PromptRecorder quiet;
@@ -1438,11 +1445,7 @@ void TestMeldeImportEngine::unnamedTeamsNamedByTheirAthletes()
 {
     QVERIFY(addTeamsOfFour(files->rules->fileName));
     SourceReader reader;
-    reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
-    reader.rulesYear = 2022;
-    for (const char* first : {"Anna", "Berta", "Carla", "Dora", "Ella", "Fina"})
-        reader.persons << sourceAthlete(QString::fromLatin1(first), QStringLiteral("Berger"), -1);
-    reader.entries = {teamOfFour(0, QString())};
+    adlerTeamOfFour(reader, QString());
     MeldeImportEngine first;
     {
         PromptRecorder quiet;
