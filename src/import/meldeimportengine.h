@@ -83,6 +83,12 @@ public:
                        bool askStartNumbers, bool quiet);
     // Every entry of the engine's list into the debug log.
     void dumpSheets() const;
+    // Whether a stored entry, as the entry read gives it, is under a name
+    // the program gave the athletes it reads back with, now or before
+    // (ACTeam::isNamedByRule()): such a name follows the file's entry where
+    // the sheet takes it, an operator's name stays. Reads its athletes:
+    // inside a read.
+    static bool namedByRule(MeldeListeDB* db, const ACCompetitorData& stored);
 
     // IDs of the entries stored by the last import.
     QList<int> importedIds;
@@ -93,6 +99,9 @@ public:
     QList<int> changedIds;
     QStringList lineUpsTaken;
     QStringList lineUpWords;
+    // IDs of the stored sheets the last import found to be the file's
+    // entries as they are stored (counted identical).
+    QList<int> sameIds;
     // The one stored sheet an import may give the file's line-up (the late
     // change of that sheet); 0: any. Another stored sheet the file gives
     // with another line-up is left as stored, nothing written for it (no
@@ -243,10 +252,6 @@ private:
     // Whether this import may change the stored sheet of that ID (the one
     // it is told of, lineUpFor, or any).
     bool mayChange(int id) const { return lineUpFor == 0 || lineUpFor == id; }
-    // Whether a stored entry, as the entry read gives it, is under a name
-    // the program gave the athletes it reads back with, now or before
-    // (ACTeam::isNamedByRule()); reads its athletes: inside a read.
-    static bool namedByRule(MeldeListeDB* db, const ACCompetitorData& stored);
     // What came of giving a stored sheet the file's line-up.
     enum class LineUpTaken { Same, Changed, Unread, Refused };
     // The stored sheet of that ID, the duplicate of the sheet's entry (at
@@ -279,8 +284,10 @@ private:
     // the entry names no stored team. There, it is brought up to date when
     // the plan says so. False, with why in refusal, when a step failed.
     // With replacing (storeEntry()): the team the plan stores anew for the
-    // line-up is, instead, the replaced entry's own team taking it, when
-    // that is the team the line-up was taken for, still holds the athletes
+    // line-up (or none, where the plan stores none) is, instead, the
+    // replaced entry's own team taking it, when that is the team the
+    // line-up was taken for or the look-up took it for no stored team (the
+    // replaced entry's team would be left to no entry), still holds the athletes
     // the entry read back with it, and no other entry names it (as the
     // index of the stored entries tells, brought up to date, while the
     // import keeps one).

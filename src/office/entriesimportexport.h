@@ -17,6 +17,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -107,6 +108,13 @@ private:
     // one; the list is emptied.
     void askForAddresses();
     void editClub(int ID);
+    // The question whether the stored sheet f, the older version of the
+    // sheet b the import added, is replaced by it; Yes writes b over f
+    // (under the name f keeps: the file's where the program named f, the
+    // operator's own otherwise) and deletes b's row, and b becomes f as
+    // stored. With the team rows stored before the import, a row the import
+    // made for b takes the place of f's old one where nothing else names it.
+    void offerReplacement(ACCompetitorData& b, const ACCompetitorData& f, const QSet<int>* teamsBefore);
     // The entry confirmation to the clubs of the imported entries.
     void sendConfirmation(const QList<ACCompetitorData>& imported);
     void inform(const QString& text, const QString& title = QString());

@@ -3319,10 +3319,13 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam_data()
                     const bool newSheet =
                         QLatin1String(stored) == QLatin1String("deleted") || QLatin1String(c.change) == QLatin1String("regular");
                     const bool same = answer.first == int(QMessageBox::Yes);
+                    // The sheet's own team, which no other sheet names,
+                    // takes the line-up whatever the answer: no row is left
+                    // to no sheet.
                     QString team = QStringLiteral("new");
                     if (none)
                         team = QStringLiteral("stored");
-                    else if (same && !newSheet && QLatin1String(stored) == QLatin1String("alone"))
+                    else if (!newSheet && QLatin1String(stored) == QLatin1String("alone"))
                         team = QStringLiteral("in place");
                     else if (!same && c.substitutes.isEmpty())
                         team = QStringLiteral("none");
@@ -3515,10 +3518,8 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
             QCOMPARE(teamsAfter.last().section(QLatin1Char('|'), 8, 8), QStringLiteral("Vierer S"));
         }
     }
-    // A team without sheet only where there was one, or where the file's
-    // team was told to be another than the stored team of the sheet.
-    const bool left = (stored == QLatin1String("deleted") && team != QLatin1String("stored"))
-                      || (changed && stored == QLatin1String("alone") && answer != int(QMessageBox::Yes));
+    // A team without sheet only where there was one.
+    const bool left = stored == QLatin1String("deleted") && team != QLatin1String("stored");
     QCOMPARE(teamsOfNoEntryElsewhere(file), left ? QList<int>{teamId} : QList<int>());
 
     // Every other sheet as before; the earlier one too beside a new sheet.

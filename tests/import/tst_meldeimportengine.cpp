@@ -1354,10 +1354,12 @@ void TestMeldeImportEngine::lineUpTakenForTheOneSheetOnly()
         QCOMPARE(substituteOf(sheet), changed.contains(sheet) ? now : before.at(i));
     }
     // The file's team not taken for the stored one (the question's
-    // default): a team of the new line-up for each changed sheet alone.
+    // default): each changed sheet's own team, which no other sheet names,
+    // takes the new line-up; no row is added, none left to no sheet.
     const QStringList teamsAfter = files->rows("Teams");
-    QCOMPARE(teamsAfter.mid(0, teamsBefore.size()), teamsBefore);
-    QCOMPARE(teamsAfter.size(), teamsBefore.size() + changed.size());
+    QCOMPARE(teamsAfter.size(), teamsBefore.size());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(teamsAfter.at(i) == teamsBefore.at(i), !changed.contains(first.importedIds.at(i)));
 }
 
 void TestMeldeImportEngine::duplicateQuestionSaysWhatEachAnswerDoes_data()
