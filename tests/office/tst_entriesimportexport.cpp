@@ -1590,6 +1590,7 @@ void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected_data()
 {
     QTest::addColumn<QString>("change"); // of sheet 1 in the club's file
     QTest::addColumn<bool>("twoRows");   // each sheet of a team row of its own (of the same line-up)
+    QTest::addColumn<bool>("both");      // the file gives sheet 2 too, as stored
     QTest::addColumn<int>("answer");     // to every question of the import; 0: its default
     QTest::addColumn<bool>("takes");     // sheet 1 reads back as the file gives it
     QTest::addColumn<bool>("beside");    // the file's sheet 1 stored as a sheet of its own
@@ -1602,13 +1603,15 @@ void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected_data()
         for (int a = 0; a < 3; ++a) {
             const bool yes = answers[a] != No;
             // Taken in place: no question, no other sheet.
-            QTest::addRow("substitute, %s, %s", rows, said[a]) << "substitute" << twoRows << answers[a] << true
-                                                              << false << QString();
+            QTest::addRow("substitute, %s, %s", rows, said[a]) << "substitute" << twoRows << true << answers[a]
+                                                              << true << false << QString();
+            QTest::addRow("substitute, sheet 1 alone in the file, %s, %s", rows, said[a])
+                << "substitute" << twoRows << false << answers[a] << true << false << QString();
             // A sheet of the file's, put in the place of sheet 1 on Ja.
             QTest::addRow("exercises, %s, %s", rows, said[a])
-                << "exercises" << twoRows << answers[a] << yes << !yes << "<li>Übungen / Reihenfolge </li>";
+                << "exercises" << twoRows << true << answers[a] << yes << !yes << "<li>Übungen / Reihenfolge </li>";
             QTest::addRow("rider, %s, %s", rows, said[a])
-                << "rider" << twoRows << answers[a] << yes << !yes << "<li>Sportler</li>";
+                << "rider" << twoRows << true << answers[a] << yes << !yes << "<li>Sportler</li>";
         }
     }
 }
@@ -1619,7 +1622,8 @@ void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected_data()
 // list as 101, and sheet 2 of three exercises declaring 4,00 as 102, sheet
 // 2 stored first. The club's corrected file, imported as the entries window
 // imports (the file dialog, the real engine with its editors), changes sheet
-// 1's substitute, exercises or a rider and gives sheet 2 as stored. The
+// 1's substitute, exercises or a rider and gives sheet 2 as stored (or
+// sheet 1 alone, its substitute changed). The
 // sheet the file gives is its own: a line-up taken in place is sheet 1's
 // change, never paired with sheet 2 nor deleted; the file's other sheet 1
 // is offered as sheet 1's change alone. Both sheets read back, through the
@@ -1630,6 +1634,7 @@ void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected()
 {
     QFETCH(QString, change);
     QFETCH(bool, twoRows);
+    QFETCH(bool, both);
     QFETCH(int, answer);
     QFETCH(bool, takes);
     QFETCH(bool, beside);
@@ -1674,7 +1679,8 @@ void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected()
         regulars.replace(3, QStringLiteral("Emma"));
     const QString path = tempFilePath(QStringLiteral("korrektur.xml"));
     QVERIFY(writeTestFile(path, entriesXml(sheetXml(name, riders, regulars, substitutes, exercises, "5,00")
-                                           + sheetXml(name, riders, four, {"Ida"}, secondExercises, "4,00"))));
+                                           + (both ? sheetXml(name, riders, four, {"Ida"}, secondExercises, "4,00")
+                                                   : QByteArray()))));
 
     installOfficeServices();
     makeCommands(false, nullptr, &teamRules);
@@ -1717,8 +1723,9 @@ void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected()
     if (!asked.isEmpty())
         QVERIFY2(questions.first().contains(QStringLiteral("<ul>") + asked + QStringLiteral("</ul>")),
                  qPrintable(questions.first()));
-    QVERIFY2(summary.contains(QStringLiteral("<b>%1 neue</b> Wertungsbögen übernommen<br><b>1 identische</b>")
-                                  .arg(change == QLatin1String("substitute") ? 0 : 1)),
+    QVERIFY2(summary.contains(QStringLiteral("<b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b>")
+                                  .arg(change == QLatin1String("substitute") ? 0 : 1)
+                                  .arg(both ? 1 : 0)),
              qPrintable(summary));
     if (change == QLatin1String("substitute"))
         QVERIFY2(summary.contains(QStringLiteral("Ersatzsportler jetzt: \u2068Mia Rad\u2069; bisher: \u2068Ida "
