@@ -264,12 +264,11 @@ void EntriesImportExport::offerReplacement(ACCompetitorData& b, const ACCompetit
     // The name the stored sheet keeps: the file's where the program named
     // it, the operator's own otherwise; one the file would not tell stays.
     bool byRule = false;
-    if (!db->read([&] {
-              byRule = MeldeImportEngine::namedByRule(db, f);
-              return true;
-          }).read())
-        byRule = false;
-    const QString name = byRule ? b.WbName : f.WbName;
+    const FileRead named = db->read([&] {
+        byRule = MeldeImportEngine::namedByRule(db, f);
+        return true;
+    });
+    const QString name = byRule && named.read() ? b.WbName : f.WbName;
     QString items;
     if (!b.team.sameRegulars(f.team))
         items += QStringLiteral("<li>") + text("Sportler") + QStringLiteral("</li>");

@@ -1775,6 +1775,9 @@ void TestEntriesImportExport::ownSheetNameStays_data()
         const bool import = QLatin1String(path) == QLatin1String("import");
         for (const QString& stored : {QStringLiteral("Unser Vierer"), QStringLiteral("RV Alpha 2"), byRule}) {
             for (const char* change : {"exercises", "rider"}) {
+                // The program's name of the same line-up is the file's.
+                if (stored == byRule && QLatin1String(change) == QLatin1String("exercises"))
+                    continue;
                 // A rider of RC Beta makes the team a start community.
                 const QString given = QLatin1String(change) == QLatin1String("rider")
                                           ? QStringLiteral("SG: RV Alpha / RC Beta")
