@@ -566,15 +566,9 @@ bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
             inPlace.update = true;
             inPlace.team = ACTeamData::withLineUp(now, entry.team);
             written.updated = writeTeam(db, entry, inPlace, refusal);
-            if (written.updated) {
-                // The entry's row carries its team's best result.
-                entry.team.ID = own;
-                entry.team.setName(inPlace.team.Name);
-                entry.team.Email = inPlace.team.Email;
-                entry.team.BestDatum = inPlace.team.BestDatum;
-                entry.team.BestOrt = inPlace.team.BestOrt;
-                entry.team.Best = inPlace.team.Best;
-            }
+            // The entry's row carries its team's best result.
+            if (written.updated)
+                entry.team.carryRow(inPlace.team);
             return written.updated;
         }
     }

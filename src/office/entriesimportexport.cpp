@@ -131,13 +131,7 @@ void keepTeamRow(MeldeListeDB* db, int sheetId, const ACTeamData& old, const QSe
         ACTeamData kept = ACTeamData::withLineUp(row, taken);
         if (!db->updateTeam(kept))
             return false;
-        // The sheet's row carries its team's best result.
-        sheet.team.ID = kept.ID;
-        sheet.team.setName(kept.Name);
-        sheet.team.Email = kept.Email;
-        sheet.team.BestDatum = kept.BestDatum;
-        sheet.team.BestOrt = kept.BestOrt;
-        sheet.team.Best = kept.Best;
+        sheet.team.carryRow(kept);
         return db->updateACCompetitor(sheet) && db->deleteTeam(made);
     });
 }

@@ -151,6 +151,29 @@ QString sheetAsRead(MeldeListeDB* db, int id, const Riders& riders)
              exercises.join(QLatin1Char(',')));
 }
 
+// While it lives, every question with Ja and Nein after the first one is
+// answered so (0: as it defaults), over what the recorder answers.
+class AnswerQuestions
+{
+public:
+    explicit AnswerQuestions(int answer)
+    {
+        recorded = setUserPromptHandler([this, answer](const UserPrompt& prompt) {
+            UserAnswer given = recorded(prompt);
+            if (asked++ > 0 && answer != 0 && (prompt.buttons & Yes) && (prompt.buttons & No))
+                given.button = answer;
+            return given;
+        });
+    }
+    ~AnswerQuestions() { setUserPromptHandler(recorded); }
+    AnswerQuestions(const AnswerQuestions&) = delete;
+    AnswerQuestions& operator=(const AnswerQuestions&) = delete;
+
+private:
+    UserPromptHandler recorded;
+    int asked = 0;
+};
+
 // A club's entries file of the sheets given (sheetXml()), on the rules of
 // 2022.
 QByteArray entriesXml(const QByteArray& sheets)
@@ -268,6 +291,9 @@ private:
     void chooseExportFile(PromptRecorder& user, const QString& path);
     // "Ja" to the question of "Änderung importieren", then the file chosen.
     static void chooseLastChangeFile(PromptRecorder& user, const QString& path);
+    // The import's file dialog choosing the file, then each of the next two
+    // editors saved as it opens; the class of each dialog in opened.
+    static void chooseImportFile(PromptRecorder& user, const QString& path, QStringList* opened = nullptr);
 
     std::unique_ptr<OfficeFixture> office;
     ReglementDB rules;
@@ -456,20 +482,7 @@ void TestEntriesImportExport::officesOwnImport()
     makeCommands(false);
     PromptRecorder user;
     QStringList opened;
-    user.queueDialog([&path, &opened](QDialog& files) {
-        opened << files.metaObject()->className();
-        auto* chooser = qobject_cast<DateiDialog*>(&files);
-        if (chooser)
-            chooser->setFilename(path);
-        return int(chooser ? QDialog::Accepted : QDialog::Rejected);
-    });
-    for (int i = 0; i < 2; ++i) {
-        user.queueDialog([&opened](QDialog& editor) {
-            opened << editor.metaObject()->className();
-            auto* record = qobject_cast<JorvDialog*>(&editor);
-            return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
-        });
-    }
+    chooseImportFile(user, path, &opened);
     commands->import();
     QCOMPARE(opened, (QStringList{"DateiDialog", "SportlerEdit", "ACSheetEdit"}));
     const int anna = row(QStringLiteral("Anna Abel"));
@@ -1312,16 +1325,11 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
     tickOnly(target);
     PromptRecorder user;
     chooseLastChangeFile(user, path);
-    // Every question after the first gets the row's answer.
-    int asked = 0;
-    const UserPromptHandler recorded = setUserPromptHandler([&recorded, &asked, answer](const UserPrompt& prompt) {
-        UserAnswer given = recorded(prompt);
-        if (asked++ > 0 && answer != 0 && (prompt.buttons & Yes) && (prompt.buttons & No))
-            given.button = answer;
-        return given;
-    });
-    commands->importLastChange();
-    setUserPromptHandler(recorded);
+    {
+        // Every question after the first gets the row's answer.
+        const AnswerQuestions answering(answer);
+        commands->importLastChange();
+    }
 
     // The file dialog; the questions of the import (none about raised
     // points: the file declares the same); the team's editor; the boxes
@@ -1686,27 +1694,12 @@ void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected()
     makeCommands(false, nullptr, &teamRules);
     PromptRecorder user;
     QStringList opened;
-    for (int i = 0; i < 3; ++i) {
-        user.queueDialog([&path, &opened](QDialog& dialog) {
-            opened << dialog.metaObject()->className();
-            if (auto* chooser = qobject_cast<DateiDialog*>(&dialog)) {
-                chooser->setFilename(path);
-                return int(QDialog::Accepted);
-            }
-            auto* record = qobject_cast<JorvDialog*>(&dialog);
-            return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
-        });
+    chooseImportFile(user, path, &opened);
+    {
+        // Every question after the first gets the row's answer.
+        const AnswerQuestions answering(answer);
+        commands->import();
     }
-    // Every question after the import dialog's whether to import the file.
-    int asks = 0;
-    const UserPromptHandler recorded = setUserPromptHandler([&recorded, &asks, answer](const UserPrompt& prompt) {
-        UserAnswer given = recorded(prompt);
-        if (asks++ > 0 && answer != 0 && (prompt.buttons & Yes) && (prompt.buttons & No))
-            given.button = answer;
-        return given;
-    });
-    commands->import();
-    setUserPromptHandler(recorded);
 
     // The file dialog, and the editor of a sheet the file adds.
     QCOMPARE(opened, change == QLatin1String("substitute") ? QStringList{"DateiDialog"}
@@ -1859,32 +1852,19 @@ void TestEntriesImportExport::ownSheetNameStays()
     makeCommands(false, nullptr, &teamRules);
     PromptRecorder user;
     if (path == QLatin1String("import")) {
-        for (int i = 0; i < 2; ++i) {
-            user.queueDialog([&filePath](QDialog& dialog) {
-                if (auto* chooser = qobject_cast<DateiDialog*>(&dialog)) {
-                    chooser->setFilename(filePath);
-                    return int(QDialog::Accepted);
-                }
-                auto* record = qobject_cast<JorvDialog*>(&dialog);
-                return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
-            });
-        }
+        chooseImportFile(user, filePath);
     } else {
         tickOnly(sheet);
         chooseLastChangeFile(user, filePath);
     }
-    int asks = 0;
-    const UserPromptHandler recorded = setUserPromptHandler([&recorded, &asks, answer](const UserPrompt& prompt) {
-        UserAnswer given = recorded(prompt);
-        if (asks++ > 0 && answer != 0 && (prompt.buttons & Yes) && (prompt.buttons & No))
-            given.button = answer;
-        return given;
-    });
-    if (path == QLatin1String("import"))
-        commands->import();
-    else
-        commands->importLastChange();
-    setUserPromptHandler(recorded);
+    {
+        // Every question after the first gets the row's answer.
+        const AnswerQuestions answering(answer);
+        if (path == QLatin1String("import"))
+            commands->import();
+        else
+            commands->importLastChange();
+    }
 
     // The replace question of the import names the name the sheet keeps;
     // "Änderung importieren" changes the sheet and tells nothing of it.
@@ -2018,15 +1998,11 @@ void TestEntriesImportExport::lastChangeAmongTeamsSharingRiders()
     tickOnly(ids.at(chosen));
     PromptRecorder user;
     chooseLastChangeFile(user, path);
-    int asks = 0;
-    const UserPromptHandler recorded = setUserPromptHandler([&recorded, &asks, answer](const UserPrompt& prompt) {
-        UserAnswer given = recorded(prompt);
-        if (asks++ > 0 && answer != 0 && (prompt.buttons & Yes) && (prompt.buttons & No))
-            given.button = answer;
-        return given;
-    });
-    commands->importLastChange();
-    setUserPromptHandler(recorded);
+    {
+        // Every question after the first gets the row's answer.
+        const AnswerQuestions answering(answer);
+        commands->importLastChange();
+    }
 
     QStringList told;
     for (const UserPrompt& prompt : qAsConst(user.prompts)) {
@@ -2061,6 +2037,22 @@ void TestEntriesImportExport::chooseLastChangeFile(PromptRecorder& user, const Q
             chooser->setFilename(path);
         return int(chooser ? QDialog::Accepted : QDialog::Rejected);
     });
+}
+
+void TestEntriesImportExport::chooseImportFile(PromptRecorder& user, const QString& path, QStringList* opened)
+{
+    for (int i = 0; i < 3; ++i) {
+        user.queueDialog([path, opened](QDialog& dialog) {
+            if (opened)
+                *opened << dialog.metaObject()->className();
+            if (auto* chooser = qobject_cast<DateiDialog*>(&dialog)) {
+                chooser->setFilename(path);
+                return int(QDialog::Accepted);
+            }
+            auto* record = qobject_cast<JorvDialog*>(&dialog);
+            return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
 }
 
 void TestEntriesImportExport::chooseExportFile(PromptRecorder& user, const QString& path)
