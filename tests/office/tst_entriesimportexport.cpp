@@ -1076,6 +1076,9 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry_data()
         {"SG AB", {"A2 rider"}, false, "none found"},
         {"SG AB", {"CD rider"}, false, "none found"},
         {"SG AB", {"AB substitute", "CD rider"}, true, "line-up"},
+        // Its own substitute in place beside another entry of most of its
+        // riders: the entry that changed it in place is its own.
+        {"SG AB", {"AB substitute", "AB other rider"}, true, "line-up"},
         // A team of one club: its own rider, as a new row of its team.
         {"A1", {"A1 rider"}, true, ""},
         {"A1", {"A2 rider"}, false, "none found"},
@@ -1214,6 +1217,9 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
             corrected["A1"].regulars.replace(3, QStringLiteral("Yvonne"));
         else if (change == QLatin1String("A1 other rider"))
             extra << Sheet{"RV Alpha", "Vierer A1", {"Fina", "Gina", "Quinn", "Mona"}, {"Nina"}, teamExercises, "5,00"};
+        else if (change == QLatin1String("AB other rider"))
+            extra << Sheet{"SG: RV Alpha / RV Beta", "Vierer AB", {"Anna", "Berta", "Hanna", "Quinn"}, {"Ida"},
+                           teamExercises, "5,00"};
         else if (change == QLatin1String("A2 rider"))
             corrected["A2"].regulars.replace(3, QStringLiteral("Uta"));
         else if (change == QLatin1String("CD rider"))
@@ -1313,6 +1319,15 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
     QCOMPARE(intsElsewhere(file, "SELECT COUNT(*) FROM starter;"), QList<int>{6});
     ACCompetitorData chosenNow;
     QVERIFY(other.getACCompetitorById(chosenNow, target));
+    if (!first.value(chosen).team.isEmpty()) {
+        // The team row the chosen sheet names reads back, with its line-up.
+        ACTeamData team;
+        QVERIFY(other.getTeamById(team, chosenNow.team.ID));
+        QList<int> substitutes = team.substitutes;
+        std::sort(substitutes.begin(), substitutes.end());
+        QCOMPARE(riders.namesOf(team.regulars) + QStringLiteral(" | ") + riders.namesOf(substitutes),
+                 expected.section(QStringLiteral(" | "), 1, 2));
+    }
     const QStringList teamsAfter = textsElsewhere(file, "SELECT * FROM Teams ORDER BY ID;");
     for (const QString& team : teamsAfter) {
         if (!teamsBefore.contains(team))
