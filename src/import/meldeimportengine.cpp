@@ -596,7 +596,7 @@ bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
     }
     qDebug("MeldeImportEngine::entryTeam(): team %d of %s is gone", entry.team.ID, qPrintable(entry.WbName));
     written.gone = true;
-    if (entry.team.Email.isEmpty() && entry.team.substitutes.isEmpty()) {
+    if (!storedAsTeam(entry.team)) {
         entry.team.ID = 0;
         return true;
     }
@@ -799,7 +799,9 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
     // Each entry is decided against the stored teams that share its
     // athletes, not against every stored team.
     const SimilarTeams storedTeams(teams);
-    const auto shownName = [db](const ACTeamData& team) { return teamShownName(db, team); };
+    const auto question = [db](const ACTeamData& team, const ACTeamData& stored) {
+        return similarTeamQuestion(db, team, stored);
+    };
     for (ACCompetitorData& entry : starter) {
         entry.ID = 0;
         TeamPlan plan;
@@ -811,7 +813,7 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
         team.ID = 0;
         const ACTeamData* found = storedTeams.findSame(team);
         if (!found)
-            found = storedTeams.findSimilar(team, true, shownName);
+            found = storedTeams.findSimilar(team, true, question);
 
         if (found && !ACTeamData::holdsLineUp(*found, team)) {
             // The stored team, with another line-up than the file's: an
@@ -837,7 +839,7 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
 
         if (!found) {
             // Stored with the entry, once it passed its checks.
-            if (!team.Email.isEmpty() || !team.substitutes.isEmpty()) {
+            if (storedAsTeam(team)) {
                 plan.storeNew = true;
                 plan.team = team;
                 // The sheet sees the team as it will be stored, without a
@@ -1087,22 +1089,6 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
     return sameName != 0 ? sameName : matches.first().ID;
 }
 
-QString MeldeImportEngine::teamShownName(MeldeListeDB* db, const ACTeamData& team)
-{
-    if (!team.Name.isEmpty())
-        return team.Name;
-    QStringList names;
-    QHash<int, Athlete> persons;
-    const QList<int> athletes = team.regulars + team.substitutes;
-    const FileRead read = db->read([&] { return Athlete::getEachById(db, athletes, persons); });
-    for (const int id : athletes) {
-        const auto person = persons.constFind(id);
-        if (read.read() && person != persons.constEnd())
-            names << person->displayName();
-    }
-    return names.isEmpty() ? tr("(ohne Namen)") : names.join(QStringLiteral(", "));
-}
-
 bool MeldeImportEngine::namedByRule(MeldeListeDB* db, const ACCompetitorData& stored)
 {
     ACTeam team(db, nullptr, stored);
@@ -1183,16 +1169,7 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
         entryIndex->add(changed);
 
     // The change in words, each name set apart.
-    const auto names = [&persons](const QList<int>& ids) {
-        QStringList out;
-        for (int id : ids) {
-            if (id <= 0)
-                continue;
-            const auto person = persons.constFind(id);
-            out << (person == persons.constEnd() ? tr("Nummer %1").arg(id) : isolatedNameHtml(person->displayName()));
-        }
-        return out.isEmpty() ? tr("keine") : out.join(QStringLiteral(", "));
-    };
+    const auto names = [&persons](const QList<int>& ids) { return athleteNames(ids, persons); };
     QStringList words;
     if (changed.WbName != stored.WbName)
         words << tr("Name jetzt: %1; bisher: %2").arg(isolatedNameHtml(changed.WbName), isolatedNameHtml(stored.WbName));
