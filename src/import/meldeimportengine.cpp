@@ -499,8 +499,8 @@ void MeldeImportEngine::reportLineUpsTaken()
         lineUpWords << lineUpChanges.value(i).second;
         named.append(lineUpChanges.value(i));
     }
-    reportNotTakenOver(tr("<br><b>%1 geänderte</b> Wertungsbögen: die Besetzung der Meldung übernommen:"), named,
-                       &lineUpsTaken);
+    // Each named with what changed: its name, its riders, its substitutes.
+    reportNotTakenOver(tr("<br><b>%1 geänderte</b> Wertungsbögen:"), named, &lineUpsTaken);
     inFile.clear();
     lineUpChanges.clear();
 }
@@ -943,10 +943,14 @@ bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bo
         if (entry.getDisci() > 2 && entry.WbName != oldName) {
             ACSheetHeader header;
             sheet.getHeader(header);
+            // A team the file gave no name: named by its athletes.
+            ACTeamData unnamed = entry.team;
+            unnamed.Name.clear();
+            const QString before = oldName.isEmpty() ? teamShownName(sheet.meldeDB, unnamed) : oldName;
             tellUser(tr("Der Name der Mannschaft: <br><b>%1<br>%2</b><br><br>wurde automatisch angepaßt:<br>"
                         "von: <b>%3</b><br>nach: <b>%4</b>")
-                         .arg(header.disciplineTitle.toHtmlEscaped(), isolatedNameHtml(header.clubs), isolatedNameHtml(oldName),
-                              isolatedNameHtml(entry.WbName)),
+                         .arg(header.disciplineTitle.toHtmlEscaped(), isolatedNameHtml(header.clubs),
+                              isolatedNameHtml(before), isolatedNameHtml(entry.WbName)),
                      QMessageBox::Information);
         }
     }
@@ -1046,7 +1050,7 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
                                 "Meldung (Sportler und Ersatzsportler).")
                            : tr("<b>Nein</b>: Kein weiterer Wertungsbogen; <b>%1</b> bleibt unverändert."))
                   .arg(isolatedNameHtml(first.name));
-        const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert bereits unter folgenden Namen:<ul><li>%2</li>"
+        const QString text = tr("Der Wertungsbogen <b>%1</b> existiert bereits unter folgenden Namen:<ul><li>%2</li>"
                                 "</ul><p>Wollen Sie trotzdem importieren?")
                                  .arg(isolatedNameHtml(name), names.join(QStringLiteral("</li><li>")))
                              + QStringLiteral("<p>") + yesText + QStringLiteral("<br>") + noText;
@@ -1075,7 +1079,7 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
             break;
         }
     }
-    const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert für das <b>Team %2 </b>bereits unter folgenden "
+    const QString text = tr("Der Wertungsbogen <b>%1</b> existiert für das <b>Team %2 </b>bereits unter folgenden "
                             "Namen:<ul><li>%3</li></ul><p><b><font color=\"red\">Aber mit unterschiedlicher "
                             "Besetzung!</font></b><p>Wollen Sie importieren?")
                              .arg(isolatedNameHtml(name),

@@ -3427,7 +3427,7 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
                      && answer == int(QMessageBox::Yes)
                  ? 1
                  : 0);
-    QCOMPARE(importerBoxes.filter(QStringLiteral("exisitiert bereits")).size(), 0);
+    QCOMPARE(importerBoxes.filter(QStringLiteral("existiert bereits")).size(), 0);
 
     // The file's sheet through every reader, with its team.
     const int id = newSheet ? dialog.importedIds.first() : earlier;
@@ -3561,9 +3561,8 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
             }
             return out.isEmpty() ? QStringLiteral("keine") : out.join(QStringLiteral(", "));
         };
-        const QString words = QStringLiteral("<br><b>1 geänderte</b> Wertungsbögen: die Besetzung der Meldung "
-                                             "übernommen:<ul><li>\u2068%1\u2069<br>Ersatzsportler jetzt: %2; bisher: "
-                                             "%3</li></ul>")
+        const QString words = QStringLiteral("<br><b>1 geänderte</b> Wertungsbögen:<ul><li>\u2068%1\u2069<br>Ersatzsportler "
+                                             "jetzt: %2; bisher: %3</li></ul>")
                                   .arg(name.toHtmlEscaped(), named(substitutes), named(before));
         QVERIFY2(report.contains(words), qPrintable(report + QStringLiteral("\n") + words));
     } else {
@@ -3805,7 +3804,7 @@ void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes()
                  && renamed.first().endsWith(QStringLiteral("nach: <b>\u2068%1\u2069</b>").arg(name)),
              qPrintable(renamed.first()));
     const QString askedBeside =
-        QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(storedName);
+        QStringLiteral("existiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(storedName);
     QCOMPARE(importerBoxes.filter(askedBeside).size(), 0);
     QCOMPARE(editorLines, editors && !inPlace ? QStringList{clubs} : QStringList());
     QCOMPARE(dialog.report.contains(QStringLiteral("Name jetzt: \u2068%1\u2069; bisher: \u2068%2\u2069")
@@ -3926,7 +3925,7 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
         sheet.Verein = club;
         sheet.setFigure(0, QStringLiteral("4001a"));
         sheet.setFigure(1, QStringLiteral("4002a"));
-        sheet.setName(name);
+        sheet.setName(storedName);
         earlier = files->db->insertStarter(sheet);
         QVERIFY(earlier > 0);
     }
@@ -3998,9 +3997,11 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
 
         // The stored sheet through every reader.
         const SheetReaders read = readSheet(files->db, files->rules, id);
-        QVERIFY2(read.entry.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.entry));
-        QVERIFY2(read.entryElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.entryElsewhere));
-        QVERIFY2(read.plainElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.plainElsewhere));
+        QVERIFY2(read.entry.startsWith(storedName + QStringLiteral(" | ")), qPrintable(when + read.entry));
+        QVERIFY2(read.entryElsewhere.startsWith(storedName + QStringLiteral(" | ")),
+                 qPrintable(when + read.entryElsewhere));
+        QVERIFY2(read.plainElsewhere.startsWith(storedName + QStringLiteral(" | ")),
+                 qPrintable(when + read.plainElsewhere));
         QCOMPARE(read.clubsLine, clubs);
         QCOMPARE(read.sgTicked, startCommunity);
         QCOMPARE(intsElsewhere(file, "SELECT Verein FROM starter WHERE ID = " + QByteArray::number(id) + ';'),
@@ -4090,7 +4091,7 @@ void TestMeldeImportDialog::storedStartCommunityGivenOneClubsLineUp()
         return saveEditor(dialog);
     };
     const QString askedBeside =
-        QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(community);
+        QStringLiteral("existiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(community);
 
     int id = earlier;
     for (int round = 1; round <= 2; ++round) {
@@ -4106,7 +4107,7 @@ void TestMeldeImportDialog::storedStartCommunityGivenOneClubsLineUp()
         QVERIFY2(dialog.notStored.isEmpty(), qPrintable(when + dialog.notStored.join(QLatin1Char('\n'))));
         const QStringList importerBoxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
         QCOMPARE(importerBoxes.filter(askedBeside).size(), 0);
-        QCOMPARE(importerBoxes.filter(QStringLiteral("exisitiert")).size(), 0);
+        QCOMPARE(importerBoxes.filter(QStringLiteral("existiert")).size(), 0);
         if (round == 2) {
             QVERIFY(dialog.importedIds.isEmpty());
             QVERIFY(dialog.changedIds.isEmpty());

@@ -303,6 +303,7 @@ private slots:
     void entryNameInItsQuestions();
     void namesKeepTheQuestionInOrder_data();
     void namesKeepTheQuestionInOrder();
+    void teamNames_data();
     void teamNames();
     void startNumbers_data();
     void startNumbers();
@@ -627,7 +628,7 @@ void TestMeldeImportEngine::sameSheetOtherName()
     QCOMPARE(promptTitles(recorder), QStringList{QStringLiteral("Kavo-Qt Importer")});
     const UserPrompt& question = recorder.prompts.first();
     QCOMPARE(question.defaultButton, int(QMessageBox::No));
-    QCOMPARE(question.text, QStringLiteral("Der Wertungsbogen <b>\u2068Anna B.\u2069</b> exisitiert bereits unter "
+    QCOMPARE(question.text, QStringLiteral("Der Wertungsbogen <b>\u2068Anna B.\u2069</b> existiert bereits unter "
                                            "folgenden Namen:<ul><li>\u2068Anna &lt;i&gt;\u2069</li></ul><p>Wollen Sie "
                                            "trotzdem importieren?<p><b>Ja</b>: Die Meldung wird als weiterer "
                                            "Wertungsbogen gespeichert.<br><b>Nein</b>: Kein weiterer Wertungsbogen; "
@@ -676,7 +677,7 @@ void TestMeldeImportEngine::sameTeamOtherAthletes()
     const UserPrompt& question = recorder.prompts.at(1);
     QCOMPARE(question.defaultButton, int(QMessageBox::Yes));
     QCOMPARE(question.text,
-             QStringLiteral("Der Wertungsbogen <b>\u2068Neue Kür\u2069</b> exisitiert für das <b>Team \u2068Team "
+             QStringLiteral("Der Wertungsbogen <b>\u2068Neue Kür\u2069</b> existiert für das <b>Team \u2068Team "
                             "&lt;Anna&gt;\u2069 </b>bereits unter folgenden Namen:<ul><li>\u2068Alte Kür\u2069</li></ul><p><b>"
                             "<font color=\"red\">Aber mit unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?"
                             "<p><b>Ja</b>: Die Meldung wird als weiterer Wertungsbogen gespeichert.<br><b>Nein</b>: Die "
@@ -788,17 +789,29 @@ void TestMeldeImportEngine::namesKeepTheQuestionInOrder()
     QCOMPARE(names, expected);
 }
 
+void TestMeldeImportEngine::teamNames_data()
+{
+    QTest::addColumn<QString>("name");    // the file's, of the team of four and of its sheet
+    QTest::addColumn<QString>("shown");   // the former name as the box names it
+    QTest::newRow("a wrong name") << "Falscher Name" << "Falscher Name";
+    // A team the file gave no name: named by its athletes.
+    QTest::newRow("no name") << "" << "Anna Berger, Berta Berger, Carla Berger, Dora Berger";
+}
+
 void TestMeldeImportEngine::teamNames()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
     SourceReader reader;
     reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
-    for (const char* name : {"Anna", "Berta", "Carla", "Dora"})
-        reader.persons << sourceAthlete(QString::fromLatin1(name), QStringLiteral("Berger"), -1);
+    for (const char* first : {"Anna", "Berta", "Carla", "Dora"})
+        reader.persons << sourceAthlete(QString::fromLatin1(first), QStringLiteral("Berger"), -1);
     // Without exercises the discipline is the team's.
-    ACCompetitorData four = sourceSingle(QStringLiteral("Falscher Name"), -1, -1);
+    ACCompetitorData four = sourceSingle(name, -1, -1);
     four.figures = FigureCodeList();
     four.team.discipline = 4;
     four.team.regulars = {-1, -2, -3, -4};
+    four.team.setName(name);
     ACCompetitorData pair = sourceSingle(QStringLiteral("Auch falsch"), -1, -1);
     pair.figures = FigureCodeList();
     pair.team.discipline = 2;
@@ -824,15 +837,17 @@ void TestMeldeImportEngine::teamNames()
     QCOMPARE(renames.at(0).icon, int(QMessageBox::Information));
     QVERIFY2(renames.at(0).text.startsWith(QStringLiteral("Der Name der Mannschaft: <br><b>")),
              qPrintable(renames.at(0).text));
-    QVERIFY2(renames.at(0).text.contains(QStringLiteral("<br>\u2068RV Adler\u2069</b><br><br>wurde automatisch angepaßt:<br>"
-                                                        "von: <b>\u2068Falscher Name\u2069</b><br>nach: <b>\u2068")
-                                         + teamName + QStringLiteral("\u2069</b>")),
+    QVERIFY2(renames.at(0).text.endsWith(QStringLiteral("<br>\u2068RV Adler\u2069</b><br><br>wurde automatisch angepaßt:<br>"
+                                                        "von: <b>\u2068%1\u2069</b><br>nach: <b>\u2068%2\u2069</b>")
+                                             .arg(shown, teamName)),
              qPrintable(renames.at(0).text));
+    if (name.isEmpty())
+        return;
 
     // keepName keeps a given name.
     recorder.prompts.clear();
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
-    QCOMPARE(engine.starter.at(0).WbName, QStringLiteral("Falscher Name"));
+    QCOMPARE(engine.starter.at(0).WbName, name);
     for (const UserPrompt& prompt : qAsConst(recorder.prompts))
         QVERIFY2(!prompt.text.contains(QStringLiteral("wurde automatisch angepaßt")), qPrintable(prompt.text));
 }
@@ -1277,8 +1292,7 @@ void TestMeldeImportEngine::lineUpsTakenBeyondTheBoxInItsDetails()
     QCOMPARE(engine.changedIds.size(), changed);
     const UserPrompt& summary = recorder.prompts.last();
     QCOMPARE(summary.title, QStringLiteral("Kavo - Qt"));
-    QVERIFY2(summary.text.contains(sheetSummary(0, 0) + QStringLiteral("<br><b>%1 geänderte</b> Wertungsbögen: die "
-                                                                      "Besetzung der Meldung übernommen:<ul><li>")
+    QVERIFY2(summary.text.contains(sheetSummary(0, 0) + QStringLiteral("<br><b>%1 geänderte</b> Wertungsbögen:<ul><li>")
                                                            .arg(changed)),
              qPrintable(summary.text));
     QCOMPARE(summary.text.count(QStringLiteral("Ersatzsportler jetzt: ")), std::min(changed, 20));
@@ -1428,7 +1442,7 @@ void TestMeldeImportEngine::duplicateQuestionSaysWhatEachAnswerDoes()
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
     const QStringList asked = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
     QCOMPARE(asked.size(), 1);
-    QVERIFY2(asked.first().startsWith(QStringLiteral("Der Wertungsbogen <b>\u2068Vierer Eins\u2069</b> exisitiert "
+    QVERIFY2(asked.first().startsWith(QStringLiteral("Der Wertungsbogen <b>\u2068Vierer Eins\u2069</b> existiert "
                                                      "bereits unter folgenden Namen:<ul><li>\u2068Vierer 1\u2069</li>"
                                                      "</ul><p>Wollen Sie trotzdem importieren?<p>")),
              qPrintable(asked.first()));
