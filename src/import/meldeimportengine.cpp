@@ -1138,8 +1138,11 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
     // A sheet of the same line-up under a name the program gave its
     // athletes before (an earlier release named a team otherwise) takes the
     // name the program gives them now; one the operator named, or one the
-    // file names itself, is the same sheet as it is.
-    const bool renamed = storedByRule && entryByRule && stored.WbName != storedText(entry.WbName);
+    // file names itself, is the same sheet as it is. A name that reads as
+    // the import's but for blanks (those a club's digits left in a name the
+    // program made before) stays as stored.
+    const bool nameFollows = storedByRule && stored.WbName.simplified() != storedText(entry.WbName).simplified();
+    const bool renamed = nameFollows && entryByRule;
     if (ACTeamData::readsBackAs(stored.team.regulars, stored.team.substitutes, entry.team) && !renamed)
         return LineUpTaken::Same;
 
@@ -1152,7 +1155,7 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
     // athletes; a name the operator gave stays.
     ACCompetitorData changed = stored;
     changed.Verein = entry.Verein;
-    if (storedByRule)
+    if (nameFollows)
         changed.WbName = entry.WbName;
     const ACTeamData& given = entry.team;
     changed.team.ID = given.ID;

@@ -3858,9 +3858,13 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes_data()
     QTest::addColumn<bool>("startCommunity");
     QTest::addColumn<bool>("allowed");          // start communities in its discipline
     QTest::addColumn<bool>("storedBefore");     // its sheet stored before, as the import named it then
+    QTest::addColumn<QString>("storedName");    // the sheet's name as it reads throughout
 
     const QStringList alpha = {"Anna", "Fina", "Gina", "Hanna"};
     const QStringList two = {"Anna", "Fina", "Berta", "Olga"};
+    // A club's year is no part of a team's name, nor the blank before it.
+    const QStringList jagstfeld = {"Anna", "Fina", "Jule", "Kim"};
+    const QStringList jagstfeldOnly = {"Jule", "Kim", "Lea", "Mia"};
     struct Team
     {
         const char* row;
@@ -3877,14 +3881,25 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes_data()
         {"two clubs", two, {}, QStringLiteral("SG: RV Alpha / RC Beta"), QStringLiteral("RV Alpha / RC Beta"), true},
         {"two clubs, a substitute of a third", two, {"Ida"}, QStringLiteral("SG: RV Alpha / RC Beta / RV Gamma"),
          QStringLiteral("RV Alpha / RC Beta / RV Gamma"), true},
+        {"two clubs, one with its year", jagstfeld, {}, QStringLiteral("SG: RV Alpha / RSV Jagstfeld"),
+         QStringLiteral("RV Alpha / RSV Jagstfeld 1920"), true},
+        {"one club with its year", jagstfeldOnly, {}, QStringLiteral("RSV Jagstfeld"),
+         QStringLiteral("RSV Jagstfeld 1920"), false},
     };
     for (const Team& team : teams) {
-        QTest::addRow("%s, allowed", team.row)
-            << team.regulars << team.substitutes << team.name << team.clubs << team.community << true << false;
-        QTest::addRow("%s, not allowed", team.row)
-            << team.regulars << team.substitutes << team.name << team.clubs << team.community << false << false;
-        QTest::addRow("%s, stored before", team.row)
-            << team.regulars << team.substitutes << team.name << team.clubs << team.community << true << true;
+        QTest::addRow("%s, allowed", team.row) << team.regulars << team.substitutes << team.name << team.clubs
+                                               << team.community << true << false << team.name;
+        QTest::addRow("%s, not allowed", team.row) << team.regulars << team.substitutes << team.name << team.clubs
+                                                   << team.community << false << false << team.name;
+        QTest::addRow("%s, stored before", team.row) << team.regulars << team.substitutes << team.name << team.clubs
+                                                     << team.community << true << true << team.name;
+    }
+    // Stored under a name made when the blank before a club's year stayed:
+    // the same sheet, whose name keeps reading as it does.
+    for (const Team& team : teams.mid(4)) {
+        QTest::addRow("%s, stored before with the blank before the year", team.row)
+            << team.regulars << team.substitutes << team.name << team.clubs << team.community << true << true
+            << team.name + QLatin1Char(' ');
     }
 }
 
@@ -3897,17 +3912,20 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
     QFETCH(bool, startCommunity);
     QFETCH(bool, allowed);
     QFETCH(bool, storedBefore);
+    QFETCH(QString, storedName);
     QVERIFY(rulesForTeamsOfFour(files->rules));
     QVERIFY(JorvProps::setStartgemeinschaft(4, allowed));
     ClubTeams persons;
     QVERIFY(storeClubTeams(files->db,
                            {{"Anna", "RV Alpha"}, {"Fina", "RV Alpha"}, {"Gina", "RV Alpha"}, {"Hanna", "RV Alpha"},
-                            {"Berta", "RC Beta"}, {"Olga", "RC Beta"}, {"Ida", "RV Gamma"}},
+                            {"Berta", "RC Beta"}, {"Olga", "RC Beta"}, {"Ida", "RV Gamma"},
+                            {"Jule", "RSV Jagstfeld 1920"}, {"Kim", "RSV Jagstfeld 1920"},
+                            {"Lea", "RSV Jagstfeld 1920"}, {"Mia", "RSV Jagstfeld 1920"}},
                            persons));
     const QString& file = files->db->fileName;
-    Athlete anna;
-    QVERIFY(files->db->getAthlete(anna, persons.ids.value(QStringLiteral("Anna"))));
-    const int club = startCommunity ? -1 : anna.Verein;
+    Athlete firstRider;
+    QVERIFY(files->db->getAthlete(firstRider, persons.ids.value(regulars.first())));
+    const int club = startCommunity ? -1 : firstRider.Verein;
     const bool refused = startCommunity && !allowed;
 
     // The team and its sheet as an import stored them before, under the
@@ -3950,7 +3968,7 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
             .arg(added)
             .arg(same);
     };
-    const QString askedAgain = QStringLiteral("exisitiert bereits");
+    const QString askedAgain = QStringLiteral("existiert bereits");
 
     int id = earlier;
     for (int round = 1; round <= 2; ++round) {
@@ -4187,7 +4205,7 @@ void TestMeldeImportDialog::correctedSheetStoredUnderAnotherName()
     QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
              qPrintable(dialog.errorText));
     QCOMPARE(promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"))
-                 .filter(QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068Vierer S\u2069"))
+                 .filter(QStringLiteral("existiert bereits unter folgenden Namen:<ul><li>\u2068Vierer S\u2069"))
                  .size(),
              1);
     const QString mia = QString::number(persons.ids.value(QStringLiteral("Mia")));
