@@ -1021,9 +1021,8 @@ void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly()
     const UserPrompt& last = user.prompts.last();
     if (box == QLatin1String("line-up")) {
         QCOMPARE(last.title, QStringLiteral("Meldungen"));
-        QCOMPARE(last.text, QStringLiteral("Der Wertungsbogen <b>\u2068RV Alpha\u2069</b> wurde geändert: die "
-                                           "Besetzung der Meldung wurde übernommen.<br><br>Ersatzsportler jetzt: "
-                                           "\u2068Mia Rad\u2069; bisher: \u2068Ida Rad\u2069"));
+        QCOMPARE(last.text, QStringLiteral("Der Wertungsbogen <b>\u2068RV Alpha\u2069</b> wurde geändert:<br><br>"
+                                           "Ersatzsportler jetzt: \u2068Mia Rad\u2069; bisher: \u2068Ida Rad\u2069"));
     } else if (box == QLatin1String("none found")) {
         QCOMPARE(last.title, QStringLiteral("Velto-Qt"));
         QCOMPARE(last.text, QStringLiteral("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."));
@@ -1277,8 +1276,7 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
     if (box == QLatin1String("line-up")) {
         QCOMPARE(boxes.first().title, QStringLiteral("Meldungen"));
         QCOMPARE(boxes.first().text, QStringLiteral("Der Wertungsbogen <b>") + chosenName
-                                         + QStringLiteral("</b> wurde geändert: die Besetzung der Meldung wurde "
-                                                          "übernommen.<br><br>Ersatzsportler jetzt: \u2068Zoe "
+                                         + QStringLiteral("</b> wurde geändert:<br><br>Ersatzsportler jetzt: \u2068Zoe "
                                                           "Rad\u2069; bisher: \u2068Ida Rad\u2069"));
     } else if (box == QLatin1String("none found")) {
         QCOMPARE(boxes.first().title, QStringLiteral("Velto-Qt"));
@@ -1471,7 +1469,10 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
     // Whether the first import changes the sheet: its line-up or its name.
     const bool changed = substitutes != QStringList{"Berta"} || name != storedName;
     const QString changedName = QStringLiteral("Name jetzt: \u2068%1\u2069; bisher: \u2068%2\u2069").arg(name, storedName);
-    const QString askedBeside = QStringLiteral("exisitiert bereits");
+    // Only the name changes where the line-up is the stored one: the change
+    // is told as that alone.
+    const bool onlyRenamed = substitutes == QStringList{"Berta"} && name != storedName;
+    const QString askedBeside = QStringLiteral("existiert bereits");
     const auto texts = [](const PromptRecorder& user) {
         QStringList out;
         for (const UserPrompt& prompt : user.prompts)
@@ -1489,6 +1490,11 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
         QCOMPARE(dialog.changedIds, changed ? QList<int>{sheet} : QList<int>{});
         QCOMPARE(texts(user).filter(askedBeside).size(), operatorNamed ? 1 : 0);
         QCOMPARE(dialog.report.contains(changedName), name != storedName);
+        if (onlyRenamed)
+            QVERIFY2(dialog.report.contains(QStringLiteral("<br><b>1 geänderte</b> Wertungsbögen:<ul><li>\u2068%1\u2069"
+                                                           "<br>%2</li></ul>")
+                                                .arg(storedName, changedName)),
+                     qPrintable(dialog.report));
     } else if (path == QLatin1String("last change")) {
         makeCommands(false, nullptr, &teamRules);
         tickOnly(sheet);
@@ -1502,6 +1508,9 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
                      == changed,
                  qPrintable(box));
         QCOMPARE(box.contains(changedName), name != storedName);
+        if (onlyRenamed)
+            QCOMPARE(box, QStringLiteral("Der Wertungsbogen <b>\u2068%1\u2069</b> wurde geändert:<br><br>%2")
+                              .arg(storedName, changedName));
         QCOMPARE(openedSheets, (QList<QList<int>>{{sheet, 0, 1}}));
     }
 
