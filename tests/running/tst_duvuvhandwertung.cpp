@@ -7,10 +7,10 @@
 // the refused change of sheet with unsaved input, the selector following the
 // database and the sheet's texts shown as they are; juries that judged
 // neither in the file nor by typing stored only when asked for, the result
-// the mean over the juries stored; a number out of a box's range and the
-// ways out of the box after its warning, Escape doing what the warning
-// says; a start number typed at a typist's pace loading exactly its sheet,
-// or none, named.
+// the mean over the juries stored; a number out of a box's range, its
+// warning at Return and Tab alike, and the ways out of the box after it,
+// Escape doing what the warning says; a start number typed at a typist's
+// pace loading exactly its sheet, or none, named.
 #include "boxopening.h"
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
@@ -855,27 +855,35 @@ void TestDuvuvHandwertung::headerAgeClassAtCompetitionDate()
 
 void TestDuvuvHandwertung::rangeWarningThenAWayOut_data()
 {
+    QTest::addColumn<QString>("leave");     // the key after the number
     QTest::addColumn<QString>("way");       // after the warning's OK
     QTest::addColumn<QString>("text");      // the field's text then
     QTest::addColumn<bool>("changeable");   // another start can be chosen then
     QTest::addColumn<int>("warnings");      // the range warnings given after the first
 
-    QTest::newRow("Escape") << "Escape" << "0,0" << true << 0;
-    QTest::newRow("Escape given to the window") << "Escape to the window" << "0,0" << true << 0;
-    QTest::newRow("Return again") << "Return" << "1060" << false << 1;
-    QTest::newRow("Tab") << "Tab" << "1060" << false << 0;
+    QTest::newRow("Escape") << "Return" << "Escape" << "0,0" << true << 0;
+    QTest::newRow("Escape given to the window") << "Return" << "Escape to the window" << "0,0" << true << 0;
+    QTest::newRow("Return again") << "Return" << "Return" << "1060" << false << 1;
+    QTest::newRow("Tab") << "Return" << "Tab" << "1060" << false << 1;
+    QTest::newRow("Backtab") << "Return" << "Backtab" << "1060" << false << 1;
+    QTest::newRow("a click elsewhere") << "Return" << "click elsewhere" << "1060" << false << 0;
+    QTest::newRow("Tab instead of Return, then Escape") << "Tab" << "Escape" << "0,0" << true << 0;
+    QTest::newRow("Backtab instead of Return, then Escape") << "Backtab" << "Escape" << "0,0" << true << 0;
+    QTest::newRow("Tab instead of Return, then Tab") << "Tab" << "Tab" << "1060" << false << 1;
 }
 
-// "1060" typed into a box of the 50 % group and Return, each key given where
-// the keyboard is: the range warning, shown as the program shows it, says
-// that Escape keeps 0,0 and is answered with a click on its OK. Then Escape
-// (where the keyboard is, or given to the window as a whole) does what the
-// warning says: the field shows 0,0 again, its value is 0 and another start
-// can be chosen. Return again warns again and Tab leaves the field, both
-// with the text kept and refused, and no other start can be chosen then.
-// None of them asks to close the window.
+// "1060" typed into a box of the 50 % group and Return, Tab or Backtab,
+// each key given where the keyboard is: the range warning, shown as the
+// program shows it, says that Escape keeps 0,0 and is answered with a click
+// on its OK. Then Escape (where the keyboard is, or given to the window as a
+// whole) does what the warning says: the field shows 0,0 again, its value
+// is 0 and another start can be chosen. Return, Tab or Backtab again warn
+// again, keeping the focus, and a click elsewhere leaves the field, all with
+// the text kept and refused, and no other start can be chosen then. None of
+// them asks to close the window.
 void TestDuvuvHandwertung::rangeWarningThenAWayOut()
 {
+    QFETCH(QString, leave);
     QFETCH(QString, way);
     QFETCH(QString, text);
     QFETCH(bool, changeable);
@@ -907,7 +915,7 @@ void TestDuvuvHandwertung::rangeWarningThenAWayOut()
         opening.opening(QStringLiteral("click on OK"));
         return standardUserPrompt(prompt);
     });
-    const bool returned = keyToKeyboard(Qt::Key_Return);
+    const bool returned = keyToKeyboard(namedKey(leave));
     setUserPromptHandler(recorder);
     QVERIFY(returned);
     QVERIFY(opening.openForTheUser && !opening.abandoned);
@@ -921,15 +929,15 @@ void TestDuvuvHandwertung::rangeWarningThenAWayOut()
     QTRY_COMPARE(QGuiApplication::focusWindow(), dialog.windowHandle());
     if (way == QLatin1String("Escape to the window"))
         QTest::keyClick(&dialog, Qt::Key_Escape);
+    else if (way == QLatin1String("click elsewhere"))
+        QTest::mouseClick(dialog.editor(1)->countBox(0), Qt::LeftButton);
     else
-        QVERIFY(keyToKeyboard(way == QLatin1String("Escape") ? Qt::Key_Escape
-                              : way == QLatin1String("Tab")  ? Qt::Key_Tab
-                                                             : Qt::Key_Return));
+        QVERIFY(keyToKeyboard(namedKey(way)));
 
     QCOMPARE(box->findChild<QLineEdit*>()->text(), text);
     QCOMPARE(box->value(), 0.0);
     QCOMPARE(box->showsRefusal(), !changeable);
-    QCOMPARE(box->hasFocus(), way != QLatin1String("Tab"));
+    QCOMPARE(box->hasFocus(), way != QLatin1String("click elsewhere"));
     QCOMPARE(dialog.modified(), !changeable);
     // No question to close the window: only the warnings.
     QVERIFY(dialog.isVisible());
