@@ -56,14 +56,16 @@ void JorvComboBox::addItems(const QStringList& items)
 
 void JorvComboBox::setChoiceByStartNumber(bool on)
 {
-    if (on && !m_byNumber) {
+    if (on == m_byNumber)
+        return;
+    m_byNumber = on;
+    if (on) {
         // Keys typed into the open list come to the box first.
         view()->installEventFilter(this);
-    } else if (!on && m_byNumber) {
+    } else {
         view()->removeEventFilter(this);
         dropTyped();
     }
-    m_byNumber = on;
 }
 
 QString JorvComboBox::numberRefusal() const
@@ -108,7 +110,8 @@ bool JorvComboBox::event(QEvent* event)
                 event->accept();
                 return true;
             }
-            // Tab takes the number before the focus moves on.
+            // Tab takes the number before the focus moves on, so that it
+            // moves among the fields as the choice leaves them.
             if (event->type() == QEvent::KeyPress && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
                 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
                 takeNumber();
@@ -228,21 +231,28 @@ void JorvComboBox::takeBack()
     update();
 }
 
-void JorvComboBox::takeIfDecided()
+int JorvComboBox::itemOfTyped(bool* longer) const
 {
-    int exact = -1;
+    int item = -1;
     for (int i = 0; i < count(); ++i) {
         const QString number = startNumberOf(itemText(i));
-        if (number == m_typed) {
-            if (exact < 0)
-                exact = i;
-        } else if (number.startsWith(m_typed)) {
-            // A longer number may still be meant.
-            return;
-        }
+        if (number == m_typed && item < 0)
+            item = i;
+        else if (longer && number.size() > m_typed.size() && number.startsWith(m_typed))
+            *longer = true;
     }
-    if (exact >= 0)
-        choose(exact);
+    return item;
+}
+
+void JorvComboBox::takeIfDecided()
+{
+    bool longer = false;
+    const int item = itemOfTyped(&longer);
+    // A longer number may still be meant.
+    if (longer)
+        return;
+    if (item >= 0)
+        choose(item);
     else
         refuse();
 }
@@ -256,13 +266,11 @@ void JorvComboBox::takeNumber()
         tellRefusal();
         return;
     }
-    for (int i = 0; i < count(); ++i) {
-        if (startNumberOf(itemText(i)) == m_typed) {
-            choose(i);
-            return;
-        }
-    }
-    refuse();
+    const int item = itemOfTyped(nullptr);
+    if (item >= 0)
+        choose(item);
+    else
+        refuse();
 }
 
 void JorvComboBox::choose(int index)

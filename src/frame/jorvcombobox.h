@@ -72,6 +72,9 @@ private:
     static bool typesText(const QKeyEvent* key);
     void typeNumber(const QString& text);
     void takeBack();
+    // The first item whose start number is the typed text, -1 for none;
+    // longer (where given) tells whether a longer number begins with it.
+    int itemOfTyped(bool* longer) const;
     // Takes the typed text at once where it can only mean one item or none.
     void takeIfDecided();
     // Chooses the item of the typed number, or none, refused.
