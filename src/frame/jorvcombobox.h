@@ -48,15 +48,12 @@ public:
 
     // Off by default.
     void setChoiceByStartNumber(bool on);
-    bool choosesByStartNumber() const { return m_byNumber; }
     // The start number typed and shown instead of the current item's text,
     // not taken yet or refused; empty while the box shows its item.
     QString typedNumber() const { return m_typed; }
     // "keine Startnummer 216" while the box shows a typed number that it
     // refused; empty otherwise (plain text).
     QString numberRefusal() const;
-    // The start number of an item's text: its leading digits, or empty.
-    static QString startNumberOf(const QString& itemText);
 
 protected:
     bool event(QEvent* event) override;
@@ -66,6 +63,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The start number of an item's text: its leading digits, or empty.
+    static QString startNumberOf(const QString& itemText);
     bool typingNumber() const;
     // A key that types a character (no Ctrl, Alt or Meta; not the blank,
     // which opens the list).

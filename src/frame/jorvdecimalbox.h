@@ -82,7 +82,6 @@ public:
     // Tab and Backtab as Return for a text that is no number of the box:
     // the warning, the focus kept on the box. Off by default: they leave
     // the box with the text kept, refused.
-    bool tabAsReturn() const { return m_tabAsReturn; }
     void setTabAsReturn(bool on);
 
     // The value as the box shows it.
