@@ -557,7 +557,7 @@ void TestJorvDBSelector::remove()
 
 void TestJorvDBSelector::startNumberTyped_data()
 {
-    QTest::addColumn<QString>("keys");       // where the keyboard is; click:… and refill done by the test
+    QTest::addColumn<QString>("keys");       // where the keyboard is; click:…, redraw:… and refill by the test
     QTest::addColumn<QString>("chosen");     // the current item's text, "none" without one
     QTest::addColumn<QString>("typed");      // shown instead of the item
     QTest::addColumn<bool>("refused");
@@ -593,6 +593,10 @@ void TestJorvDBSelector::startNumberTyped_data()
     QTest::newRow("typed into the open list") << "F4 216" << "216" << "" << false << "selector" << the216 << 0;
     QTest::newRow("a click in the list") << "21 F4 click:210" << "210" << "" << false << "selector"
                                          << QStringList{"entry 210", "id 4"} << 0;
+    for (const QString& way : windowRedraws())
+        QTest::addRow("typed on after the window %s", qPrintable(way))
+            << QStringLiteral("21 redraw:%1 6").arg(QString(way).replace(QLatin1Char(' '), QLatin1Char('_')))
+            << "216" << "" << false << "selector" << the216 << 0;
 }
 
 // A start number typed into the closed selector, each key where the
@@ -629,7 +633,10 @@ void TestJorvDBSelector::startNumberTyped()
     combo->setFocus(Qt::TabFocusReason);
 
     for (const QString& word : keys.split(QLatin1Char(' '))) {
-        if (word == QLatin1String("refill")) {
+        if (word.startsWith(QLatin1String("redraw:"))) {
+            QVERIFY(redrawWindow(&window, word.mid(7).replace(QLatin1Char('_'), QLatin1Char(' '))));
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        } else if (word == QLatin1String("refill")) {
             selector->setEntries(numbers);
         } else if (word == QLatin1String("click:after")) {
             QTest::mouseClick(after, Qt::LeftButton);
