@@ -51,30 +51,32 @@ public:
     JorvDBList(const QList<T>& other) : QList<T>(other) {}
     virtual ~JorvDBList() = default;
 
-    // The name a question shows for a record, where the record itself may
-    // not carry one (empty: JorvDBListTraits<T>::name()).
-    using ShownName = std::function<QString(const T&)>;
+    // The text of the question whether a similar element is the same as the
+    // record, where the caller words it itself (knowing what it then does
+    // with each answer); empty: the kind's question
+    // (JorvDBListTraits<T>::similarQuestion()) naming both by their names.
+    using Question = std::function<QString(const T& record, const T& element)>;
 
     // The first element similar to record, skipping the record itself (and
     // any element with its ID). With ask, the user is asked for each similar
     // element whether it is the same; No goes on with the next one. The
-    // question names both by shown (when given).
+    // question is worded by question (when given).
     const T* findSimilar(const T& record, bool ask, RecordAnswers* answers = nullptr,
-                         const ShownName& shown = ShownName()) const;
+                         const Question& question = Question()) const;
     // What findSimilar() finds among the elements at positions (ascending)
     // when those elsewhere are similar to none: each is similar when
     // similar(position) tells so, and asked as findSimilar() asks.
     template <typename Positions, typename Similar>
     const T* findSimilarAt(const T& record, bool ask, const Positions& positions, Similar similar,
-                           const ShownName& shown = ShownName()) const;
+                           const Question& question = Question()) const;
     // The question of findSimilar(): is the similar element the same as
-    // record? True for Yes. A box titled "Ähnliche Einträge" names both, each
-    // set apart as isolatedNameHtml() sets it (by shown when given, else by
-    // the record's own name), and says what each answer does; No is the
-    // default. An element answered before (in answers) is answered so again
-    // without the question; the answer is noted there.
+    // record? True for Yes. A box titled "Ähnliche Einträge" asks it in the
+    // words of question when given, else in the kind's, which name both, each
+    // set apart as isolatedNameHtml() sets it, and say what each answer does;
+    // No is the default. An element answered before (in answers) is answered
+    // so again without the question; the answer is noted there.
     static bool askIfSame(const T& record, const T& element, RecordAnswers* answers = nullptr,
-                          const ShownName& shown = ShownName());
+                          const Question& question = Question());
     // The first element that is the same as record, skipping the record
     // itself; with warn, the user is told that it exists already (unless
     // answers notes that, which it then does).
@@ -90,7 +92,7 @@ public:
 
 template <typename T>
 const T* JorvDBList<T>::findSimilar(const T& record, bool ask, RecordAnswers* answers,
-                                   const ShownName& shown) const
+                                   const Question& question) const
 {
     using Traits = JorvDBListTraits<T>;
     const int ownId = Traits::id(record);
@@ -99,7 +101,7 @@ const T* JorvDBList<T>::findSimilar(const T& record, bool ask, RecordAnswers* an
             continue;
         if (!Traits::isSimilar(element, record))
             continue;
-        if (!ask || askIfSame(record, element, answers, shown))
+        if (!ask || askIfSame(record, element, answers, question))
             return &element;
     }
     return nullptr;
@@ -108,7 +110,7 @@ const T* JorvDBList<T>::findSimilar(const T& record, bool ask, RecordAnswers* an
 template <typename T>
 template <typename Positions, typename Similar>
 const T* JorvDBList<T>::findSimilarAt(const T& record, bool ask, const Positions& positions, Similar similar,
-                                     const ShownName& shown) const
+                                     const Question& question) const
 {
     using Traits = JorvDBListTraits<T>;
     const int ownId = Traits::id(record);
@@ -116,23 +118,24 @@ const T* JorvDBList<T>::findSimilarAt(const T& record, bool ask, const Positions
         const T& element = this->at(position);
         if (Traits::id(element) == ownId || !similar(position))
             continue;
-        if (!ask || askIfSame(record, element, nullptr, shown))
+        if (!ask || askIfSame(record, element, nullptr, question))
             return &element;
     }
     return nullptr;
 }
 
 template <typename T>
-bool JorvDBList<T>::askIfSame(const T& record, const T& element, RecordAnswers* answers, const ShownName& shown)
+bool JorvDBList<T>::askIfSame(const T& record, const T& element, RecordAnswers* answers, const Question& question)
 {
     using Traits = JorvDBListTraits<T>;
     if (answers && answers->notSame.contains(Traits::id(element)))
         return false;
     if (answers && answers->same.contains(Traits::id(element)))
         return true;
-    const auto named = [&shown](const T& r) { return isolatedNameHtml(shown ? shown(r) : Traits::name(r)); };
-    const QString text = QCoreApplication::translate("JorvDBList", Traits::similarQuestion())
-                             .arg(named(record), named(element));
+    const QString text = question ? question(record, element)
+                                  : QCoreApplication::translate("JorvDBList", Traits::similarQuestion())
+                                        .arg(isolatedNameHtml(Traits::name(record)),
+                                             isolatedNameHtml(Traits::name(element)));
     const bool same = askYesNo(QCoreApplication::translate("JorvDBList", "Ähnliche Einträge"), text,
                                4 /* question */, false);
     if (answers)

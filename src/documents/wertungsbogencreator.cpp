@@ -91,6 +91,7 @@ QWidget* WertungsBogenCreator::optionsWidget(QWidget* parent)
     QVBoxLayout* left = column(row);
     starterSelector = new JorvDBSelector(widget, 0, -1);
     starterSelector->setObjectName(QStringLiteral("starterSelector"));
+    starterSelector->comboBox()->setChoiceByStartNumber(true);
     left->addWidget(starterSelector);
     languageBox = new QCheckBox(tr("Sprache des Starter"), widget);
     languageBox->setObjectName(QStringLiteral("languageBox"));
@@ -154,6 +155,9 @@ QList<int> WertungsBogenCreator::chosenSheets() const
         return ids;
     const int chosen = starterSelector->currentId();
     const JorvComboBox* box = starterSelector->comboBox();
+    // A start number typed that no starter has chooses none.
+    if (box->currentIndex() < 0)
+        return ids;
     for (int i = 0; i < box->count(); ++i) {
         const int id = box->itemData(i).toInt();
         if (id > 0 && (chosen == 0 || id == chosen))

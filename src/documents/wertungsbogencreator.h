@@ -7,9 +7,11 @@
 // with the rules database of its starter's language (so the exercise texts
 // come out in that language; see StarterRules). The starter list follows
 // the chosen discipline and club; it is refreshed when they change, not when
-// sheets change in the database. Until the options widget exists nothing
-// is printed. With no starter to print (no start list saved yet, or none in
-// the choice) the page says so instead of staying white.
+// sheets change in the database. A starter is also chosen by typing its
+// start number (JorvComboBox's choice by start number); a number no starter
+// has chooses none, and nothing is printed for it. Until the options widget
+// exists nothing is printed. With no starter to print (no start list saved
+// yet, or none in the choice) the page says so instead of staying white.
 //
 // A sheet that is no longer in the database is reported in a critical box
 // (through showMessage) and the others print. The sheets are read as one

@@ -15,11 +15,14 @@
 // the rules (checks whose reads the file refuses, because another program
 // holds it, say so in one box with the file's state, never that the sheet
 // has faults; the record stays to be saved again), asks the questions of a
-// start-listed or renamed sheet (a name the program gave the athletes
-// loaded, now or before, ACTeam::isNamedByRule(), follows the athletes
-// saved without a question and the sheet stays itself; a stored sheet
-// saved as it was loaded asks nothing; a sheet renamed by the name
-// question's Yes stays itself too) and writes
+// start-listed or renamed sheet (a stored sheet saved as it was loaded asks
+// nothing; for a team of more than two riders, named by its clubs, a name
+// the program gave the athletes loaded, now or before,
+// ACTeam::isNamedByRule(), follows the athletes saved without a question
+// and the sheet stays itself, as one renamed by the name question's Yes
+// does; a single's or a pair's sheet, named by its athletes, asks both
+// questions of a changed athlete: to take the athletes' name, then whether
+// the sheet so renamed is a new sheet) and writes
 // through the entries database's insert or update (and so through its veto
 // hook), or through the import's own store for an entry being imported;
 // after a save the editor shows the sheet as the file reads it back (a
@@ -207,8 +210,9 @@ private:
     int m_ownWrite = 0;
     bool m_handwertung = false;
     bool m_trainingForm = false;
-    // The name the name question's Yes put in: saved under it, the sheet is
-    // the same sheet renamed, not a new one.
+    // The name the name question's Yes (or the clubs' name followed) put in
+    // a team's sheet named by its clubs: saved under it, the sheet is the
+    // same sheet renamed, not a new one.
     QString m_adaptedName;
 
     JorvTouchArea* m_area = nullptr;

@@ -102,6 +102,12 @@ bool ACSheetEdit::save()
     // A stored sheet saved as it was loaded (or last saved): nothing to ask
     // about.
     const bool asItIs = m_edited.ID > 0 && m_edited == m_loaded;
+    // A team of more than two riders is named by its clubs: the name the
+    // program made of them follows its athletes, and the name question's
+    // Yes renames the sheet itself. A single's or a pair's is named by its
+    // athletes: a change of them asks the name question, then whether the
+    // sheet so renamed is a new one.
+    const bool namedByClubs = m_edited.getDisci() > 2;
     // The checks read the file as one state of it; what it would not give
     // (another program holds it) is no fault of the sheet: the record stays
     // here to be saved again.
@@ -116,11 +122,11 @@ bool ACSheetEdit::save()
     ACTeamData storedTeam;
     bool teamStored = false;
     const int teamId = m_importedStore ? 0 : m_edited.team.ID;
-    const auto check = [this, &tested, &display, &nameFollows, &storedTeam, &teamStored, teamId] {
+    const auto check = [this, &tested, &display, &nameFollows, &storedTeam, &teamStored, teamId, namedByClubs] {
         loadSheet();
         tested = m_sheet.testAll(m_handwertung);
         display = m_sheet.getTeamName(m_sheet.competitor, false, nullptr);
-        if (m_edited.WbName == m_loaded.WbName && m_edited.WbName != display) {
+        if (namedByClubs && m_edited.WbName == m_loaded.WbName && m_edited.WbName != display) {
             ACTeam loaded(m_db, nullptr, m_loaded);
             nameFollows = !display.isEmpty() && loaded.isNamedByRule(m_loaded.WbName);
         }
@@ -177,9 +183,11 @@ bool ACSheetEdit::save()
                                      .arg(which);
             if (ask(QMessageBox::Critical, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, windowTitle())
                 == QMessageBox::Yes) {
-                // Corrected only; the user saves again.
+                // Corrected only; the user saves again. A single's or a pair's
+                // sheet so renamed is asked about as any renamed one.
                 m_name->setText(display);
-                m_adaptedName = m_edited.WbName;
+                if (namedByClubs)
+                    m_adaptedName = m_edited.WbName;
                 return false;
             }
         }

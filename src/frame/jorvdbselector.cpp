@@ -133,11 +133,16 @@ void JorvDBSelector::setEntries(const QList<JorvDBString>& list)
     if (inserting() && !hasEmptyFront)
         m_entries.prepend(JorvDBString(QString(), 0));
 
+    // A start number typed and refused keeps the selector on no entry.
+    const bool none = !m_combo->numberRefusal().isEmpty();
     const QSignalBlocker blocker(m_combo);
     m_combo->clear();
     for (const JorvDBString& entry : qAsConst(m_entries))
         m_combo->addItem(entry.text, entry.id);
-    setCurrentText(shown, false);
+    if (none)
+        m_combo->setCurrentIndex(-1);
+    else
+        setCurrentText(shown, false);
     if (m_deleteButton)
         m_deleteButton->setEnabled(!m_entries.isEmpty());
 }

@@ -52,6 +52,9 @@ public:
     // Editing (through the edit button, or directly without one) is possible
     // only while allow is true and there are items.
     void allowEdit(bool allow);
+    // Replaces the entries; the entry of the shown text is chosen again,
+    // and a start number typed and refused (JorvComboBox) leaves no entry
+    // chosen.
     void setEntries(const QList<JorvDBString>& list);
     // Links the caller's list (not owned), which updateEntries() re-reads.
     void setEntryList(PointerList<JorvDBString>* list);

@@ -71,6 +71,11 @@ void JorvDecimalBox::setSuffix(const QString& suffix)
     readTypedAgain();
 }
 
+void JorvDecimalBox::setTabAsReturn(bool on)
+{
+    m_tabAsReturn = on;
+}
+
 void JorvDecimalBox::setSingleStep(double step)
 {
     if (step >= 0)
@@ -258,6 +263,14 @@ bool JorvDecimalBox::finishTypingOrWarn(const QString& intro)
     return false;
 }
 
+void JorvDecimalBox::warnAndStay()
+{
+    m_told = true;
+    update();
+    warn(refusal() + QStringLiteral("<br>") + correctionHint());
+    takeKeyboardBack();
+}
+
 void JorvDecimalBox::takeKeyboardBack()
 {
     // The warning had the keyboard; where no window took it over when the
@@ -370,6 +383,18 @@ bool JorvDecimalBox::event(QEvent* event)
 {
     if (showRefusalToolTip(this, event, [this] { return showsRefusal() ? refusal() : QString(); }))
         return true;
+    if (m_tabAsReturn && event->type() == QEvent::KeyPress) {
+        // Tab and Backtab treat a text that is no number as Return does,
+        // before the focus would move on.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                         && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (tab && !takeTyped()) {
+            warnAndStay();
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // Escape is the box's while it holds text to drop: no shortcut of
         // its window takes it.
@@ -397,10 +422,7 @@ void JorvDecimalBox::keyPressEvent(QKeyEvent* event)
         // keeps the focus here.
         if (takeTyped())
             break;
-        m_told = true;
-        update();
-        warn(refusal() + QStringLiteral("<br>") + correctionHint());
-        takeKeyboardBack();
+        warnAndStay();
         event->accept();
         return;
     default:

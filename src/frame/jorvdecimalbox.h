@@ -28,7 +28,10 @@
 // Return pressed with it. Return says why in a warning through askUser() and
 // keeps the focus: once the warning is closed the box has the keyboard again
 // (its window takes it back where no other window took it over), so that
-// Escape does what the warning says. Leaving is never held up by a box.
+// Escape does what the warning says. Leaving is never held up by a box,
+// unless Tab and Backtab are to treat such text as Return does
+// (setTabAsReturn(): the warning, and the focus kept); a click elsewhere
+// leaves it refused then too.
 // Escape drops such text and shows the value again (no shortcut of the
 // window takes it from the box then); the arrow keys, the wheel and the spin
 // buttons step from the value. Editors count such text as unsaved input
@@ -76,6 +79,10 @@ public:
     // read with or without it.
     QString suffix() const { return m_suffix; }
     void setSuffix(const QString& suffix);
+    // Tab and Backtab as Return for a text that is no number of the box:
+    // the warning, the focus kept on the box. Off by default: they leave
+    // the box with the text kept, refused.
+    void setTabAsReturn(bool on);
 
     // The value as the box shows it.
     QString textFromValue(double value) const;
@@ -166,6 +173,9 @@ private:
     void warn(const QString& text);
     // finishTyping() with the warning's first line given.
     bool finishTypingOrWarn(const QString& intro);
+    // Return (or Tab) on a text that is no number: says why in a warning
+    // and keeps the focus on the box.
+    void warnAndStay();
     // After a warning: the focus back on the box, and the keyboard back on
     // its window where no window has it.
     void takeKeyboardBack();
@@ -183,6 +193,7 @@ private:
     double m_singleStep = 1.0;
     int m_decimals = 2;
     bool m_blankMinimum = false;
+    bool m_tabAsReturn = false;
     QString m_suffix;
     // The text of the line edit was typed, not written by the box.
     bool m_typed = false;

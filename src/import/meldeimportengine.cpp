@@ -502,8 +502,8 @@ void MeldeImportEngine::reportLineUpsTaken()
         lineUpWords << lineUpChanges.value(i).second;
         named.append(lineUpChanges.value(i));
     }
-    reportNotTakenOver(tr("<br><b>%1 geänderte</b> Wertungsbögen: die Besetzung der Meldung übernommen:"), named,
-                       &lineUpsTaken);
+    // Each named with what changed: its name, its riders, its substitutes.
+    reportNotTakenOver(tr("<br><b>%1 geänderte</b> Wertungsbögen:"), named, &lineUpsTaken);
     inFile.clear();
     lineUpChanges.clear();
 }
@@ -593,7 +593,7 @@ bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
     }
     qDebug("MeldeImportEngine::entryTeam(): team %d of %s is gone", entry.team.ID, qPrintable(entry.WbName));
     written.gone = true;
-    if (entry.team.Email.isEmpty() && entry.team.substitutes.isEmpty()) {
+    if (!storedAsTeam(entry.team)) {
         entry.team.ID = 0;
         return true;
     }
@@ -796,7 +796,9 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
     // Each entry is decided against the stored teams that share its
     // athletes, not against every stored team.
     const SimilarTeams storedTeams(teams);
-    const auto shownName = [db](const ACTeamData& team) { return teamShownName(db, team); };
+    const auto question = [db](const ACTeamData& team, const ACTeamData& stored) {
+        return similarTeamQuestion(db, team, stored);
+    };
     for (ACCompetitorData& entry : starter) {
         entry.ID = 0;
         TeamPlan plan;
@@ -808,7 +810,7 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
         team.ID = 0;
         const ACTeamData* found = storedTeams.findSame(team);
         if (!found)
-            found = storedTeams.findSimilar(team, true, shownName);
+            found = storedTeams.findSimilar(team, true, question);
 
         if (found && !ACTeamData::holdsLineUp(*found, team)) {
             // The stored team, with another line-up than the file's: an
@@ -834,7 +836,7 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
 
         if (!found) {
             // Stored with the entry, once it passed its checks.
-            if (!team.Email.isEmpty() || !team.substitutes.isEmpty()) {
+            if (storedAsTeam(team)) {
                 plan.storeNew = true;
                 plan.team = team;
                 // The sheet sees the team as it will be stored, without a
@@ -938,10 +940,14 @@ bool MeldeImportEngine::prepareSheet(ACCompetitorSheet& sheet, bool keepName, bo
         if (entry.getDisci() > 2 && entry.WbName != oldName) {
             ACSheetHeader header;
             sheet.getHeader(header);
+            // A team the file gave no name: named by its athletes.
+            ACTeamData unnamed = entry.team;
+            unnamed.Name.clear();
+            const QString before = oldName.isEmpty() ? teamShownName(sheet.meldeDB, unnamed) : oldName;
             tellUser(tr("Der Name der Mannschaft: <br><b>%1<br>%2</b><br><br>wurde automatisch angepaßt:<br>"
                         "von: <b>%3</b><br>nach: <b>%4</b>")
-                         .arg(header.disciplineTitle.toHtmlEscaped(), isolatedNameHtml(header.clubs), isolatedNameHtml(oldName),
-                              isolatedNameHtml(entry.WbName)),
+                         .arg(header.disciplineTitle.toHtmlEscaped(), isolatedNameHtml(header.clubs),
+                              isolatedNameHtml(before), isolatedNameHtml(entry.WbName)),
                      QMessageBox::Information);
         }
     }
@@ -1041,7 +1047,7 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
                                 "Meldung (Sportler und Ersatzsportler).")
                            : tr("<b>Nein</b>: Kein weiterer Wertungsbogen; <b>%1</b> bleibt unverändert."))
                   .arg(isolatedNameHtml(first.name));
-        const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert bereits unter folgenden Namen:<ul><li>%2</li>"
+        const QString text = tr("Der Wertungsbogen <b>%1</b> existiert bereits unter folgenden Namen:<ul><li>%2</li>"
                                 "</ul><p>Wollen Sie trotzdem importieren?")
                                  .arg(isolatedNameHtml(name), names.join(QStringLiteral("</li><li>")))
                              + QStringLiteral("<p>") + yesText + QStringLiteral("<br>") + noText;
@@ -1070,7 +1076,7 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
             break;
         }
     }
-    const QString text = tr("Der Wertungsbogen <b>%1</b> exisitiert für das <b>Team %2 </b>bereits unter folgenden "
+    const QString text = tr("Der Wertungsbogen <b>%1</b> existiert für das <b>Team %2 </b>bereits unter folgenden "
                             "Namen:<ul><li>%3</li></ul><p><b><font color=\"red\">Aber mit unterschiedlicher "
                             "Besetzung!</font></b><p>Wollen Sie importieren?")
                              .arg(isolatedNameHtml(name),
@@ -1082,22 +1088,6 @@ int MeldeImportEngine::findDuplicate(ACCompetitorSheet& sheet, int teamId, QStri
     if (askImporter(text, true))
         return 0;
     return sameName != 0 ? sameName : matches.first().ID;
-}
-
-QString MeldeImportEngine::teamShownName(MeldeListeDB* db, const ACTeamData& team)
-{
-    if (!team.Name.isEmpty())
-        return team.Name;
-    QStringList names;
-    QHash<int, Athlete> persons;
-    const QList<int> athletes = team.regulars + team.substitutes;
-    const FileRead read = db->read([&] { return Athlete::getEachById(db, athletes, persons); });
-    for (const int id : athletes) {
-        const auto person = persons.constFind(id);
-        if (read.read() && person != persons.constEnd())
-            names << person->displayName();
-    }
-    return names.isEmpty() ? tr("(ohne Namen)") : names.join(QStringLiteral(", "));
 }
 
 bool MeldeImportEngine::namedByRule(MeldeListeDB* db, const ACCompetitorData& stored)
@@ -1145,8 +1135,11 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
     // A sheet of the same line-up under a name the program gave its
     // athletes before (an earlier release named a team otherwise) takes the
     // name the program gives them now; one the operator named, or one the
-    // file names itself, is the same sheet as it is.
-    const bool renamed = storedByRule && entryByRule && stored.WbName != storedText(entry.WbName);
+    // file names itself, is the same sheet as it is. A name that reads as
+    // the import's but for blanks (those a club's digits left in a name the
+    // program made before) stays as stored.
+    const bool nameFollows = storedByRule && stored.WbName.simplified() != storedText(entry.WbName).simplified();
+    const bool renamed = nameFollows && entryByRule;
     if (ACTeamData::readsBackAs(stored.team.regulars, stored.team.substitutes, entry.team) && !renamed)
         return LineUpTaken::Same;
 
@@ -1159,7 +1152,7 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
     // athletes; a name the operator gave stays.
     ACCompetitorData changed = stored;
     changed.Verein = entry.Verein;
-    if (storedByRule)
+    if (nameFollows)
         changed.WbName = entry.WbName;
     const ACTeamData& given = entry.team;
     changed.team.ID = given.ID;
@@ -1180,16 +1173,7 @@ MeldeImportEngine::LineUpTaken MeldeImportEngine::takeLineUp(MeldeListeDB* db, c
         entryIndex->add(changed);
 
     // The change in words, each name set apart.
-    const auto names = [&persons](const QList<int>& ids) {
-        QStringList out;
-        for (int id : ids) {
-            if (id <= 0)
-                continue;
-            const auto person = persons.constFind(id);
-            out << (person == persons.constEnd() ? tr("Nummer %1").arg(id) : isolatedNameHtml(person->displayName()));
-        }
-        return out.isEmpty() ? tr("keine") : out.join(QStringLiteral(", "));
-    };
+    const auto names = [&persons](const QList<int>& ids) { return athleteNames(ids, persons); };
     QStringList words;
     if (changed.WbName != stored.WbName)
         words << tr("Name jetzt: %1; bisher: %2").arg(isolatedNameHtml(changed.WbName), isolatedNameHtml(stored.WbName));

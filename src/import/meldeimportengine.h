@@ -61,6 +61,7 @@
 #include <functional>
 
 class ACCompetitorSheet;
+class Athlete;
 class AthleteSnapshot;
 class MeldeImporter;
 class MeldeListeDB;
@@ -142,8 +143,29 @@ protected:
     RulesAnswer checkReglement(ReglementDB* reglement, int year);
     // The name a question shows for the team: its own, else (neither the
     // file nor the store gave it one) its athletes' as stored, regulars
-    // first, joined by commas.
+    // first, joined by commas: read, or of persons read before.
     static QString teamShownName(MeldeListeDB* db, const ACTeamData& team);
+    static QString teamShownName(const ACTeamData& team, const QHash<int, Athlete>& persons);
+    // The athletes of the IDs (empty places left out) as rich text, joined
+    // by commas, each name set apart ("Nummer n" for one not among persons,
+    // "keine" for none); with marking, those it does not list in bold.
+    static QString athleteNames(const QList<int>& ids, const QHash<int, Athlete>& persons,
+                                const QList<int>* marking = nullptr);
+    // Whether the file's team, found as no stored team, is stored as a team
+    // of its own: it has substitutes or an e-mail address, which only a
+    // team row keeps; otherwise its entry names its riders alone.
+    static bool storedAsTeam(const ACTeamData& team) { return !team.Email.isEmpty() || !team.substitutes.isEmpty(); }
+    // The question whether the file's team (team) is the similar stored one,
+    // as the look-up asks it: both named (teamShownName()), each one's riders
+    // and substitutes listed (read as one state of the file; if it would not
+    // give them, the question says so) with those the other does not list
+    // alike marked, and what each answer stores as the look-up goes on. Yes:
+    // the file's line-up under the stored team's name (the stored team
+    // itself where it holds those athletes, or where the file's entry is its
+    // only sheet), the stored team's other sheets keeping theirs. No: a team
+    // of its own under the file's name (storedAsTeam(); a second one where
+    // the names read the same), the stored team unchanged.
+    static QString similarTeamQuestion(MeldeListeDB* db, const ACTeamData& team, const ACTeamData& stored);
     // Names the entry after its team and, with askStartNumbers, asks for a
     // start number out of range; false when the user cancelled.
     bool prepareSheet(ACCompetitorSheet& sheet, bool keepName, bool askStartNumbers);

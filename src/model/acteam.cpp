@@ -487,8 +487,7 @@ QString ACTeam::displayName(bool joinSameSurname, bool* hasNumber)
     if (hasNumber)
         *hasNumber = false;
     QString result = isStartgemeinschaft() ? QStringLiteral("SG: ") : QString();
-    static const QRegularExpression digits(QStringLiteral("[1234567890]"));
-    result += clubNames(2).join(QStringLiteral(" / ")).remove(digits);
+    result += namingClubs(clubNames(2), false);
     const QString suffix = numberSuffix();
     if (!suffix.isEmpty()) {
         result += suffix;
@@ -498,6 +497,17 @@ QString ACTeam::displayName(bool joinSameSurname, bool* hasNumber)
         }
     }
     return result;
+}
+
+QString ACTeam::namingClubs(const QStringList& clubs, bool blanksKept)
+{
+    static const QRegularExpression digits(QStringLiteral("[1234567890]"));
+    QStringList named;
+    for (QString club : clubs) {
+        club.remove(digits);
+        named << (blanksKept ? club : club.simplified());
+    }
+    return named.join(QStringLiteral(" / "));
 }
 
 QString ACTeam::numberSuffix() const
@@ -524,14 +534,18 @@ bool ACTeam::isNamedByRule(const QString& sheetName)
     if (ownTeam.discipline == 2)
         return same(displayName(true, nullptr));
 
-    // Named by the regulars' clubs alone: a guest substitute's club named
-    // nothing.
-    static const QRegularExpression digits(QStringLiteral("[1234567890]"));
+    // Named by the clubs of all its athletes, or by the regulars' clubs
+    // alone (a guest substitute's club named nothing), as now or with the
+    // blanks a club's digits left.
     const QStringList regularClubs = clubNames(0);
     const QString suffix = numberSuffix();
-    const QString prefix = clubIds(0).size() > 1 ? QStringLiteral("SG: ") : QString();
-    if (same(prefix + regularClubs.join(QStringLiteral(" / ")).remove(digits) + suffix))
-        return true;
+    const QString prefix = isStartgemeinschaft() ? QStringLiteral("SG: ") : QString();
+    const QString regularPrefix = clubIds(0).size() > 1 ? QStringLiteral("SG: ") : QString();
+    for (const bool blanksKept : {false, true}) {
+        if (same(prefix + namingClubs(clubNames(2), blanksKept) + suffix)
+            || same(regularPrefix + namingClubs(regularClubs, blanksKept) + suffix))
+            return true;
+    }
     // A team of one club under that club's name as it is written.
     for (const QStringList& clubs : {clubNames(2), regularClubs}) {
         if (clubs.size() == 1 && (same(clubs.first()) || same(clubs.first() + suffix)))

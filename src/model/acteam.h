@@ -138,12 +138,14 @@ public:
     // Whether a sheet of this team under that name was named by the program
     // rather than by the operator: the name is one the program gives the
     // team's athletes now (displayName(), a pair's with or without its
-    // joined surname) or gave them before: a team named by its regulars'
-    // clubs alone ("SG: " only for regulars of more than one club), or a
-    // team of one club by that club's name as it is written, with or without
-    // the team's number. Compared as the store gives a name back; an empty
-    // name is none. A name the program made follows the athletes wherever a
-    // sheet takes another line-up or is saved; the operator's stays.
+    // joined surname) or gave them before: a team named with the blanks its
+    // clubs' digits left, or by its regulars' clubs alone ("SG: " only for
+    // regulars of more than one club), either way, or a team of one club by
+    // that club's name as it is written, with or without the team's number.
+    // Compared as the store gives a name back; an empty name is none. A name
+    // the program made follows the athletes wherever a sheet takes another
+    // line-up (or, for a team named by its clubs, is saved); the operator's
+    // stays.
     bool isNamedByRule(const QString& sheetName);
     void checkTeam(int which);
     bool isValidAt(QDate date, int which);
@@ -168,6 +170,11 @@ private:
     ACTeam(AddressDB* db, ReglementDB* reglementDb);
     // " " and the team's number taken from its name, or empty.
     QString numberSuffix() const;
+    // The clubs as a team's name joins them: each without its digits (a
+    // club's year names no team) and without the blanks those leave (with
+    // blanksKept, as names were made before: "RSV Jagstfeld 1920" gave
+    // "RSV Jagstfeld ").
+    static QString namingClubs(const QStringList& clubs, bool blanksKept);
     // Logs the athletes of the entry's team (mine) that its stored team
     // lacks, and those of the stored team the entry does not name.
     static void logDifferences(const ACTeamData& mine, const ACTeamData& stored);

@@ -566,11 +566,11 @@ const ACTeamData* SimilarTeams::findSame(const ACTeamData& team) const
 // regulars: the listed teams that name one of its athletes, and without
 // regulars of its own those without regulars, in list order.
 const ACTeamData* SimilarTeams::findSimilar(const ACTeamData& team, bool ask,
-                                            const JorvDBList<ACTeamData>::ShownName& shown) const
+                                            const JorvDBList<ACTeamData>::Question& question) const
 {
     using Traits = JorvDBListTraits<ACTeamData>;
     if (list.size() != prepared)
-        return list.findSimilar(team, ask, nullptr, shown);
+        return list.findSimilar(team, ask, nullptr, question);
     std::vector<int> athletes;
     for (const QList<int>* named : {&team.regulars, &team.substitutes}) {
         for (const int athlete : *named) {
@@ -591,5 +591,5 @@ const ACTeamData* SimilarTeams::findSimilar(const ACTeamData& team, bool ask,
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     return list.findSimilarAt(
-        team, ask, candidates, [&](int position) { return Traits::isSimilar(list.at(position), team); }, shown);
+        team, ask, candidates, [&](int position) { return Traits::isSimilar(list.at(position), team); }, question);
 }

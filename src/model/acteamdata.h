@@ -188,10 +188,10 @@ public:
 
     // What list.findSame(team, false) finds.
     const ACTeamData* findSame(const ACTeamData& team) const;
-    // What list.findSimilar(team, ask, nullptr, shown) finds, after the same
-    // questions in the same order.
+    // What list.findSimilar(team, ask, nullptr, question) finds, after the
+    // same questions in the same order.
     const ACTeamData* findSimilar(const ACTeamData& team, bool ask,
-                                  const JorvDBList<ACTeamData>::ShownName& shown = {}) const;
+                                  const JorvDBList<ACTeamData>::Question& question = {}) const;
 
 private:
     using Named = std::pair<int, int>;

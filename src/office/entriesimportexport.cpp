@@ -543,8 +543,7 @@ void EntriesImportExport::importLastChange()
 
         QString told;
         if (inPlace >= 0)
-            told = text("Der Wertungsbogen <b>%1</b> wurde geändert: die Besetzung der Meldung wurde "
-                        "übernommen.<br><br>%2")
+            told = text("Der Wertungsbogen <b>%1</b> wurde geändert:<br><br>%2")
                        .arg(isolatedNameHtml(QString::fromUtf8(target.WbName)), engine.lineUpWords.value(inPlace));
         if (!read.read()) {
             told += (told.isEmpty() ? QString() : QStringLiteral("<br><br>"))

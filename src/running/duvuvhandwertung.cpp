@@ -2,6 +2,7 @@
 
 #include "core/usermessages.h"
 #include "duvuvsettings.h"
+#include "frame/jorvcombobox.h"
 #include "frame/jorvdblisting.h"
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
@@ -65,6 +66,7 @@ void DuvuvHandwertung::buildHeader(QWidget* parent, QVBoxLayout* layout)
     row->setContentsMargins(0, 0, 0, 0);
     selector = new JorvDBSelector(parent, 0, 80);
     selector->setObjectName(QStringLiteral("sheetSelector"));
+    selector->comboBox()->setChoiceByStartNumber(true);
     row->addWidget(selector);
     // The sheet's own texts are shown as they are; only the name line
     // carries markup of its own (the notice that no sheet is chosen).
@@ -270,7 +272,10 @@ void DuvuvHandwertung::readAgain()
 
 void DuvuvHandwertung::showNoSheet()
 {
-    nameLabel->setText(QStringLiteral("<b>") + tr("kein Wertungsbogen ausgewählt") + QStringLiteral("</b>"));
+    // A start number typed that no sheet has is named.
+    const QString refused = selector->comboBox()->numberRefusal();
+    const QString none = refused.isEmpty() ? tr("kein Wertungsbogen ausgewählt") : refused.toHtmlEscaped();
+    nameLabel->setText(QStringLiteral("<b>") + none + QStringLiteral("</b>"));
     clubLabel->clear();
     disciplineLabel->clear();
     declaredLabel->clear();

@@ -2,7 +2,9 @@
 // judgements of one start by hand.
 //
 // The user picks a score sheet by its start number in the start list of the
-// current competition. The dialog loads the latest judgement of each jury
+// current competition, typed whole at any pace or chosen in the list; a
+// number typed that no sheet has loads none and is named ("keine
+// Startnummer 216"). The dialog loads the latest judgement of each jury
 // and shows one HandwertungEdit per jury in use (the jury count and the
 // competition are read once, with the start numbers, when the file first
 // gives them). A sheet that is already judged, or marked absent,

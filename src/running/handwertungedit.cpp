@@ -59,6 +59,9 @@ QLabel* ruleLabel(QWidget* parent)
 MyDoubleSpinBox::MyDoubleSpinBox(QWidget* parent) : JorvDecimalBox(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // Points are typed from the paper box after box: a number the box
+    // refuses is said at Tab as at Return, not passed over unseen.
+    setTabAsReturn(true);
 }
 
 void MyDoubleSpinBox::wheelEvent(QWheelEvent* event)

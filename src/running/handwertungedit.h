@@ -41,7 +41,8 @@ class QWheelEvent;
 
 // A decimal box that the mouse wheel changes only while it has the focus;
 // otherwise the wheel scrolls whatever encloses it. Takes the focus by tab
-// and click, never by the wheel.
+// and click, never by the wheel. Tab and Backtab on a text that is no number
+// of the box warn as Return does and keep the focus.
 class MyDoubleSpinBox : public JorvDecimalBox
 {
 public:

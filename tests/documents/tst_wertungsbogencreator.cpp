@@ -1,7 +1,9 @@
 // The score sheets: the options with their selectors following discipline
-// and club, the choice of starters, one page counter per job, the sheets in
-// their starters' languages with each language's rules opened once per job,
-// and missing sheets.
+// and club, the choice of starters (also by a start number typed at a
+// typist's pace), one page counter per job, the sheets in their starters'
+// languages with each language's rules opened once per job, and missing
+// sheets.
+#include "boxopening.h"
 #include "core/languageregistry.h"
 #include "core/programfolder.h"
 #include "core/reglementdb.h"
@@ -102,6 +104,8 @@ private slots:
     void clubChosen();
     void clubGoneAfterDisciplineChange();
     void oneStarterChosen();
+    void starterTypedByNumber_data();
+    void starterTypedByNumber();
     void pageCounterSharedByJob();
     void starterLanguage_data();
     void starterLanguage();
@@ -244,6 +248,42 @@ void TestWertungsBogenCreator::oneStarterChosen()
     PageRecorder recorder;
     QVERIFY(c.print(recorder));
     QCOMPARE(pageNames(recorder, {"Anna", "Berta"}), QStringList({"Berta"}));
+}
+
+void TestWertungsBogenCreator::starterTypedByNumber_data()
+{
+    QTest::addColumn<QString>("keys");      // where the keyboard is, "~N" a pause of N ms
+    QTest::addColumn<QString>("printed");   // empty: none
+    QTest::addColumn<QString>("refusal");   // beside the selector
+
+    QTest::newRow("216 as an operator types it, Tab") << "2 ~380 1 ~600 6 Tab" << "Ida" << "";
+    QTest::newRow("104 missing, Return") << "1 ~450 0 ~450 4 Return" << "" << "keine Startnummer 104";
+    QTest::newRow("125 missing slowly, a pause") << "1 ~1000 2 ~1000 5 ~1000" << "" << "keine Startnummer 125";
+}
+
+// A start number typed into the starter selector chooses exactly that
+// starter, never one whose number only begins with it, or none: nothing is
+// printed then, not every starter.
+void TestWertungsBogenCreator::starterTypedByNumber()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, printed);
+    QFETCH(QString, refusal);
+    BogenCase c;
+    QVERIFY(c.open(QStringLiteral("typed.ldb")));
+    for (const auto& starter : {qMakePair(QStringLiteral("Anna"), 101), qMakePair(QStringLiteral("Greta"), 120),
+                                qMakePair(QStringLiteral("Hanna"), 210), qMakePair(QStringLiteral("Ida"), 216)})
+        c.f.single(starter.first, starter.second, figures(2));
+    JorvComboBox* combo = c.selector("starterSelector")->comboBox();
+    c.parent.show();
+    QVERIFY(QTest::qWaitForWindowActive(&c.parent));
+    combo->setFocus(Qt::TabFocusReason);
+    QVERIFY(keysToTheKeyboard(keys));
+
+    QCOMPARE(combo->numberRefusal(), refusal);
+    PageRecorder recorder;
+    QCOMPARE(c.print(recorder), !printed.isEmpty());
+    QCOMPARE(pageNames(recorder, {"Anna", "Greta", "Hanna", "Ida"}).join(QLatin1Char(',')), printed);
 }
 
 void TestWertungsBogenCreator::pageCounterSharedByJob()

@@ -25,6 +25,7 @@
 #include "lockholder.h"
 #include "pagerecorder.h"
 #include "rulesbed.h"
+#include "rulesfixture.h"
 #include "testsupport.h"
 #include "typedinput.h"
 
@@ -64,11 +65,19 @@ QString quietRules()
     return createExerciseRules(tempFilePath(QStringLiteral("rules.ldb")));
 }
 
-// Clubs, athletes (women) and a stored pair over the rules file.
+// The rules file with teams of four too.
+QString rulesOfTeamsOfFour()
+{
+    const QString path = quietRules();
+    return addTeamsOfFour(path) ? path : QString();
+}
+
+// Clubs, athletes (women) and a stored pair over the rules file (with teams
+// of four where asked).
 class Bed
 {
 public:
-    Bed() : sheets(quietRules())
+    explicit Bed(bool teamsOfFour = false) : sheets(teamsOfFour ? rulesOfTeamsOfFour() : quietRules())
     {
         EntriesBed& e = sheets.entries;
         alpha = e.club(QStringLiteral("RV Alpha"));
@@ -1519,9 +1528,10 @@ void TestACSheetEdit::ownSaveAndChangesElsewhere_data()
     QTest::addColumn<QString>("bestPlace");
 
     const QList<int> annaBerta = {'A', 'B'};
-    // The pair's name, the program's, follows its riders.
+    // A pair's name, made of its riders, is changed only by the operator
+    // (not placed: nothing is asked).
     QTest::newRow("own save, the substitute riding") << "substitute" << false << QList<int>{'A', 'D'}
-                                                     << "Alt / Dum" << "";
+                                                     << "Alt / Bau" << "";
     QTest::newRow("own save, a plain change") << "best place" << false << annaBerta << "Alt / Bau" << "Bremen";
     QTest::newRow("own save of a single") << "single" << false << QList<int>{'A'} << "Anna Alt" << "";
     QTest::newRow("another program's change") << "other program" << true << annaBerta << "Paar Alpha" << "";
@@ -1618,69 +1628,166 @@ void TestACSheetEdit::ownSaveAndChangesElsewhere()
 
 void TestACSheetEdit::placedSheetStaysItself_data()
 {
+    QTest::addColumn<int>("discipline");    // 1 Olga Rad's single, 2 the pair, 4 RV Alpha's four
     QTest::addColumn<QString>("storedName");
-    QTest::addColumn<bool>("substitute");  // Dora typed in Berta's place
-    QTest::addColumn<QList<int>>("answers"); // to the name question, 0 its default
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("changed");       // single: Anna for Olga; pair: Dora for Berta; four: Cora for Erna
+    QTest::addColumn<QList<int>>("answers"); // to the questions in turn, 0 their default
+    QTest::addColumn<QStringList>("asked");  // "name": take the athletes' name?, "new": a new sheet?
+    QTest::addColumn<QString>("placed");     // the placed sheet afterwards: name, riders (first letters)
+    QTest::addColumn<QString>("added");      // a new sheet, not placed; empty: none
 
+    const int no = QMessageBox::No;
+    const QStringList name = {"name"};
+    const QStringList both = {"name", "new"};
+    // A single's and a pair's name, made of their athletes, asks the name
+    // question, then whether the sheet so renamed is a new one.
+    QTest::newRow("single, operator's name, as it is") << 1 << "Olgas Kür" << false << QList<int>{} << QStringList{}
+                                                       << "Olgas Kür|O" << "";
+    QTest::newRow("single, another athlete, default") << 1 << "Olga Rad" << true << QList<int>{0, 0} << both
+                                                      << "Olga Rad|O" << "Anna Alt|A";
+    QTest::newRow("single, another athlete, name kept") << 1 << "Olga Rad" << true << QList<int>{no} << name
+                                                        << "Olga Rad|A" << "";
+    QTest::newRow("single, another athlete, renamed in place") << 1 << "Olga Rad" << true << QList<int>{0, no}
+                                                               << both << "Anna Alt|A" << "";
     const QString program = QStringLiteral("Alt / Bau");
     const QString own = QStringLiteral("Paar Alpha");
-    QTest::newRow("program's name, as it is") << program << false << QList<int>{} << program;
-    QTest::newRow("program's name, substitute riding") << program << true << QList<int>{} << "Alt / Dum";
-    QTest::newRow("operator's name, as it is") << own << false << QList<int>{} << own;
-    QTest::newRow("operator's name, substitute riding, default") << own << true << QList<int>{0} << "Alt / Dum";
-    QTest::newRow("operator's name, substitute riding, No")
-        << own << true << QList<int>{int(QMessageBox::No)} << own;
+    QTest::newRow("pair, program's name, as it is") << 2 << program << false << QList<int>{} << QStringList{}
+                                                    << "Alt / Bau|AB" << "";
+    QTest::newRow("pair, program's name, substitute riding, default")
+        << 2 << program << true << QList<int>{0, 0} << both << "Alt / Bau|AB" << "Alt / Dum|AD";
+    QTest::newRow("pair, operator's name, as it is") << 2 << own << false << QList<int>{} << QStringList{}
+                                                     << "Paar Alpha|AB" << "";
+    QTest::newRow("pair, operator's name, substitute riding, default")
+        << 2 << own << true << QList<int>{0, 0} << both << "Paar Alpha|AB" << "Alt / Dum|AD";
+    QTest::newRow("pair, operator's name, substitute riding, No")
+        << 2 << own << true << QList<int>{no} << name << "Paar Alpha|AD" << "";
+    // A team's name made of its clubs follows them; the operator's stays
+    // unless the name question's Yes takes the clubs' name, saved again
+    // without being asked for a new sheet.
+    const QString clubs = QStringLiteral("RV Alpha");
+    const QString girls = QStringLiteral("Alpha-Mädchen");
+    QTest::newRow("four, program's name, a rider of another club")
+        << 4 << clubs << true << QList<int>{} << QStringList{} << "SG: RV Alpha / RV Beta|ABDC" << "";
+    QTest::newRow("four, operator's name, as it is") << 4 << girls << false << QList<int>{} << QStringList{}
+                                                     << "Alpha-Mädchen|ABDE" << "";
+    QTest::newRow("four, operator's name, a rider of another club, default")
+        << 4 << girls << true << QList<int>{0} << name << "SG: RV Alpha / RV Beta|ABDC" << "";
+    QTest::newRow("four, operator's name, a rider of another club, No")
+        << 4 << girls << true << QList<int>{no} << name << "Alpha-Mädchen|ABDC" << "";
 }
 
-// The pair's sheet, placed on the start list, under the name the program
-// gives its riders or under the operator's, saved as it is or with Dora
-// typed in Berta's place. The program's name follows the riders without a
-// question; the operator's stays unless the name question's Yes (its
-// default) takes the riders' name, saved again without being asked for a
-// new sheet. A sheet saved as it is asks nothing. Always the one sheet
-// under its number.
+// A sheet placed on the start list under number 101, under the name the
+// program gives its athletes or under the operator's, saved in its editor
+// as it is or with another athlete: Olga Rad's single given Anna, the pair
+// of Anna and Berta given Dora (its substitute) in Berta's place, or RV
+// Alpha's four (Anna, Berta, Dora, Erna) given Cora of RV Beta in Erna's
+// place, saved again after the name question's Yes. A sheet saved as it
+// is asks nothing. A single's or a pair's sheet with another athlete asks
+// whether to take the athletes' name, then whether the sheet so renamed is
+// a new sheet: on the defaults the placed sheet stays as it was and a new
+// one, not placed, holds the change. A team's name made of its clubs
+// follows them without a question, and the operator's name taken over by
+// the name question's Yes renames the sheet itself: one sheet, the placed
+// one.
 void TestACSheetEdit::placedSheetStaysItself()
 {
+    QFETCH(int, discipline);
     QFETCH(QString, storedName);
-    QFETCH(bool, substitute);
+    QFETCH(bool, changed);
     QFETCH(QList<int>, answers);
-    QFETCH(QString, name);
-    Bed bed;
+    QFETCH(QStringList, asked);
+    QFETCH(QString, placed);
+    QFETCH(QString, added);
+    Bed bed(discipline == 4);
     QVERIFY(bed.ok);
+    JorvProps::setDB(bed.db());
+    const auto unbind = qScopeGuard([] { JorvProps::setDB(nullptr); });
+    QVERIFY(JorvProps::setStartgemeinschaft(4, true));
     PromptRecorder recorder;
-    const int id = bed.teamSheet();
+    EntriesBed& e = bed.sheets.entries;
+    const int olga = e.athlete(QStringLiteral("Olga"), QStringLiteral("Rad"), bed.alpha, 2000);
+    const int erna = e.athlete(QStringLiteral("Erna"), QStringLiteral("Ems"), bed.alpha, 2000);
+    QVERIFY(olga > 0 && erna > 0);
+    const QHash<int, QChar> letters = {{bed.anna, 'A'}, {bed.berta, 'B'}, {bed.cora, 'C'},
+                                       {bed.dora, 'D'}, {erna, 'E'},       {olga, 'O'}};
+    int id = 0;
+    if (discipline == 2) {
+        id = bed.teamSheet();
+    } else {
+        ACCompetitorData record = SheetBed::entry(discipline, 7, discipline == 1 ? QStringList{A}
+                                                                                : QStringList{"4001a", "4002a"});
+        record.team.gender = 2;
+        record.Verein = bed.alpha;
+        record.team.regulars = discipline == 1 ? QList<int>{olga} : QList<int>{bed.anna, bed.berta, bed.dora, erna};
+        ACCompetitorSheet sheet(bed.db(), record, bed.rules(), Competition());
+        record.setGiven(sheet.getAufgestellt());
+        id = bed.db()->insertStarter(record);
+    }
     QVERIFY(id > 0);
     ACCompetitorData stored = bed.stored(id);
     stored.setName(storedName);
     QVERIFY(bed.db()->updateACCompetitor(stored));
     bed.db()->startNumbers.insert(id, 101);
+    const auto sheetRow = [&](int sheet) {
+        const ACCompetitorData read = bed.stored(sheet);
+        QString riders;
+        for (int rider : regulars(read))
+            riders += letters.value(rider, QLatin1Char('?'));
+        return read.WbName + QLatin1Char('|') + riders;
+    };
+    QCOMPARE(sheetRow(id), storedName + QLatin1Char('|') + (discipline == 1 ? "O" : discipline == 2 ? "AB" : "ABDE"));
+
     Editor editor(bed.edit(id));
-    if (substitute) {
-        QVERIFY(editor.chooseAthlete(1, bed.dora));
+    if (changed) {
+        // A rider of another club is offered once "SG" is ticked.
+        if (discipline == 4)
+            editor.sg()->click();
+        const int row = discipline == 1 ? 0 : discipline == 2 ? 1 : 3;
+        QVERIFY(editor.chooseAthlete(row, discipline == 1 ? bed.anna : discipline == 2 ? bed.dora : bed.cora));
     }
-    for (int answer : answers) {
-        if (answer != 0)
-            recorder.queueAnswer(answer);
-    }
-
+    // Each question's default is Yes (checked below).
+    for (int answer : answers)
+        recorder.queueAnswer(answer == 0 ? int(QMessageBox::Yes) : answer);
     // The name question's Yes corrects the name only: saved once more.
-    const bool corrected = !answers.isEmpty() && answers.first() == 0;
-    QCOMPARE(editor->save(), !corrected);
-    if (corrected)
-        QVERIFY(editor->save());
-    QStringList asked;
-    for (const UserPrompt& prompt : qAsConst(recorder.prompts))
-        asked << prompt.text;
-    const QString question = QStringLiteral("Der Name des Wertungsbogens sollte <b>den/die Sportlernamen</b> "
-                                            "enthalten<br><br>Wollen Sie den Namen des Wertungsbogen anpassen?");
-    QCOMPARE(asked, answers.isEmpty() ? QStringList() : QStringList{question});
+    bool saved = editor->save();
+    if (!saved)
+        saved = editor->save();
+    QVERIFY(saved);
 
-    QCOMPARE(editor->id(), id);
+    const QString which = discipline <= 2 ? QStringLiteral("den/die Sportlernamen") : QStringLiteral("den Vereinsnamen");
+    const QHash<QString, QString> questions = {
+        {QStringLiteral("name"), QStringLiteral("Der Name des Wertungsbogens sollte <b>%1</b> enthalten<br><br>Wollen "
+                                                "Sie den Namen des Wertungsbogen anpassen?")
+                                     .arg(which)},
+        {QStringLiteral("new"), QStringLiteral("Sie haben den Namen des Wertungsbogens '\u2068%1\u2069' geändert.<br><br>"
+                                               "Wollen Sie die Änderungen <b>als neuen Bogen speichern?</b>")
+                                    .arg(storedName)}};
+    QStringList expected;
+    for (const QString& question : qAsConst(asked))
+        expected << questions.value(question);
+    QStringList texts;
+    for (const UserPrompt& prompt : qAsConst(recorder.prompts)) {
+        texts << prompt.text;
+        QCOMPARE(prompt.defaultButton, int(QMessageBox::Yes));
+    }
+    QCOMPARE(texts, expected);
+
+    // What the file holds, as another connection reads it: the placed
+    // sheet under its number, and a new one without.
+    QList<int> ids = intsElsewhere(bed.db()->fileName, "SELECT ID FROM starter ORDER BY ID;");
+    QCOMPARE(ids.size(), added.isEmpty() ? 1 : 2);
+    QCOMPARE(ids.first(), id);
+    QCOMPARE(sheetRow(id), placed);
+    QCOMPARE(bed.db()->getStartNr(id), 101);
     QVERIFY(!editor->modified());
-    QCOMPARE(textsElsewhere(bed.db()->fileName, "SELECT ID, WbName, s1 FROM starter;"),
-             QStringList{QStringLiteral("%1|%2|%3").arg(id).arg(name).arg(substitute ? bed.dora : bed.berta)});
-    QCOMPARE(editor.name()->text(), name);
+    if (added.isEmpty()) {
+        QCOMPARE(editor->id(), id);
+    } else {
+        QCOMPARE(sheetRow(ids.last()), added);
+        QCOMPARE(bed.db()->getStartNr(ids.last()), 0);
+        QCOMPARE(editor->id(), ids.last());
+    }
+    QCOMPARE(editor.name()->text(), (added.isEmpty() ? placed : added).section(QLatin1Char('|'), 0, 0));
 }
 
 void TestACSheetEdit::removedElsewhere_data()

@@ -1,15 +1,20 @@
 // The entry selector: filling, selecting, the width rule, sorting, storing
-// and deleting with their questions; and the name selector over a small
+// and deleting with their questions; a start number typed whole at any pace
+// and every way out of the typing; and the name selector over a small
 // address database, with several selectors following one database.
+#include "boxopening.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "model/addressdb.h"
 #include "testsupport.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QtTest>
 #include "testmain.h"
 
@@ -123,6 +128,8 @@ private slots:
     void save();
     void remove_data();
     void remove();
+    void startNumberTyped_data();
+    void startNumberTyped();
 
     void namesFollowTheDatabase();
     void removedNameDisappearsEverywhere();
@@ -546,6 +553,114 @@ void TestJorvDBSelector::remove()
     QCOMPARE(promptLines(recorder).mid(1), warnings);
     // The owner refills the selector; it does not drop the item itself.
     QCOMPARE(itemTexts(selector), QStringList({ "Anna", "Bert" }));
+}
+
+void TestJorvDBSelector::startNumberTyped_data()
+{
+    QTest::addColumn<QString>("keys");       // where the keyboard is; click:…, redraw:… and refill by the test
+    QTest::addColumn<QString>("chosen");     // the current item's text, "none" without one
+    QTest::addColumn<QString>("typed");      // shown instead of the item
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("focus");      // "selector", "before" or "after"
+    QTest::addColumn<QStringList>("calls");  // the owner's, after 101 was chosen
+    QTest::addColumn<int>("escapes");        // the window's Escape shortcut
+
+    const QStringList none{"entry null", "id 0"};
+    const QStringList the102{"entry 102", "id 2"};
+    const QStringList the216{"entry 216", "id 5"};
+    QTest::newRow("whole number") << "216" << "216" << "" << false << "selector" << the216 << 0;
+    QTest::newRow("slower than a search's pause") << "2 ~450 1 ~450 6" << "216" << "" << false << "selector"
+                                                  << the216 << 0;
+    QTest::newRow("beginning of numbers, Return") << "21 Return" << "none" << "21" << true << "selector" << none << 0;
+    QTest::newRow("beginning of numbers, Tab") << "21 Tab" << "none" << "21" << true << "after" << none << 0;
+    QTest::newRow("beginning of numbers, Backtab") << "21 Backtab" << "none" << "21" << true << "before" << none << 0;
+    QTest::newRow("beginning of numbers, a pause") << "21 ~600" << "101" << "21" << false << "selector"
+                                                   << QStringList() << 0;
+    QTest::newRow("beginning of numbers, a click elsewhere") << "21 click:after" << "none" << "21" << true
+                                                             << "after" << none << 0;
+    QTest::newRow("no such number") << "104" << "none" << "104" << true << "selector" << none << 0;
+    QTest::newRow("a letter") << "x" << "none" << "x" << true << "selector" << none << 0;
+    QTest::newRow("corrected with Backspace") << "104 Backspace 2" << "102" << "" << false << "selector"
+                                              << none + the102 << 0;
+    QTest::newRow("a new number after Return") << "104 Return 120" << "120" << "" << false << "selector"
+                                               << none + QStringList{"entry 120", "id 3"} << 0;
+    QTest::newRow("refilled while refused") << "104 refill" << "none" << "104" << true << "selector" << none << 0;
+    QTest::newRow("Escape drops the typed text") << "21 Escape" << "101" << "" << false << "selector"
+                                                 << QStringList() << 0;
+    QTest::newRow("Escape with nothing typed") << "Escape" << "101" << "" << false << "selector" << QStringList()
+                                               << 1;
+    QTest::newRow("an arrow key") << "21 Down" << "102" << "" << false << "selector" << the102 << 0;
+    QTest::newRow("typed into the open list") << "F4 216" << "216" << "" << false << "selector" << the216 << 0;
+    QTest::newRow("a click in the list") << "21 F4 click:210" << "210" << "" << false << "selector"
+                                         << QStringList{"entry 210", "id 4"} << 0;
+    for (const QString& way : windowRedraws())
+        QTest::addRow("typed on after the window %s", qPrintable(way))
+            << QStringLiteral("21 redraw:%1 6").arg(QString(way).replace(QLatin1Char(' '), QLatin1Char('_')))
+            << "216" << "" << false << "selector" << the216 << 0;
+}
+
+// A start number typed into the closed selector, each key where the
+// keyboard is, chooses the item of exactly that number or none, the typed
+// text kept and refused in red; a pause between keys never starts it anew.
+void TestJorvDBSelector::startNumberTyped()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, chosen);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(QString, focus);
+    QFETCH(QStringList, calls);
+    QFETCH(int, escapes);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* selector = new JorvDBSelector(&window, 0, 80);
+    auto* after = new QCheckBox(QStringLiteral("weiter"), &window);
+    layout->addWidget(before);
+    layout->addWidget(selector);
+    layout->addWidget(after);
+    JorvComboBox* combo = selector->comboBox();
+    combo->setChoiceByStartNumber(true);
+    const QList<JorvDBString> numbers = entries({"", "101", "102", "120", "210", "216"}, {0, 1, 2, 3, 4, 5});
+    selector->setEntries(numbers);
+    selector->setCurrentId(1);
+    Owner owner(*selector);
+    QShortcut closing(Qt::Key_Escape, &window);
+    QSignalSpy escaped(&closing, &QShortcut::activated);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    combo->setFocus(Qt::TabFocusReason);
+
+    for (const QString& word : keys.split(QLatin1Char(' '))) {
+        if (word.startsWith(QLatin1String("redraw:"))) {
+            QVERIFY(redrawWindow(&window, word.mid(7).replace(QLatin1Char('_'), QLatin1Char(' '))));
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        } else if (word == QLatin1String("refill")) {
+            selector->setEntries(numbers);
+        } else if (word == QLatin1String("click:after")) {
+            QTest::mouseClick(after, Qt::LeftButton);
+        } else if (word.startsWith(QLatin1String("click:"))) {
+            QTRY_VERIFY(combo->view()->isVisible());
+            const QModelIndex item = combo->model()->index(combo->findText(word.mid(6)), 0);
+            QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(4, combo->view()->visualRect(item).center().y()));
+        } else {
+            QVERIFY(keysToTheKeyboard(word));
+        }
+    }
+
+    QCOMPARE(combo->currentIndex() < 0 ? QStringLiteral("none") : combo->currentText(), chosen);
+    QCOMPARE(combo->typedNumber(), typed);
+    QCOMPARE(combo->numberRefusal(), refused ? QStringLiteral("keine Startnummer ") + typed : QString());
+    QCOMPARE(redPixels(combo) > 0, refused);
+    QWidget* const focused = focus == QLatin1String("before") ? static_cast<QWidget*>(before)
+                             : focus == QLatin1String("after") ? static_cast<QWidget*>(after)
+                                                               : static_cast<QWidget*>(combo);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QCOMPARE(owner.calls, calls);
+    QCOMPARE(escaped.count(), escapes);
+    QVERIFY(!combo->view()->isVisible());
 }
 
 void TestJorvDBSelector::namesFollowTheDatabase()

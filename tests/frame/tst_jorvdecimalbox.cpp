@@ -4,7 +4,9 @@
 // through every way the window is redrawn (hidden, minimized, deactivated, a
 // dialog or a sub-window shown again, a tab switched, range and decimals
 // changed, another language); Return, Escape, the arrow keys and the wheel;
-// the check before a save, wherever the box stands in its dialog.
+// Tab and Backtab that warn as Return does where the box is told to; the
+// check before a save, wherever the box stands in its dialog.
+#include "boxopening.h"
 #include "frame/jorvdecimalbox.h"
 #include "core/jorvdb.h"
 #include "core/jorvprops.h"
@@ -79,6 +81,8 @@ private slots:
     void tabSwitchedAway();
     void rangeReadsTypedTextAgain();
     void returnGoesOnOrWarns();
+    void tabAsReturn_data();
+    void tabAsReturn();
     void escapeArrowsAndWheel();
     void escapeBeforeTheWindowsShortcut();
     void finishTyping_data();
@@ -512,6 +516,53 @@ void TestJorvDecimalBox::returnGoesOnOrWarns()
     QCOMPARE(box->value(), 0.95);
     QCOMPARE(box->findChild<QLineEdit*>()->text(), QStringLiteral("0,95"));
     QCOMPARE(prompts.prompts.size(), 1);
+}
+
+void TestJorvDecimalBox::tabAsReturn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("leave");    // a key where the keyboard is, or a click on the check box
+    QTest::addColumn<QString>("shown");    // the box's text then
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("focus");    // "box", "before" or "after"
+
+    QTest::newRow("above the range, Tab") << "100,01" << "Tab" << "100,01" << true << "box";
+    QTest::newRow("above the range, Backtab") << "100,01" << "Backtab" << "100,01" << true << "box";
+    QTest::newRow("a letter, Tab") << "x" << "Tab" << "x" << true << "box";
+    QTest::newRow("a number, Tab") << "2,5" << "Tab" << "2,50" << false << "after";
+    QTest::newRow("a number, Backtab") << "2,5" << "Backtab" << "2,50" << false << "before";
+    QTest::newRow("above the range, a click elsewhere") << "100,01" << "click" << "100,01" << false << "after";
+}
+
+// A box told to take Tab as Return says why a text is no number at Tab and
+// Backtab and keeps the focus; a number goes on as ever, and a click
+// elsewhere leaves the text refused without a word.
+void TestJorvDecimalBox::tabAsReturn()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    QFETCH(QString, shown);
+    QFETCH(bool, warned);
+    QFETCH(QString, focus);
+    PromptRecorder prompts;
+    Window w;
+    w.box->setTabAsReturn(true);
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.type(typed);
+    if (leave == QLatin1String("click"))
+        QTest::mouseClick(w.after, Qt::LeftButton);
+    else
+        QVERIFY(keysToTheKeyboard(leave));
+
+    QCOMPARE(w.text()->text(), shown);
+    QCOMPARE(w.box->showsRefusal(), shown == typed);
+    QCOMPARE(prompts.prompts.size(), warned ? 1 : 0);
+    if (warned)
+        QCOMPARE(prompts.prompts.first().text, w.box->refusal() + hint(QStringLiteral("7,00")));
+    QWidget* const focused = focus == QLatin1String("before") ? static_cast<QWidget*>(w.before)
+                             : focus == QLatin1String("after") ? static_cast<QWidget*>(w.after)
+                                                               : static_cast<QWidget*>(w.box);
+    QCOMPARE(QApplication::focusWidget(), focused);
 }
 
 void TestJorvDecimalBox::escapeArrowsAndWheel()

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 #include "testmain.h"
 
@@ -362,30 +363,36 @@ void TestPromptQueue::unaskedBoxLeavesTheKeyboard_data()
     QTest::addColumn<int>("intervalMs");   // between the operator's keys
     QTest::addColumn<QString>("turnedTo");  // how the operator answers at last
     QTest::addColumn<int>("answer");       // the question's
+    QTest::addColumn<bool>("toTheBox");    // an entry's keys sent to the box itself at last
 
     const int yes = QMessageBox::Yes;
     const int no = QMessageBox::No;
-    QTest::newRow("question, a key every 125 ms, click on Ja") << false << 125 << "click on Ja" << yes;
-    QTest::newRow("question, a key every 250 ms, click on Ja") << false << 250 << "click on Ja" << yes;
+    QTest::newRow("question, a key every 125 ms, click on Ja") << false << 125 << "click on Ja" << yes << false;
+    QTest::newRow("question, a key every 250 ms, click on Ja") << false << 250 << "click on Ja" << yes << false;
     QTest::newRow("question, a key every 180 ms, Return after a click into it")
-        << false << 180 << "click into the box, Return" << no;
-    QTest::newRow("notice, a key every 150 ms, click on OK") << true << 150 << "click on OK" << 0;
+        << false << 180 << "click into the box, Return" << no << false;
+    QTest::newRow("notice, a key every 150 ms, click on OK") << true << 150 << "click on OK" << 0 << false;
     QTest::newRow("notice, a key every 220 ms, Return after a click into it")
-        << true << 220 << "click into the box, Return" << 0;
+        << true << 220 << "click into the box, Return" << 0 << false;
+    // As a window manager that gives the box the focus all the same sends
+    // the keys.
+    QTest::newRow("question, a key every 200 ms, an entry to the box itself, click on Ja")
+        << false << 200 << "click on Ja" << yes << true;
 }
 
 // The operator types start numbers and values, a Return after each, into
 // another window, from before a box of the queue opens until four seconds
 // after: every key reaches that window, in order, and none answers the box,
-// which stands open. Then the operator turns to it: a click on its "Ja" (on
-// "OK") answers it, or a click into it gives it the keyboard and Return
-// answers its default.
+// which stands open; so do the keys of an entry that reach the box itself.
+// Then the operator turns to it: a click on its "Ja" (on "OK") answers it,
+// or a click into it gives it the keyboard and Return answers its default.
 void TestPromptQueue::unaskedBoxLeavesTheKeyboard()
 {
     QFETCH(bool, notice);
     QFETCH(int, intervalMs);
     QFETCH(QString, turnedTo);
     QFETCH(int, answer);
+    QFETCH(bool, toTheBox);
 
     TypingWindow typing;
     QVERIFY(typing.takeKeyboard());
@@ -417,6 +424,21 @@ void TestPromptQueue::unaskedBoxLeavesTheKeyboard()
         else if (openMessageBox())
             afterOpening = 0;
         QVERIFY2(i < 1000, "the box never opened");
+    }
+    if (toTheBox) {
+        const QPointer<QWindow> boxWindow = openMessageBox() ? openMessageBox()->windowHandle() : nullptr;
+        QVERIFY(boxWindow);
+        // Let go only where the box still stands (a key may answer it).
+        const auto keyToTheBox = [&boxWindow](auto key) {
+            if (boxWindow)
+                QTest::keyPress(boxWindow, key);
+            if (boxWindow)
+                QTest::keyRelease(boxWindow, key);
+        };
+        keyToTheBox('5');
+        keyToTheBox('2');
+        keyToTheBox(Qt::Key_Return);
+        typed << QStringLiteral("52");
     }
 
     QCOMPARE(typing.entries, typed);

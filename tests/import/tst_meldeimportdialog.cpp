@@ -3430,7 +3430,7 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
                      && answer == int(QMessageBox::Yes)
                  ? 1
                  : 0);
-    QCOMPARE(importerBoxes.filter(QStringLiteral("exisitiert bereits")).size(), 0);
+    QCOMPARE(importerBoxes.filter(QStringLiteral("existiert bereits")).size(), 0);
 
     // The file's sheet through every reader, with its team.
     const int id = newSheet ? dialog.importedIds.first() : earlier;
@@ -3562,9 +3562,8 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
             }
             return out.isEmpty() ? QStringLiteral("keine") : out.join(QStringLiteral(", "));
         };
-        const QString words = QStringLiteral("<br><b>1 geänderte</b> Wertungsbögen: die Besetzung der Meldung "
-                                             "übernommen:<ul><li>\u2068%1\u2069<br>Ersatzsportler jetzt: %2; bisher: "
-                                             "%3</li></ul>")
+        const QString words = QStringLiteral("<br><b>1 geänderte</b> Wertungsbögen:<ul><li>\u2068%1\u2069<br>Ersatzsportler "
+                                             "jetzt: %2; bisher: %3</li></ul>")
                                   .arg(name.toHtmlEscaped(), named(substitutes), named(before));
         QVERIFY2(report.contains(words), qPrintable(report + QStringLiteral("\n") + words));
     } else {
@@ -3806,7 +3805,7 @@ void TestMeldeImportDialog::correctedTeamNamedByAllItsAthletes()
                  && renamed.first().endsWith(QStringLiteral("nach: <b>\u2068%1\u2069</b>").arg(name)),
              qPrintable(renamed.first()));
     const QString askedBeside =
-        QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(storedName);
+        QStringLiteral("existiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(storedName);
     QCOMPARE(importerBoxes.filter(askedBeside).size(), 0);
     QCOMPARE(editorLines, editors && !inPlace ? QStringList{clubs} : QStringList());
     QCOMPARE(dialog.report.contains(QStringLiteral("Name jetzt: \u2068%1\u2069; bisher: \u2068%2\u2069")
@@ -3860,9 +3859,13 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes_data()
     QTest::addColumn<bool>("startCommunity");
     QTest::addColumn<bool>("allowed");          // start communities in its discipline
     QTest::addColumn<bool>("storedBefore");     // its sheet stored before, as the import named it then
+    QTest::addColumn<QString>("storedName");    // the sheet's name as it reads throughout
 
     const QStringList alpha = {"Anna", "Fina", "Gina", "Hanna"};
     const QStringList two = {"Anna", "Fina", "Berta", "Olga"};
+    // A club's year is no part of a team's name, nor the blank before it.
+    const QStringList jagstfeld = {"Anna", "Fina", "Jule", "Kim"};
+    const QStringList jagstfeldOnly = {"Jule", "Kim", "Lea", "Mia"};
     struct Team
     {
         const char* row;
@@ -3879,14 +3882,25 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes_data()
         {"two clubs", two, {}, QStringLiteral("SG: RV Alpha / RC Beta"), QStringLiteral("RV Alpha / RC Beta"), true},
         {"two clubs, a substitute of a third", two, {"Ida"}, QStringLiteral("SG: RV Alpha / RC Beta / RV Gamma"),
          QStringLiteral("RV Alpha / RC Beta / RV Gamma"), true},
+        {"two clubs, one with its year", jagstfeld, {}, QStringLiteral("SG: RV Alpha / RSV Jagstfeld"),
+         QStringLiteral("RV Alpha / RSV Jagstfeld 1920"), true},
+        {"one club with its year", jagstfeldOnly, {}, QStringLiteral("RSV Jagstfeld"),
+         QStringLiteral("RSV Jagstfeld 1920"), false},
     };
     for (const Team& team : teams) {
-        QTest::addRow("%s, allowed", team.row)
-            << team.regulars << team.substitutes << team.name << team.clubs << team.community << true << false;
-        QTest::addRow("%s, not allowed", team.row)
-            << team.regulars << team.substitutes << team.name << team.clubs << team.community << false << false;
-        QTest::addRow("%s, stored before", team.row)
-            << team.regulars << team.substitutes << team.name << team.clubs << team.community << true << true;
+        QTest::addRow("%s, allowed", team.row) << team.regulars << team.substitutes << team.name << team.clubs
+                                               << team.community << true << false << team.name;
+        QTest::addRow("%s, not allowed", team.row) << team.regulars << team.substitutes << team.name << team.clubs
+                                                   << team.community << false << false << team.name;
+        QTest::addRow("%s, stored before", team.row) << team.regulars << team.substitutes << team.name << team.clubs
+                                                     << team.community << true << true << team.name;
+    }
+    // Stored under a name made when the blank before a club's year stayed:
+    // the same sheet, whose name keeps reading as it does.
+    for (const Team& team : teams.mid(4)) {
+        QTest::addRow("%s, stored before with the blank before the year", team.row)
+            << team.regulars << team.substitutes << team.name << team.clubs << team.community << true << true
+            << team.name + QLatin1Char(' ');
     }
 }
 
@@ -3899,17 +3913,20 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
     QFETCH(bool, startCommunity);
     QFETCH(bool, allowed);
     QFETCH(bool, storedBefore);
+    QFETCH(QString, storedName);
     QVERIFY(rulesForTeamsOfFour(files->rules));
     QVERIFY(JorvProps::setStartgemeinschaft(4, allowed));
     ClubTeams persons;
     QVERIFY(storeClubTeams(files->db,
                            {{"Anna", "RV Alpha"}, {"Fina", "RV Alpha"}, {"Gina", "RV Alpha"}, {"Hanna", "RV Alpha"},
-                            {"Berta", "RC Beta"}, {"Olga", "RC Beta"}, {"Ida", "RV Gamma"}},
+                            {"Berta", "RC Beta"}, {"Olga", "RC Beta"}, {"Ida", "RV Gamma"},
+                            {"Jule", "RSV Jagstfeld 1920"}, {"Kim", "RSV Jagstfeld 1920"},
+                            {"Lea", "RSV Jagstfeld 1920"}, {"Mia", "RSV Jagstfeld 1920"}},
                            persons));
     const QString& file = files->db->fileName;
-    Athlete anna;
-    QVERIFY(files->db->getAthlete(anna, persons.ids.value(QStringLiteral("Anna"))));
-    const int club = startCommunity ? -1 : anna.Verein;
+    Athlete firstRider;
+    QVERIFY(files->db->getAthlete(firstRider, persons.ids.value(regulars.first())));
+    const int club = startCommunity ? -1 : firstRider.Verein;
     const bool refused = startCommunity && !allowed;
 
     // The team and its sheet as an import stored them before, under the
@@ -3927,7 +3944,7 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
         sheet.Verein = club;
         sheet.setFigure(0, QStringLiteral("4001a"));
         sheet.setFigure(1, QStringLiteral("4002a"));
-        sheet.setName(name);
+        sheet.setName(storedName);
         earlier = files->db->insertStarter(sheet);
         QVERIFY(earlier > 0);
     }
@@ -3952,7 +3969,7 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
             .arg(added)
             .arg(same);
     };
-    const QString askedAgain = QStringLiteral("exisitiert bereits");
+    const QString askedAgain = QStringLiteral("existiert bereits");
 
     int id = earlier;
     for (int round = 1; round <= 2; ++round) {
@@ -3999,9 +4016,11 @@ void TestMeldeImportDialog::startCommunityOfAllItsAthletes()
 
         // The stored sheet through every reader.
         const SheetReaders read = readSheet(files->db, files->rules, id);
-        QVERIFY2(read.entry.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.entry));
-        QVERIFY2(read.entryElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.entryElsewhere));
-        QVERIFY2(read.plainElsewhere.startsWith(name + QStringLiteral(" | ")), qPrintable(when + read.plainElsewhere));
+        QVERIFY2(read.entry.startsWith(storedName + QStringLiteral(" | ")), qPrintable(when + read.entry));
+        QVERIFY2(read.entryElsewhere.startsWith(storedName + QStringLiteral(" | ")),
+                 qPrintable(when + read.entryElsewhere));
+        QVERIFY2(read.plainElsewhere.startsWith(storedName + QStringLiteral(" | ")),
+                 qPrintable(when + read.plainElsewhere));
         QCOMPARE(read.clubsLine, clubs);
         QCOMPARE(read.sgTicked, startCommunity);
         QCOMPARE(intsElsewhere(file, "SELECT Verein FROM starter WHERE ID = " + QByteArray::number(id) + ';'),
@@ -4091,7 +4110,7 @@ void TestMeldeImportDialog::storedStartCommunityGivenOneClubsLineUp()
         return saveEditor(dialog);
     };
     const QString askedBeside =
-        QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(community);
+        QStringLiteral("existiert bereits unter folgenden Namen:<ul><li>\u2068%1\u2069").arg(community);
 
     int id = earlier;
     for (int round = 1; round <= 2; ++round) {
@@ -4107,7 +4126,7 @@ void TestMeldeImportDialog::storedStartCommunityGivenOneClubsLineUp()
         QVERIFY2(dialog.notStored.isEmpty(), qPrintable(when + dialog.notStored.join(QLatin1Char('\n'))));
         const QStringList importerBoxes = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
         QCOMPARE(importerBoxes.filter(askedBeside).size(), 0);
-        QCOMPARE(importerBoxes.filter(QStringLiteral("exisitiert")).size(), 0);
+        QCOMPARE(importerBoxes.filter(QStringLiteral("existiert")).size(), 0);
         if (round == 2) {
             QVERIFY(dialog.importedIds.isEmpty());
             QVERIFY(dialog.changedIds.isEmpty());
@@ -4187,7 +4206,7 @@ void TestMeldeImportDialog::correctedSheetStoredUnderAnotherName()
     QVERIFY2(dialog.importChosenFile(path, ImportKavo, files->db, files->rules, false, false, false),
              qPrintable(dialog.errorText));
     QCOMPARE(promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"))
-                 .filter(QStringLiteral("exisitiert bereits unter folgenden Namen:<ul><li>\u2068Vierer S\u2069"))
+                 .filter(QStringLiteral("existiert bereits unter folgenden Namen:<ul><li>\u2068Vierer S\u2069"))
                  .size(),
              1);
     const QString mia = QString::number(persons.ids.value(QStringLiteral("Mia")));

@@ -303,6 +303,7 @@ private slots:
     void entryNameInItsQuestions();
     void namesKeepTheQuestionInOrder_data();
     void namesKeepTheQuestionInOrder();
+    void teamNames_data();
     void teamNames();
     void startNumbers_data();
     void startNumbers();
@@ -322,6 +323,8 @@ private slots:
     void duplicateQuestionSaysWhatEachAnswerDoes_data();
     void duplicateQuestionSaysWhatEachAnswerDoes();
     void unnamedTeamsNamedByTheirAthletes();
+    void similarTeamQuestionSaysWhatIsStored_data();
+    void similarTeamQuestionSaysWhatIsStored();
     void clubWithoutName();
     void refusedEntryLeavesNoTeam_data();
     void refusedEntryLeavesNoTeam();
@@ -625,7 +628,7 @@ void TestMeldeImportEngine::sameSheetOtherName()
     QCOMPARE(promptTitles(recorder), QStringList{QStringLiteral("Kavo-Qt Importer")});
     const UserPrompt& question = recorder.prompts.first();
     QCOMPARE(question.defaultButton, int(QMessageBox::No));
-    QCOMPARE(question.text, QStringLiteral("Der Wertungsbogen <b>\u2068Anna B.\u2069</b> exisitiert bereits unter "
+    QCOMPARE(question.text, QStringLiteral("Der Wertungsbogen <b>\u2068Anna B.\u2069</b> existiert bereits unter "
                                            "folgenden Namen:<ul><li>\u2068Anna &lt;i&gt;\u2069</li></ul><p>Wollen Sie "
                                            "trotzdem importieren?<p><b>Ja</b>: Die Meldung wird als weiterer "
                                            "Wertungsbogen gespeichert.<br><b>Nein</b>: Kein weiterer Wertungsbogen; "
@@ -674,7 +677,7 @@ void TestMeldeImportEngine::sameTeamOtherAthletes()
     const UserPrompt& question = recorder.prompts.at(1);
     QCOMPARE(question.defaultButton, int(QMessageBox::Yes));
     QCOMPARE(question.text,
-             QStringLiteral("Der Wertungsbogen <b>\u2068Neue Kür\u2069</b> exisitiert für das <b>Team \u2068Team "
+             QStringLiteral("Der Wertungsbogen <b>\u2068Neue Kür\u2069</b> existiert für das <b>Team \u2068Team "
                             "&lt;Anna&gt;\u2069 </b>bereits unter folgenden Namen:<ul><li>\u2068Alte Kür\u2069</li></ul><p><b>"
                             "<font color=\"red\">Aber mit unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?"
                             "<p><b>Ja</b>: Die Meldung wird als weiterer Wertungsbogen gespeichert.<br><b>Nein</b>: Die "
@@ -713,10 +716,14 @@ void TestMeldeImportEngine::entryNameInItsQuestions()
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
 
     QCOMPARE(promptTitles(recorder), (QStringList{QStringLiteral("Ähnliche Einträge"), QStringLiteral("Kavo-Qt Importer")}));
+    const QString team = QStringLiteral("Team <Anna>");
     QCOMPARE(recorder.prompts.at(0).text,
-             similarQuestion(QStringLiteral("Team"), shown, QStringLiteral("Team <Anna>")));
+             similarTeamQuestionText(shown, team, QStringLiteral("Sportler: \u2068Anna Berger\u2069<br>Ersatzsportler: keine"),
+                                     QStringLiteral("Sportler: \u2068Anna Berger\u2069<br>Ersatzsportler: <b>\u2068Berta "
+                                                    "Bach\u2069</b>"),
+                                     similarTeamYesText(team), similarTeamNoText("none", shown, team)));
     QCOMPARE(recorder.prompts.at(1).text,
-             QStringLiteral("Der Wertungsbogen <b>\u2068%1\u2069</b> exisitiert für das <b>Team \u2068Team &lt;Anna&gt;\u2069 "
+             QStringLiteral("Der Wertungsbogen <b>\u2068%1\u2069</b> existiert für das <b>Team \u2068Team &lt;Anna&gt;\u2069 "
                             "</b>bereits unter folgenden Namen:<ul><li>\u2068Alte Kür\u2069</li></ul><p><b><font "
                             "color=\"red\">Aber mit unterschiedlicher Besetzung!</font></b><p>Wollen Sie importieren?"
                             "<p><b>Ja</b>: Die Meldung wird als weiterer Wertungsbogen gespeichert.<br><b>Nein</b>: Die "
@@ -782,17 +789,29 @@ void TestMeldeImportEngine::namesKeepTheQuestionInOrder()
     QCOMPARE(names, expected);
 }
 
+void TestMeldeImportEngine::teamNames_data()
+{
+    QTest::addColumn<QString>("name");    // the file's, of the team of four and of its sheet
+    QTest::addColumn<QString>("shown");   // the former name as the box names it
+    QTest::newRow("a wrong name") << "Falscher Name" << "Falscher Name";
+    // A team the file gave no name: named by its athletes.
+    QTest::newRow("no name") << "" << "Anna Berger, Berta Berger, Carla Berger, Dora Berger";
+}
+
 void TestMeldeImportEngine::teamNames()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
     SourceReader reader;
     reader.clubs = {sourceClub(QStringLiteral("RV Adler"))};
-    for (const char* name : {"Anna", "Berta", "Carla", "Dora"})
-        reader.persons << sourceAthlete(QString::fromLatin1(name), QStringLiteral("Berger"), -1);
+    for (const char* first : {"Anna", "Berta", "Carla", "Dora"})
+        reader.persons << sourceAthlete(QString::fromLatin1(first), QStringLiteral("Berger"), -1);
     // Without exercises the discipline is the team's.
-    ACCompetitorData four = sourceSingle(QStringLiteral("Falscher Name"), -1, -1);
+    ACCompetitorData four = sourceSingle(name, -1, -1);
     four.figures = FigureCodeList();
     four.team.discipline = 4;
     four.team.regulars = {-1, -2, -3, -4};
+    four.team.setName(name);
     ACCompetitorData pair = sourceSingle(QStringLiteral("Auch falsch"), -1, -1);
     pair.figures = FigureCodeList();
     pair.team.discipline = 2;
@@ -818,15 +837,17 @@ void TestMeldeImportEngine::teamNames()
     QCOMPARE(renames.at(0).icon, int(QMessageBox::Information));
     QVERIFY2(renames.at(0).text.startsWith(QStringLiteral("Der Name der Mannschaft: <br><b>")),
              qPrintable(renames.at(0).text));
-    QVERIFY2(renames.at(0).text.contains(QStringLiteral("<br>\u2068RV Adler\u2069</b><br><br>wurde automatisch angepaßt:<br>"
-                                                        "von: <b>\u2068Falscher Name\u2069</b><br>nach: <b>\u2068")
-                                         + teamName + QStringLiteral("\u2069</b>")),
+    QVERIFY2(renames.at(0).text.endsWith(QStringLiteral("<br>\u2068RV Adler\u2069</b><br><br>wurde automatisch angepaßt:<br>"
+                                                        "von: <b>\u2068%1\u2069</b><br>nach: <b>\u2068%2\u2069</b>")
+                                             .arg(shown, teamName)),
              qPrintable(renames.at(0).text));
+    if (name.isEmpty())
+        return;
 
     // keepName keeps a given name.
     recorder.prompts.clear();
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
-    QCOMPARE(engine.starter.at(0).WbName, QStringLiteral("Falscher Name"));
+    QCOMPARE(engine.starter.at(0).WbName, name);
     for (const UserPrompt& prompt : qAsConst(recorder.prompts))
         QVERIFY2(!prompt.text.contains(QStringLiteral("wurde automatisch angepaßt")), qPrintable(prompt.text));
 }
@@ -1271,8 +1292,7 @@ void TestMeldeImportEngine::lineUpsTakenBeyondTheBoxInItsDetails()
     QCOMPARE(engine.changedIds.size(), changed);
     const UserPrompt& summary = recorder.prompts.last();
     QCOMPARE(summary.title, QStringLiteral("Kavo - Qt"));
-    QVERIFY2(summary.text.contains(sheetSummary(0, 0) + QStringLiteral("<br><b>%1 geänderte</b> Wertungsbögen: die "
-                                                                      "Besetzung der Meldung übernommen:<ul><li>")
+    QVERIFY2(summary.text.contains(sheetSummary(0, 0) + QStringLiteral("<br><b>%1 geänderte</b> Wertungsbögen:<ul><li>")
                                                            .arg(changed)),
              qPrintable(summary.text));
     QCOMPARE(summary.text.count(QStringLiteral("Ersatzsportler jetzt: ")), std::min(changed, 20));
@@ -1424,7 +1444,7 @@ void TestMeldeImportEngine::duplicateQuestionSaysWhatEachAnswerDoes()
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
     const QStringList asked = promptTexts(recorder, QStringLiteral("Kavo-Qt Importer"));
     QCOMPARE(asked.size(), 1);
-    QVERIFY2(asked.first().startsWith(QStringLiteral("Der Wertungsbogen <b>\u2068Vierer Eins\u2069</b> exisitiert "
+    QVERIFY2(asked.first().startsWith(QStringLiteral("Der Wertungsbogen <b>\u2068Vierer Eins\u2069</b> existiert "
                                                      "bereits unter folgenden Namen:<ul><li>\u2068Vierer 1\u2069</li>"
                                                      "</ul><p>Wollen Sie trotzdem importieren?<p>")),
              qPrintable(asked.first()));
@@ -1466,10 +1486,166 @@ void TestMeldeImportEngine::unnamedTeamsNamedByTheirAthletes()
     QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
     const QStringList asked = promptTexts(recorder, QStringLiteral("Ähnliche Einträge"));
     QCOMPARE(asked.size(), 1);
+    const QString file = QStringLiteral("Anna Berger, Berta Berger, Carla Berger, Dora Berger, Fina Berger");
+    const QString kept = QStringLiteral("Anna Berger, Berta Berger, Carla Berger, Dora Berger, Ella Berger");
+    const QString riders = QStringLiteral("Sportler: \u2068Anna Berger\u2069, \u2068Berta Berger\u2069, \u2068Carla "
+                                          "Berger\u2069, \u2068Dora Berger\u2069<br>Ersatzsportler: ");
     QCOMPARE(asked.first(),
-             similarQuestion(QStringLiteral("Team"),
-                             QStringLiteral("Anna Berger, Berta Berger, Carla Berger, Dora Berger, Fina Berger"),
-                             QStringLiteral("Anna Berger, Berta Berger, Carla Berger, Dora Berger, Ella Berger")));
+             similarTeamQuestionText(file, kept, riders + QStringLiteral("<b>\u2068Fina Berger\u2069</b>"),
+                                     riders + QStringLiteral("<b>\u2068Ella Berger\u2069</b>"),
+                                     similarTeamYesText(kept), similarTeamNoText("own", file, kept)));
+}
+
+void TestMeldeImportEngine::similarTeamQuestionSaysWhatIsStored_data()
+{
+    QTest::addColumn<QString>("name");     // the file's team and sheet
+    QTest::addColumn<QString>("riders");   // the file's, by first letters (Anna .. Fina)
+    QTest::addColumn<QString>("substitutes");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("fileLineUp");   // in the question: "marked" letters in brackets
+    QTest::addColumn<QString>("storedLineUp");
+    QTest::addColumn<QString>("no");           // what No says it stores: "own", "second", "none"
+    QTest::addColumn<int>("sheetQuestions");   // the importer's questions about the sheet
+    QTest::addColumn<QStringList>("teams");    // as stored after: name|riders|substitutes
+    QTest::addColumn<QStringList>("sheets");   // name|riders|substitutes|its team's place in teams
+
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const QString one = QStringLiteral("RV Alpha 1");
+    QTest::newRow("substitute changed, Yes")
+        << one << "ABCD" << "F" << yes << "ABCD|[F]" << "ABCD|[E]" << "second" << 0
+        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"};
+    QTest::newRow("substitute changed, No")
+        << one << "ABCD" << "F" << no << "ABCD|[F]" << "ABCD|[E]" << "second" << 0
+        << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|2"};
+    QTest::newRow("rider changed, Yes")
+        << one << "ABCF" << "E" << yes << "ABC[F]|E" << "ABC[D]|E" << "second" << 1
+        << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha 1|ABCF|E"}
+        << QStringList{"RV Alpha 1|ABCD|E|1", "RV Alpha 1|ABCF|E|2"};
+    QTest::newRow("rider changed, No")
+        << one << "ABCF" << "E" << no << "ABC[F]|E" << "ABC[D]|E" << "second" << 0
+        << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha 1|ABCF|E"}
+        << QStringList{"RV Alpha 1|ABCD|E|1", "RV Alpha 1|ABCF|E|2"};
+    QTest::newRow("renamed, substitute changed, Yes")
+        << "RV Alpha Eins" << "ABCD" << "F" << yes << "ABCD|[F]" << "ABCD|[E]" << "own" << 1
+        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"};
+    QTest::newRow("renamed, substitute changed, No")
+        << "RV Alpha Eins" << "ABCD" << "F" << no << "ABCD|[F]" << "ABCD|[E]" << "own" << 1
+        << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha Eins|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|2"};
+    QTest::newRow("substitute dropped, Yes")
+        << one << "ABCD" << "" << yes << "ABCD|" << "ABCD|[E]" << "none" << 0 << QStringList{"RV Alpha 1|ABCD|"}
+        << QStringList{"RV Alpha 1|ABCD||1"};
+    QTest::newRow("substitute dropped, No")
+        << one << "ABCD" << "" << no << "ABCD|" << "ABCD|[E]" << "none" << 0 << QStringList{"RV Alpha 1|ABCD|E"}
+        << QStringList{"RV Alpha 1|ABCD||0"};
+}
+
+// RV Alpha's team of four "RV Alpha 1" (Anna, Berta, Carla and Dora Berger
+// riding, Ella their substitute) stored with its sheet by a first import,
+// then the club's corrected file (its substitute changed, a rider changed,
+// renamed too, or its substitute dropped): the question whether the file's
+// team is the stored one names both, lists each one's riders and
+// substitutes with those the other does not list alike in bold, and says
+// what each answer stores; the team rows and sheets read back as it says
+// (the importer's questions about the sheet answered on their defaults).
+void TestMeldeImportEngine::similarTeamQuestionSaysWhatIsStored()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, riders);
+    QFETCH(QString, substitutes);
+    QFETCH(int, answer);
+    QFETCH(QString, fileLineUp);
+    QFETCH(QString, storedLineUp);
+    QFETCH(QString, no);
+    QFETCH(int, sheetQuestions);
+    QVERIFY(addTeamsOfFour(files->rules->fileName));
+    SourceReader reader;
+    adlerTeamOfFour(reader, QStringLiteral("RV Alpha 1"));
+    MeldeImportEngine first;
+    {
+        PromptRecorder quiet;
+        QVERIFY(first.importMeldung(&reader, files->db, files->rules, true, false, true));
+    }
+    QCOMPARE(first.importedIds.size(), 1);
+    QHash<int, QChar> letters;
+    for (int i = 0; i < 6; ++i)
+        letters.insert(first.sportler.at(i).ID, QLatin1Char(char('A' + i)));
+    // Temporary IDs of the file: Anna -1 .. Fina -6.
+    const auto temporary = [](const QString& firstLetters) {
+        QList<int> ids;
+        for (const QChar letter : firstLetters)
+            ids << -1 - (letter.unicode() - 'A');
+        return ids;
+    };
+    ACCompetitorData& entry = reader.entries.first();
+    entry.setName(name);
+    entry.team.setName(name);
+    entry.team.regulars = temporary(riders);
+    entry.team.substitutes = temporary(substitutes);
+
+    MeldeImportEngine engine;
+    PromptRecorder recorder;
+    recorder.queueAnswer(answer);
+    QVERIFY(engine.importMeldung(&reader, files->db, files->rules, true, false, true));
+
+    const QString stored = QStringLiteral("RV Alpha 1");
+    const auto lineUp = [](const QString& letters) {
+        static const QStringList firstNames = {"Anna", "Berta", "Carla", "Dora", "Ella", "Fina"};
+        const QStringList lists = letters.split(QLatin1Char('|'));
+        QStringList lines;
+        for (const QString& list : lists) {
+            QStringList names;
+            for (int i = 0; i < list.size(); ++i) {
+                const bool marked = list.at(i) == QLatin1Char('[');
+                const QChar letter = marked ? list.at(++i) : list.at(i);
+                const QString person = QStringLiteral("\u2068%1 Berger\u2069").arg(firstNames.at(letter.unicode() - 'A'));
+                names << (marked ? QStringLiteral("<b>%1</b>").arg(person) : person);
+                if (marked)
+                    ++i;
+            }
+            lines << (names.isEmpty() ? QStringLiteral("keine") : names.join(QStringLiteral(", ")));
+        }
+        return QStringLiteral("Sportler: %1<br>Ersatzsportler: %2").arg(lines.at(0), lines.at(1));
+    };
+    const QStringList asked = promptTexts(recorder, QStringLiteral("Ähnliche Einträge"));
+    QCOMPARE(asked, QStringList{similarTeamQuestionText(name, stored, lineUp(fileLineUp), lineUp(storedLineUp),
+                                                        similarTeamYesText(stored),
+                                                        similarTeamNoText(no, name, stored))});
+    QCOMPARE(recorder.prompts.first().defaultButton, int(QMessageBox::No));
+    QCOMPARE(promptTexts(recorder, QStringLiteral("Kavo-Qt Importer")).size(), sheetQuestions);
+
+    // The team rows as another connection reads them, and the sheets as the
+    // program reads them, each with the place of its team among those rows.
+    const QStringList rows = textsElsewhere(files->db->fileName,
+                                            "SELECT ID, Name, s0, s1, s2, s3, r1, r2 FROM Teams ORDER BY ID;");
+    QList<int> teamIds;
+    QStringList teams;
+    for (const QString& row : rows) {
+        const QStringList fields = row.split(QLatin1Char('|'));
+        teamIds << fields.at(0).toInt();
+        QString athletes;
+        for (int i = 2; i < fields.size(); ++i) {
+            if (i == 6)
+                athletes += QLatin1Char('|');
+            if (fields.at(i).toInt() > 0)
+                athletes += letters.value(fields.at(i).toInt());
+        }
+        teams << fields.at(1) + QLatin1Char('|') + athletes;
+    }
+    QTEST(teams, "teams");
+    JorvDBList<ACCompetitorData> read;
+    QVERIFY(files->db->getACCompetitors(read, nullptr, 0));
+    QStringList sheets;
+    for (const ACCompetitorData& sheet : qAsConst(read)) {
+        QString athletes;
+        for (int id : sheet.team.regulars)
+            athletes += letters.value(id);
+        athletes += QLatin1Char('|');
+        for (int id : sheet.team.substitutes)
+            athletes += letters.value(id);
+        sheets << QStringLiteral("%1|%2|%3").arg(sheet.WbName, athletes).arg(teamIds.indexOf(sheet.team.ID) + 1);
+    }
+    QTEST(sheets, "sheets");
 }
 
 void TestMeldeImportEngine::clubWithoutName()

@@ -437,7 +437,7 @@ void TestACTeam::displayNameStartCommunity()
     const int a = athlete(QStringLiteral("Anna"), QStringLiteral("Berger"), 15, 2, clubMuster);
     const int b = athlete(QStringLiteral("Ben"), QStringLiteral("Kurz"), 15, 1, clubBeispiel);
     ACTeam team(db, rules, teamOf(4, { a, b }, {}, QStringLiteral("Team 2")));
-    QCOMPARE(team.displayName(true, nullptr), QStringLiteral("SG: RV Musterstadt  / SV Beispiel 2"));
+    QCOMPARE(team.displayName(true, nullptr), QStringLiteral("SG: RV Musterstadt / SV Beispiel 2"));
 
     ACTeam single(db, rules, teamOf(1, { b }));
     QCOMPARE(single.displayName(true, nullptr), QStringLiteral("Ben Kurz"));
@@ -455,24 +455,24 @@ void TestACTeam::namedByAllItsAthletes_data()
     QTest::addColumn<bool>("startCommunity");
     const QString muster = QStringLiteral("RV Musterstadt 1920");
     const QString beispiel = QStringLiteral("SV Beispiel");
-    QTest::newRow("one club") << "mm" << "" << "RV Musterstadt " << QStringList{muster} << QStringList{"BDR"}
+    QTest::newRow("one club") << "mm" << "" << "RV Musterstadt" << QStringList{muster} << QStringList{"BDR"}
                               << false;
-    QTest::newRow("one club, a substitute of another") << "mm" << "b" << "SG: RV Musterstadt  / SV Beispiel"
+    QTest::newRow("one club, a substitute of another") << "mm" << "b" << "SG: RV Musterstadt / SV Beispiel"
                                                       << QStringList{muster, beispiel} << QStringList{"BDR", "SRB"}
                                                       << true;
-    QTest::newRow("two clubs") << "mb" << "" << "SG: RV Musterstadt  / SV Beispiel" << QStringList{muster, beispiel}
+    QTest::newRow("two clubs") << "mb" << "" << "SG: RV Musterstadt / SV Beispiel" << QStringList{muster, beispiel}
                                << QStringList{"BDR", "SRB"} << true;
-    QTest::newRow("two clubs, a substitute of one") << "mb" << "m" << "SG: RV Musterstadt  / SV Beispiel"
+    QTest::newRow("two clubs, a substitute of one") << "mb" << "m" << "SG: RV Musterstadt / SV Beispiel"
                                                    << QStringList{muster, beispiel} << QStringList{"BDR", "SRB"}
                                                    << true;
     QTest::newRow("the other club's starters, a substitute of the first")
-        << "bb" << "m" << "SG: SV Beispiel / RV Musterstadt " << QStringList{beispiel, muster}
+        << "bb" << "m" << "SG: SV Beispiel / RV Musterstadt" << QStringList{beispiel, muster}
         << QStringList{"SRB", "BDR"} << true;
 }
 
 // A team is named, and its clubs and federations listed, by the clubs of
-// all its athletes, the regulars' first (digits taken out of the name, the
-// blank before them kept); a substitute of another club makes a team of
+// all its athletes, the regulars' first (digits taken out of the name, and
+// the blank before them); a substitute of another club makes a team of
 // regulars of one club a start community, named so.
 void TestACTeam::namedByAllItsAthletes()
 {
@@ -519,9 +519,15 @@ void TestACTeam::nameByTheRule_data()
     QTest::addColumn<QString>("sheetName");
     QTest::addColumn<bool>("byRule");
 
+    // Names made before kept the blank a club's digits left.
     const QString both = QStringLiteral("SG: RV Musterstadt  / SV Beispiel");
-    QTest::newRow("named as now") << 4 << "mm" << "b" << "Team" << both << true;
+    QTest::newRow("named as now") << 4 << "mm" << "b" << "Team" << "SG: RV Musterstadt / SV Beispiel" << true;
+    QTest::newRow("named with the blank of the club's digits") << 4 << "mm" << "b" << "Team" << both << true;
     QTest::newRow("named by the regulars' club alone") << 4 << "mm" << "b" << "Team" << "RV Musterstadt " << true;
+    QTest::newRow("named by the regulars' club alone, as now") << 4 << "mm" << "b" << "Team" << "RV Musterstadt"
+                                                               << true;
+    QTest::newRow("one club, as now, the number kept") << 4 << "mm" << "" << "Team 2" << "RV Musterstadt 2"
+                                                       << true;
     QTest::newRow("named after another guest's club") << 4 << "mm" << "b" << "Team"
                                                       << "SG: RV Musterstadt  / RC Gamma" << false;
     QTest::newRow("one club, its name as written") << 4 << "mm" << "" << "Team" << "RV Musterstadt 1920" << true;
@@ -541,9 +547,10 @@ void TestACTeam::nameByTheRule_data()
 }
 
 // Whether a sheet's name is one the program gives, or gave, the team's
-// athletes: the name it gives now, or a team's by its regulars' clubs
-// alone, or a team of one club's by that club's name as written, each with
-// the team's number; any other name is the operator's.
+// athletes: the name it gives now, or with the blanks its clubs' digits
+// left, or a team's by its regulars' clubs alone, or a team of one club's
+// by that club's name as written, each with the team's number; any other
+// name is the operator's.
 void TestACTeam::nameByTheRule()
 {
     QFETCH(int, discipline);

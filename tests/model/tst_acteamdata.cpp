@@ -303,30 +303,36 @@ void TestACTeamData::identity_data()
     QTest::addColumn<QList<int>>("regulars");
     QTest::addColumn<QList<int>>("substitutes");
     QTest::addColumn<int>("identity");
+    QTest::addColumn<QList<int>>("knownSubstitutes");
     // Known: the stored team 7 "Vierer A1" of regulars 1, 2, 3, 4 and
-    // substitute 5 (five athletes).
+    // substitute 5 (five athletes) unless the row gives it none (four).
     const QList<int> none;
+    const QList<int> five = {5};
     QTest::newRow("its row, other athletes") << 7 << "Vierer X" << QList<int>{11, 12, 13, 14} << none
-                                            << int(Identity::Row);
+                                            << int(Identity::Row) << five;
     QTest::newRow("its row's name, one athlete") << 9 << " vierer  a1 " << QList<int>{1, 12, 13, 14} << none
-                                                << int(Identity::Name);
+                                                << int(Identity::Name) << five;
     QTest::newRow("its row's name, no athlete") << 9 << "Vierer A1" << QList<int>{11, 12, 13, 14} << none
-                                               << int(Identity::None);
+                                               << int(Identity::None) << five;
     QTest::newRow("its name without a row of its own") << 0 << "Vierer A1" << QList<int>{1, 12, 13, 14} << none
-                                                      << int(Identity::None);
+                                                      << int(Identity::None) << five;
     QTest::newRow("three of its five athletes") << 0 << "Vierer B" << QList<int>{1, 2, 13, 14} << QList<int>{5}
-                                               << int(Identity::Athletes);
+                                               << int(Identity::Athletes) << five;
     QTest::newRow("two of its five athletes") << 9 << "Vierer B" << QList<int>{1, 2, 13, 14} << QList<int>{15}
-                                             << int(Identity::None);
+                                             << int(Identity::None) << five;
     QTest::newRow("another team, empty places") << 9 << "Vierer B" << QList<int>{0, 0, 13, 14} << QList<int>{0}
-                                               << int(Identity::None);
+                                               << int(Identity::None) << five;
+    QTest::newRow("three of a team of four") << 9 << "Vierer B" << QList<int>{1, 2, 3, 14} << none
+                                            << int(Identity::Athletes) << none;
+    QTest::newRow("two of a team of four: half, not more") << 9 << "Vierer B" << QList<int>{1, 2, 13, 14} << none
+                                                          << int(Identity::None) << none;
     // Another known team, "Vierer A3" (row 8), says it is that team.
     QTest::newRow("three of its five athletes, another known team's row")
-        << 8 << "Vierer B" << QList<int>{1, 2, 13, 14} << QList<int>{5} << int(Identity::None);
+        << 8 << "Vierer B" << QList<int>{1, 2, 13, 14} << QList<int>{5} << int(Identity::None) << five;
     QTest::newRow("three of its five athletes, another known team's name")
-        << 10 << " vierer  a3 " << QList<int>{1, 2, 13, 14} << QList<int>{5} << int(Identity::None);
+        << 10 << " vierer  a3 " << QList<int>{1, 2, 13, 14} << QList<int>{5} << int(Identity::None) << five;
     QTest::newRow("three of its five athletes, another known team's name without a row")
-        << 0 << "Vierer A3" << QList<int>{1, 2, 13, 14} << QList<int>{5} << int(Identity::None);
+        << 0 << "Vierer A3" << QList<int>{1, 2, 13, 14} << QList<int>{5} << int(Identity::None) << five;
 }
 
 // A team is known by its row, else by its row's name with an athlete of
@@ -339,7 +345,8 @@ void TestACTeamData::identity()
     QFETCH(QList<int>, regulars);
     QFETCH(QList<int>, substitutes);
     QFETCH(int, identity);
-    ACTeamData known = makeTeam(4, {1, 2, 3, 4}, {5});
+    QFETCH(QList<int>, knownSubstitutes);
+    ACTeamData known = makeTeam(4, {1, 2, 3, 4}, knownSubstitutes);
     known.ID = 7;
     known.setName(QStringLiteral("Vierer A1"));
     ACTeamData given = makeTeam(4, regulars, substitutes);

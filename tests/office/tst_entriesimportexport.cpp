@@ -1109,9 +1109,8 @@ void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly()
     const UserPrompt& last = user.prompts.last();
     if (box == QLatin1String("line-up")) {
         QCOMPARE(last.title, QStringLiteral("Meldungen"));
-        QCOMPARE(last.text, QStringLiteral("Der Wertungsbogen <b>\u2068RV Alpha\u2069</b> wurde geändert: die "
-                                           "Besetzung der Meldung wurde übernommen.<br><br>Ersatzsportler jetzt: "
-                                           "\u2068Mia Rad\u2069; bisher: \u2068Ida Rad\u2069"));
+        QCOMPARE(last.text, QStringLiteral("Der Wertungsbogen <b>\u2068RV Alpha\u2069</b> wurde geändert:<br><br>"
+                                           "Ersatzsportler jetzt: \u2068Mia Rad\u2069; bisher: \u2068Ida Rad\u2069"));
     } else if (box == QLatin1String("none found")) {
         QCOMPARE(last.title, QStringLiteral("Velto-Qt"));
         QCOMPARE(last.text, QStringLiteral("Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden."));
@@ -1164,6 +1163,9 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry_data()
         {"SG AB", {"A2 rider"}, false, "none found"},
         {"SG AB", {"CD rider"}, false, "none found"},
         {"SG AB", {"AB substitute", "CD rider"}, true, "line-up"},
+        // Its own substitute in place beside another entry of most of its
+        // riders: the entry that changed it in place is its own.
+        {"SG AB", {"AB substitute", "AB other rider"}, true, "line-up"},
         // A team of one club: its own rider, as a new row of its team.
         {"A1", {"A1 rider"}, true, ""},
         {"A1", {"A2 rider"}, false, "none found"},
@@ -1302,6 +1304,9 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
             corrected["A1"].regulars.replace(3, QStringLiteral("Yvonne"));
         else if (change == QLatin1String("A1 other rider"))
             extra << Sheet{"RV Alpha", "Vierer A1", {"Fina", "Gina", "Quinn", "Mona"}, {"Nina"}, teamExercises, "5,00"};
+        else if (change == QLatin1String("AB other rider"))
+            extra << Sheet{"SG: RV Alpha / RV Beta", "Vierer AB", {"Anna", "Berta", "Hanna", "Quinn"}, {"Ida"},
+                           teamExercises, "5,00"};
         else if (change == QLatin1String("A2 rider"))
             corrected["A2"].regulars.replace(3, QStringLiteral("Uta"));
         else if (change == QLatin1String("CD rider"))
@@ -1354,8 +1359,7 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
     if (box == QLatin1String("line-up")) {
         QCOMPARE(boxes.first().title, QStringLiteral("Meldungen"));
         QCOMPARE(boxes.first().text, QStringLiteral("Der Wertungsbogen <b>") + chosenName
-                                         + QStringLiteral("</b> wurde geändert: die Besetzung der Meldung wurde "
-                                                          "übernommen.<br><br>Ersatzsportler jetzt: \u2068Zoe "
+                                         + QStringLiteral("</b> wurde geändert:<br><br>Ersatzsportler jetzt: \u2068Zoe "
                                                           "Rad\u2069; bisher: \u2068Ida Rad\u2069"));
     } else if (box == QLatin1String("none found")) {
         QCOMPARE(boxes.first().title, QStringLiteral("Velto-Qt"));
@@ -1396,6 +1400,15 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
     QCOMPARE(intsElsewhere(file, "SELECT COUNT(*) FROM starter;"), QList<int>{6});
     ACCompetitorData chosenNow;
     QVERIFY(other.getACCompetitorById(chosenNow, target));
+    if (!first.value(chosen).team.isEmpty()) {
+        // The team row the chosen sheet names reads back, with its line-up.
+        ACTeamData team;
+        QVERIFY(other.getTeamById(team, chosenNow.team.ID));
+        QList<int> substitutes = team.substitutes;
+        std::sort(substitutes.begin(), substitutes.end());
+        QCOMPARE(riders.namesOf(team.regulars) + QStringLiteral(" | ") + riders.namesOf(substitutes),
+                 expected.section(QStringLiteral(" | "), 1, 2));
+    }
     const QStringList teamsAfter = textsElsewhere(file, "SELECT * FROM Teams ORDER BY ID;");
     for (const QString& team : teamsAfter) {
         if (!teamsBefore.contains(team))
@@ -1415,8 +1428,14 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs_data()
     QTest::addColumn<QStringList>("substitutes"); // the file's
     QTest::addColumn<QString>("name");         // the sheet's at the end
     QTest::addColumn<bool>("community");       // stored with club -1
+    QTest::addColumn<QStringList>("regulars");
 
     const QString before = QStringLiteral("RV Alpha"); // by its regulars' club alone
+    const QStringList alphaFour = {"Anna", "Fina", "Gina", "Hanna"};
+    // RC Delta's Dora one of the regulars: named as before by the regulars'
+    // two clubs, a name no other naming gives it.
+    const QStringList twoClubs = {"Anna", "Fina", "Gina", "Dora"};
+    const QString beforeTwo = QStringLiteral("SG: RV Alpha / RC Delta");
     const QString current = QStringLiteral("SG: RV Alpha / RC Beta");
     const QString own = QStringLiteral("Alpha-Mädchen");
     struct Change
@@ -1425,36 +1444,49 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs_data()
         QStringList substitutes;
         QString name;
         bool community;
+        QString twoClubsName;   // of the regulars of two clubs; none: the name it had before
     };
     const QList<Change> changes = {
-        {"guest swapped", {"Cora"}, QStringLiteral("SG: RV Alpha / RC Gamma"), true},
+        {"guest swapped", {"Cora"}, QStringLiteral("SG: RV Alpha / RC Gamma"), true,
+         QStringLiteral("SG: RV Alpha / RC Delta / RC Gamma")},
         {"third club's substitute added", {"Berta", "Cora"}, QStringLiteral("SG: RV Alpha / RC Beta / RC Gamma"),
-         true},
-        {"substitute dropped", {}, QStringLiteral("RV Alpha"), false},
-        {"nothing changed", {"Berta"}, QStringLiteral("SG: RV Alpha / RC Beta"), true},
+         true, QStringLiteral("SG: RV Alpha / RC Delta / RC Beta / RC Gamma")},
+        {"substitute dropped", {}, QStringLiteral("RV Alpha"), false, QString()},
+        {"nothing changed", {"Berta"}, QStringLiteral("SG: RV Alpha / RC Beta"), true,
+         QStringLiteral("SG: RV Alpha / RC Delta / RC Beta")},
     };
     for (const char* path : {"import", "last change"}) {
         for (const Change& change : changes) {
             QTest::addRow("%s, %s, named as before", path, change.row)
-                << path << before << change.substitutes << change.name << change.community;
+                << path << before << change.substitutes << change.name << change.community << alphaFour;
             QTest::addRow("%s, %s, named as now", path, change.row)
-                << path << current << change.substitutes << change.name << change.community;
+                << path << current << change.substitutes << change.name << change.community << alphaFour;
             QTest::addRow("%s, %s, named by the operator", path, change.row)
-                << path << own << change.substitutes << own << change.community;
+                << path << own << change.substitutes << own << change.community << alphaFour;
+            if (!change.twoClubsName.isEmpty()) {
+                QTest::addRow("%s, %s, named as before by the regulars' two clubs", path, change.row)
+                    << path << beforeTwo << change.substitutes << change.twoClubsName << true << twoClubs;
+            }
         }
     }
     // Saved as it is, without a file.
-    QTest::newRow("editor, named as before") << "editor" << before << QStringList{"Berta"} << current << true;
-    QTest::newRow("editor, named as now") << "editor" << current << QStringList{"Berta"} << current << true;
-    QTest::newRow("editor, named by the operator") << "editor" << own << QStringList{"Berta"} << own << true;
+    QTest::newRow("editor, named as before")
+        << "editor" << before << QStringList{"Berta"} << current << true << alphaFour;
+    QTest::newRow("editor, named as now") << "editor" << current << QStringList{"Berta"} << current << true << alphaFour;
+    QTest::newRow("editor, named by the operator")
+        << "editor" << own << QStringList{"Berta"} << own << true << alphaFour;
+    QTest::newRow("editor, named as before by the regulars' two clubs")
+        << "editor" << beforeTwo << QStringList{"Berta"} << QStringLiteral("SG: RV Alpha / RC Delta / RC Beta")
+        << true << twoClubs;
 }
 
-// The start community of RV Alpha's four riders with a guest substitute of
-// RC Beta, placed on the start list under number 101, stored under the
-// name an earlier release gave it (its regulars' club alone), under the
-// name the program gives it now, or under the operator's name. The club's
-// corrected file swaps the guest for Cora of RC Gamma, adds Cora, or drops
-// the substitute; imported through the entries import or through
+// The start community of RV Alpha's four riders (or of three and RC
+// Delta's Dora) with a guest substitute of RC Beta, placed on the start
+// list under number 101, stored under the name an earlier release gave it
+// (its regulars' clubs alone), under the name the program gives it now, or
+// under the operator's name. The club's corrected file swaps the guest for
+// Cora of RC Gamma, adds Cora, or drops the substitute; imported through
+// the entries import or through
 // "Änderung importieren" of the sheet on the program's defaults, or no
 // file and the sheet saved in its editor as it is. One sheet after each,
 // the placed one, with the file's substitutes and the club its line-up
@@ -1472,6 +1504,7 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
     QFETCH(QStringList, substitutes);
     QFETCH(QString, name);
     QFETCH(bool, community);
+    QFETCH(QStringList, regulars);
 
     ReglementDB teamRules;
     const QString rulesFile = createRulesFile(tempFilePath(QStringLiteral("teamrules.ldb")));
@@ -1483,7 +1516,8 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
     QMap<QString, int> clubs;
     const QMap<QString, QStringList> members = {{QStringLiteral("RV Alpha"), {"Anna", "Fina", "Gina", "Hanna"}},
                                                 {QStringLiteral("RC Beta"), {"Berta"}},
-                                                {QStringLiteral("RC Gamma"), {"Cora"}}};
+                                                {QStringLiteral("RC Gamma"), {"Cora"}},
+                                                {QStringLiteral("RC Delta"), {"Dora"}}};
     for (auto club = members.cbegin(); club != members.cend(); ++club) {
         Club stored = newClub(club.key());
         clubs.insert(club.key(), office->db.insertVerein(stored));
@@ -1496,13 +1530,12 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
             riders.clubOf.insert(first, club.key());
         }
     }
-    const QStringList four = members.value(QStringLiteral("RV Alpha"));
     const QStringList exercises = {"4001a", "4002a"};
     ACTeamData team;
     team.discipline = 4;
     team.gender = 2;
     team.setName(QStringLiteral("Alpha-Team"));
-    team.regulars = riders.idsOf(four);
+    team.regulars = riders.idsOf(regulars);
     team.substitutes = riders.idsOf({"Berta"});
     QVERIFY(office->db.insertTeam(team) > 0);
     const int sheet = storedSheet(&office->db, storedName, -1, team.ID, team.regulars, exercises, 500);
@@ -1513,13 +1546,16 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
     QVERIFY(writeTestFile(
         filePath, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Meldung><Version>20030602</Version><Software>"
                   "<Reglement>15.03.2022</Reglement></Software><Startpositionen>"
-                      + sheetXml(QStringLiteral("Alpha-Team"), riders, four, substitutes, exercises, "5,00")
+                      + sheetXml(QStringLiteral("Alpha-Team"), riders, regulars, substitutes, exercises, "5,00")
                       + "</Startpositionen></Meldung>\n"));
     const bool operatorNamed = storedName == QStringLiteral("Alpha-Mädchen");
     // Whether the first import changes the sheet: its line-up or its name.
     const bool changed = substitutes != QStringList{"Berta"} || name != storedName;
     const QString changedName = QStringLiteral("Name jetzt: \u2068%1\u2069; bisher: \u2068%2\u2069").arg(name, storedName);
-    const QString askedBeside = QStringLiteral("exisitiert bereits");
+    // Only the name changes where the line-up is the stored one: the change
+    // is told as that alone.
+    const bool onlyRenamed = substitutes == QStringList{"Berta"} && name != storedName;
+    const QString askedBeside = QStringLiteral("existiert bereits");
     const auto texts = [](const PromptRecorder& user) {
         QStringList out;
         for (const UserPrompt& prompt : user.prompts)
@@ -1537,6 +1573,11 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
         QCOMPARE(dialog.changedIds, changed ? QList<int>{sheet} : QList<int>{});
         QCOMPARE(texts(user).filter(askedBeside).size(), operatorNamed ? 1 : 0);
         QCOMPARE(dialog.report.contains(changedName), name != storedName);
+        if (onlyRenamed)
+            QVERIFY2(dialog.report.contains(QStringLiteral("<br><b>1 geänderte</b> Wertungsbögen:<ul><li>\u2068%1\u2069"
+                                                           "<br>%2</li></ul>")
+                                                .arg(storedName, changedName)),
+                     qPrintable(dialog.report));
     } else if (path == QLatin1String("last change")) {
         makeCommands(false, nullptr, &teamRules);
         tickOnly(sheet);
@@ -1550,6 +1591,9 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
                      == changed,
                  qPrintable(box));
         QCOMPARE(box.contains(changedName), name != storedName);
+        if (onlyRenamed)
+            QCOMPARE(box, QStringLiteral("Der Wertungsbogen <b>\u2068%1\u2069</b> wurde geändert:<br><br>%2")
+                              .arg(storedName, changedName));
         QCOMPARE(openedSheets, (QList<QList<int>>{{sheet, 0, 1}}));
     }
 

@@ -308,7 +308,10 @@ void TestHelpAnchors::lastChangeImport()
     for (const char* words : { "Knopf letzte Änderungen", "Import...", "genau einen Wertungsbogen ankreuzen",
                                "Soll der Starter … wirklich geändert werden?",
                                "Als Nächstes fragt das Programm nach der Datei",
-                               "Geändert wird nur der gewählte Wertungsbogen", "Ersatzsportler jetzt: …; bisher: …",
+                               "Geändert wird nur der gewählte Wertungsbogen",
+                               "werden nicht als Wertungsbögen gespeichert",
+                               "Neue Vereine und Sportler der Datei bleiben dagegen gespeichert",
+                               "Ersatzsportler jetzt: …; bisher: …", "Name jetzt: …; bisher: …",
                                "Es konnte kein passender bzw. geänderter Wertungsbogen gefunden werden." })
         QVERIFY2(text.contains(QString::fromUtf8(words)), words);
     QVERIFY(anchors.contains(QStringLiteral("aenderung-importieren")));

@@ -674,6 +674,8 @@ void TestDuvuvCorrections::yesTakesWhatTheCopyHolds_data()
     QTest::addColumn<QStringList>("read");    // the juries in force then, read back
     QTest::addColumn<int>("deduction");       // the start's total deduction, hundredths
     QTest::addColumn<bool>("fed");            // the displays get the start's new result
+    QTest::addColumn<QString>("earlier");     // the Chief's copy stored before the hand juries (none: empty)
+    QTest::addColumn<QString>("later");       // the Chief's copy after the answers, asking nothing (none: empty)
 
     const int yes = QMessageBox::Yes;
     const int no = QMessageBox::No;
@@ -683,26 +685,41 @@ void TestDuvuvCorrections::yesTakesWhatTheCopyHolds_data()
     const QStringList hand = {QStringLiteral("1 Hand 150"), QStringLiteral("2 Hand 160")};
     const QStringList both = {QStringLiteral("1, 2")};
     const QStringList one = {QStringLiteral("1")};
+    const QString none;
     QTest::newRow("Ja, the copy holds every hand jury")
-        << false << "310 320" << "" << yes << both << QStringList{"1 Chief 310", "2 Chief 320"} << 385 << true;
+        << false << "310 320" << "" << yes << both << QStringList{"1 Chief 310", "2 Chief 320"} << 385 << true << none
+        << none;
     QTest::newRow("Ja, the copy holds fewer")
-        << false << "310" << "" << yes << one << QStringList{"1 Chief 310", "2 Hand 160"} << 270 << true;
+        << false << "310" << "" << yes << one << QStringList{"1 Chief 310", "2 Hand 160"} << 270 << true << none
+        << none;
     QTest::newRow("Ja, the copy holds more")
         << false << "310 320 330" << "" << yes << both
-        << QStringList{"1 Chief 310", "2 Chief 320", "3 Chief 330"} << 390 << true;
+        << QStringList{"1 Chief 310", "2 Chief 320", "3 Chief 330"} << 390 << true << none << none;
     QTest::newRow("Ja, a newer copy holding fewer while the box is open")
-        << false << "310 320" << "311" << yes << both << QStringList{"1 Chief 311", "2 Hand 160"} << 270 << true;
+        << false << "310 320" << "311" << yes << both << QStringList{"1 Chief 311", "2 Hand 160"} << 270 << true << none
+        << none;
     QTest::newRow("Nein, the copy holds every hand jury")
-        << false << "310 320" << "" << no << both << hand << 155 << false;
-    QTest::newRow("Nein, the copy holds fewer") << false << "310" << "" << no << one << hand << 155 << false;
+        << false << "310 320" << "" << no << both << hand << 155 << false << none << none;
+    QTest::newRow("Nein, the copy holds fewer")
+        << false << "310" << "" << no << one << hand << 155 << false << none << none;
     QTest::newRow("Nein, the copy holds more")
-        << false << "310 320 330" << "" << no << both << (hand + QStringList{"3 Chief 330"}) << 237 << true;
+        << false << "310 320 330" << "" << no << both << (hand + QStringList{"3 Chief 330"}) << 237 << true << none
+        << none;
     QTest::newRow("Nein, a newer copy holding fewer while the box is open")
-        << false << "310 320" << "311" << no << (both + one) << hand << 155 << false;
+        << false << "310 320" << "311" << no << (both + one) << hand << 155 << false << none << none;
     QTest::newRow("after a restart, Ja, the copy holds fewer")
-        << true << "310" << "" << yes << one << QStringList{"1 Chief 310", "2 Hand 160"} << 270 << false;
+        << true << "310" << "" << yes << one << QStringList{"1 Chief 310", "2 Hand 160"} << 270 << false << none
+        << none;
     QTest::newRow("after a restart, Nein, the copy holds fewer")
-        << true << "310" << "" << no << one << hand << 155 << false;
+        << true << "310" << "" << no << one << hand << 155 << false << none << none;
+    // The hand juries decided over the Chief's 300 and 280: jury 2, which
+    // the copy lacks, still stands against 280, so a later copy holding
+    // that again asks nothing.
+    QTest::newRow("Ja, the copy holds fewer than the Chief's earlier copy; a later one its jury 2 again")
+        << false << "310" << "" << yes << one << QStringList{"1 Chief 310", "2 Hand 160"} << 270 << true
+        << "300 280" << "310 280";
+    QTest::newRow("Nein, the copy holds fewer than the Chief's earlier copy; a later one its jury 2 again")
+        << false << "310" << "" << no << one << hand << 155 << false << "300 280" << "310 280";
 }
 
 // Juries 1 and 2 of start 101 typed by hand; then the Chief sends 101 with
@@ -712,10 +729,12 @@ void TestDuvuvCorrections::yesTakesWhatTheCopyHolds_data()
 // force as typed, also when a newer copy without it arrives while a box
 // naming it is open; "Nein" keeps every hand jury, beside a jury only the
 // Chief has. The same holds for a copy an earlier run held for the question
-// naming every hand jury, asked again when the office starts again. Read
-// back through a connection of its own: the juries in force, no question
-// left in the file, the result of the results list and of the displays'
-// list, and the displays given the new result.
+// naming every hand jury, asked again when the office starts again. A hand
+// jury the copy lacks keeps what its decision stands against (the Chief's
+// judgement of an earlier copy): a later copy holding that judgement again
+// is not asked about. Read back through a connection of its own: the
+// juries in force, no question left in the file, the result of the results
+// list and of the displays' list, and the displays given the new result.
 void TestDuvuvCorrections::yesTakesWhatTheCopyHolds()
 {
     QFETCH(bool, restarted);
@@ -726,6 +745,8 @@ void TestDuvuvCorrections::yesTakesWhatTheCopyHolds()
     QFETCH(QStringList, read);
     QFETCH(int, deduction);
     QFETCH(bool, fed);
+    QFETCH(QString, earlier);
+    QFETCH(QString, later);
 
     FakeChief chief(1);
     FakeDisplay display(1);
@@ -733,6 +754,8 @@ void TestDuvuvCorrections::yesTakesWhatTheCopyHolds()
     chief.script.results = {{101, 1000}};
     QVERIFY(fx->link(chief));
     QVERIFY(fx->meet(display));
+    if (!earlier.isEmpty())
+        QVERIFY(fx->delivered(chief, chief.sendSheet(annaAs(earlier, {}))));
     QVERIFY(fx->correction(anna, 1, 150) > 0);
     QVERIFY(fx->correction(anna, 2, 160) > 0);
     const QString path = fx->office.db.fileName;
@@ -774,6 +797,8 @@ void TestDuvuvCorrections::yesTakesWhatTheCopyHolds()
         QVERIFY(delivered && done && newerTaken);
         QVERIFY(chiefBelief(chief).value(101));
     }
+    if (!later.isEmpty())
+        asked << deliverAnswering(chief, annaAs(later, {}), answer);
     QCOMPARE(asked.size(), named.size());
     for (int i = 0; i < named.size(); ++i) {
         QVERIFY2(asked.at(i).startsWith(

@@ -7,9 +7,10 @@
 // the refused change of sheet with unsaved input, the selector following the
 // database and the sheet's texts shown as they are; juries that judged
 // neither in the file nor by typing stored only when asked for, the result
-// the mean over the juries stored; a number out of a box's range and the
-// ways out of the box after its warning, Escape doing what the warning
-// says.
+// the mean over the juries stored; a number out of a box's range, its
+// warning at Return and Tab alike, and the ways out of the box after it,
+// Escape doing what the warning says; a start number typed at a typist's
+// pace loading exactly its sheet, or none, named.
 #include "boxopening.h"
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
@@ -108,6 +109,8 @@ private slots:
     void headerAgeClassAtCompetitionDate();
     void rangeWarningThenAWayOut_data();
     void rangeWarningThenAWayOut();
+    void startNumberTypedAtAnyPace_data();
+    void startNumberTypedAtAnyPace();
 
 private:
     // An entry of discipline 1 with exercises of 3.5, 4.0 and 5.2 points
@@ -705,6 +708,23 @@ void TestDuvuvHandwertung::changeRefusedWhileModified()
     QCOMPARE(dialog.sheetSelector()->currentId(), anna);
     QCOMPARE(labelText(&dialog, "nameLabel"), QStringLiteral("Anna"));
     QCOMPARE(dialog.editor(2)->tacticalGroup()->boxes().at(0)->value(), 0.5);
+
+    // A start number typed, one of a sheet or one no sheet has, is refused
+    // alike; the selector shows the loaded sheet's again.
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    JorvComboBox* combo = dialog.sheetSelector()->comboBox();
+    combo->setFocus(Qt::TabFocusReason);
+    for (const QString& typed : {QStringLiteral("103"), QStringLiteral("104")}) {
+        QVERIFY(keysToTheKeyboard(typed));
+        QCOMPARE(prompts->prompts.size(), typed == QLatin1String("103") ? 2 : 3);
+        QCOMPARE(prompts->prompts.last().text, prompts->prompts.first().text);
+        QCOMPARE(dialog.loadedSheet(), anna);
+        QCOMPARE(combo->currentText(), QStringLiteral("101"));
+        QCOMPARE(combo->typedNumber(), QString());
+        QCOMPARE(labelText(&dialog, "nameLabel"), QStringLiteral("Anna"));
+    }
 }
 
 void TestDuvuvHandwertung::typedPointsSurviveTheWindow_data()
@@ -835,27 +855,35 @@ void TestDuvuvHandwertung::headerAgeClassAtCompetitionDate()
 
 void TestDuvuvHandwertung::rangeWarningThenAWayOut_data()
 {
+    QTest::addColumn<QString>("leave");     // the key after the number
     QTest::addColumn<QString>("way");       // after the warning's OK
     QTest::addColumn<QString>("text");      // the field's text then
     QTest::addColumn<bool>("changeable");   // another start can be chosen then
     QTest::addColumn<int>("warnings");      // the range warnings given after the first
 
-    QTest::newRow("Escape") << "Escape" << "0,0" << true << 0;
-    QTest::newRow("Escape given to the window") << "Escape to the window" << "0,0" << true << 0;
-    QTest::newRow("Return again") << "Return" << "1060" << false << 1;
-    QTest::newRow("Tab") << "Tab" << "1060" << false << 0;
+    QTest::newRow("Escape") << "Return" << "Escape" << "0,0" << true << 0;
+    QTest::newRow("Escape given to the window") << "Return" << "Escape to the window" << "0,0" << true << 0;
+    QTest::newRow("Return again") << "Return" << "Return" << "1060" << false << 1;
+    QTest::newRow("Tab") << "Return" << "Tab" << "1060" << false << 1;
+    QTest::newRow("Backtab") << "Return" << "Backtab" << "1060" << false << 1;
+    QTest::newRow("a click elsewhere") << "Return" << "click elsewhere" << "1060" << false << 0;
+    QTest::newRow("Tab instead of Return, then Escape") << "Tab" << "Escape" << "0,0" << true << 0;
+    QTest::newRow("Backtab instead of Return, then Escape") << "Backtab" << "Escape" << "0,0" << true << 0;
+    QTest::newRow("Tab instead of Return, then Tab") << "Tab" << "Tab" << "1060" << false << 1;
 }
 
-// "1060" typed into a box of the 50 % group and Return, each key given where
-// the keyboard is: the range warning, shown as the program shows it, says
-// that Escape keeps 0,0 and is answered with a click on its OK. Then Escape
-// (where the keyboard is, or given to the window as a whole) does what the
-// warning says: the field shows 0,0 again, its value is 0 and another start
-// can be chosen. Return again warns again and Tab leaves the field, both
-// with the text kept and refused, and no other start can be chosen then.
-// None of them asks to close the window.
+// "1060" typed into a box of the 50 % group and Return, Tab or Backtab,
+// each key given where the keyboard is: the range warning, shown as the
+// program shows it, says that Escape keeps 0,0 and is answered with a click
+// on its OK. Then Escape (where the keyboard is, or given to the window as a
+// whole) does what the warning says: the field shows 0,0 again, its value
+// is 0 and another start can be chosen. Return, Tab or Backtab again warn
+// again, keeping the focus, and a click elsewhere leaves the field, all with
+// the text kept and refused, and no other start can be chosen then. None of
+// them asks to close the window.
 void TestDuvuvHandwertung::rangeWarningThenAWayOut()
 {
+    QFETCH(QString, leave);
     QFETCH(QString, way);
     QFETCH(QString, text);
     QFETCH(bool, changeable);
@@ -887,7 +915,7 @@ void TestDuvuvHandwertung::rangeWarningThenAWayOut()
         opening.opening(QStringLiteral("click on OK"));
         return standardUserPrompt(prompt);
     });
-    const bool returned = keyToKeyboard(Qt::Key_Return);
+    const bool returned = keyToKeyboard(namedKey(leave));
     setUserPromptHandler(recorder);
     QVERIFY(returned);
     QVERIFY(opening.openForTheUser && !opening.abandoned);
@@ -901,15 +929,15 @@ void TestDuvuvHandwertung::rangeWarningThenAWayOut()
     QTRY_COMPARE(QGuiApplication::focusWindow(), dialog.windowHandle());
     if (way == QLatin1String("Escape to the window"))
         QTest::keyClick(&dialog, Qt::Key_Escape);
+    else if (way == QLatin1String("click elsewhere"))
+        QTest::mouseClick(dialog.editor(1)->countBox(0), Qt::LeftButton);
     else
-        QVERIFY(keyToKeyboard(way == QLatin1String("Escape") ? Qt::Key_Escape
-                              : way == QLatin1String("Tab")  ? Qt::Key_Tab
-                                                             : Qt::Key_Return));
+        QVERIFY(keyToKeyboard(namedKey(way)));
 
     QCOMPARE(box->findChild<QLineEdit*>()->text(), text);
     QCOMPARE(box->value(), 0.0);
     QCOMPARE(box->showsRefusal(), !changeable);
-    QCOMPARE(box->hasFocus(), way != QLatin1String("Tab"));
+    QCOMPARE(box->hasFocus(), way != QLatin1String("click elsewhere"));
     QCOMPARE(dialog.modified(), !changeable);
     // No question to close the window: only the warnings.
     QVERIFY(dialog.isVisible());
@@ -922,6 +950,85 @@ void TestDuvuvHandwertung::rangeWarningThenAWayOut()
     QCOMPARE(prompts->prompts.size(), warnings + (changeable ? 0 : 1));
     if (!changeable)
         QVERIFY(prompts->prompts.last().text.contains(QLatin1String("kann nicht gewechselt werden")));
+}
+
+void TestDuvuvHandwertung::startNumberTypedAtAnyPace_data()
+{
+    QTest::addColumn<QString>("typed");     // digit by digit where the keyboard is
+    QTest::addColumn<QList<int>>("gaps");   // ms between the digits
+    QTest::addColumn<QString>("then");      // "Tab", "Return" or a pause
+    QTest::addColumn<QString>("sheet");     // loaded then; none: refused
+
+    // Every pace below and above a search's restart after 400 ms, each
+    // start number at a fast and a slow one, each way on after it.
+    QTest::newRow("216 as the operator typed it, Tab") << "216" << QList<int>{380, 600} << "Tab" << "Ida";
+    QTest::newRow("216 fast, Return") << "216" << QList<int>{150, 150} << "Return" << "Ida";
+    QTest::newRow("216 slowly, a pause") << "216" << QList<int>{1500, 1500} << "a pause" << "Ida";
+    QTest::newRow("104 missing, Tab") << "104" << QList<int>{450, 450} << "Tab" << "";
+    QTest::newRow("104 missing slowly, Return") << "104" << QList<int>{1000, 1000} << "Return" << "";
+    QTest::newRow("104 missing fast, a pause") << "104" << QList<int>{150, 150} << "a pause" << "";
+    QTest::newRow("125 missing slowly, a pause") << "125" << QList<int>{1000, 1000} << "a pause" << "";
+    QTest::newRow("125 missing, Tab") << "125" << QList<int>{600, 600} << "Tab" << "";
+    QTest::newRow("120, Return") << "120" << QList<int>{700, 700} << "Return" << "Greta";
+    QTest::newRow("120 unevenly, Tab") << "120" << QList<int>{450, 1500} << "Tab" << "Greta";
+    QTest::newRow("210 slowly then fast, a pause") << "210" << QList<int>{1500, 150} << "a pause" << "Hanna";
+    QTest::newRow("210, Return") << "210" << QList<int>{600, 1000} << "Return" << "Hanna";
+}
+
+// With 101 loaded, a start number typed at any pace, each key where the
+// keyboard is, loads exactly that sheet, or none and says so for a number
+// no sheet has, the number kept in view; points typed next into jury 1 are
+// stored on that sheet only, or nowhere.
+void TestDuvuvHandwertung::startNumberTypedAtAnyPace()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, gaps);
+    QFETCH(QString, then);
+    QFETCH(QString, sheet);
+    const QHash<QString, int> sheets{{QStringLiteral("Greta"), entry(QStringLiteral("Greta"), 120)},
+                                     {QStringLiteral("Hanna"), entry(QStringLiteral("Hanna"), 210)},
+                                     {QStringLiteral("Ida"), entry(QStringLiteral("Ida"), 216)}};
+    const int meant = sheets.value(sheet);
+    DuvuvHandwertung dialog(nullptr, &office->db, rules);
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    choose(dialog, anna);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    JorvComboBox* combo = dialog.sheetSelector()->comboBox();
+    combo->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(combo->hasFocus());
+    QSignalSpy chosen(dialog.sheetSelector(), &JorvDBSelector::idSelected);
+
+    QString keys;
+    for (int i = 0; i < typed.size(); ++i)
+        keys += typed.at(i) + (i < gaps.size() ? QStringLiteral(" ~%1 ").arg(gaps.at(i)) : QString());
+    keys += then == QLatin1String("a pause") ? QStringLiteral(" ~1000") : QLatin1Char(' ') + then;
+    QVERIFY(keysToTheKeyboard(keys));
+
+    // Not even in passing another sheet.
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.first().first().toInt(), meant);
+    QCOMPARE(dialog.loadedSheet(), meant);
+    QCOMPARE(labelText(&dialog, "nameLabel"),
+             meant ? sheet : QStringLiteral("<b>keine Startnummer %1</b>").arg(typed));
+    QCOMPARE(combo->typedNumber(), meant ? QString() : typed);
+    QCOMPARE(combo->currentText(), meant ? typed : QString());
+
+    // Points typed next over the text of jury 1's first box, clicked into.
+    MyDoubleSpinBox* box = dialog.editor(1)->difficultyGroup(0)->boxes().at(0);
+    QTest::mouseClick(box->findChild<QLineEdit*>(), Qt::LeftButton);
+    QCOMPARE(box->hasFocus(), meant != 0);
+    keyToTheKeyboard(Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(keysToTheKeyboard(QStringLiteral("3,5 Tab")));
+    QCOMPARE(dialog.save(), meant != 0);
+    QCOMPARE(office->db.count("wertung"), meant ? 1 : 0);
+    if (meant) {
+        ACJudgementList latest;
+        int state = 0;
+        QVERIFY(office->db.getLatestJudgements(latest, meant, office->competition, &state));
+        QCOMPARE(latest.size(), 1);
+        QCOMPARE(latest.first().AbzugSchw, 35);
+    }
 }
 
 } // namespace tst_duvuvhandwertung

@@ -332,7 +332,8 @@ void TestHandwertungEdit::typedPoints_data()
 }
 
 // A deduction typed the German way into a box of the 10 % group deducts a
-// tenth of it; a text that is no number deducts nothing and stays, refused.
+// tenth of it; a text that is no number deducts nothing and stays, refused,
+// and the Tab after it says why as Return does.
 void TestHandwertungEdit::typedPoints()
 {
     QFETCH(QString, box);
@@ -348,6 +349,11 @@ void TestHandwertungEdit::typedPoints()
 
     typeIntoDecimalBox(value, typed);
     QVERIFY_DECIMAL_ENDED(value, typed, meant, 0.0);
+    QCOMPARE(prompts->prompts.size(), meant < 0 ? 1 : 0);
+    if (meant < 0) {
+        QVERIFY2(prompts->prompts.first().text.startsWith(value->refusal()), qPrintable(prompts->prompts.first().text));
+        prompts->prompts.clear();
+    }
     const int hundredths = meant > 0 ? qRound(meant * 100) : 0;
     QCOMPARE(group->value(), group == edit.tacticalGroup() ? hundredths : hundredths / 10);
     QCOMPARE(edit.isModified(), true);

@@ -53,6 +53,7 @@
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "model/acjudgementdata.h"
+#include "model/officedecisions.h"
 #include "running/durchfuehrungfenster.h"
 #include "running/duvuvergebnisseeinlesen.h"
 #include "running/duvuvhandwertung.h"
@@ -940,21 +941,35 @@ void TestHeldFile::folderWriteProtectedWhileAChiefSends()
 void TestHeldFile::refusalToldAsItIs_data()
 {
     QTest::addColumn<bool>("atOpening");   // the folder read-only when the office opens the file
-    QTest::newRow("folder made read-only after the opening") << false;
-    QTest::newRow("office started on a read-only folder") << true;
+    QTest::addColumn<QString>("copy");     // Berta's copy as the Chief sends it (see below)
+    const QString asHeld = QStringLiteral("as the file holds it");
+    QTest::newRow("folder made read-only after the opening") << false << asHeld;
+    QTest::newRow("office started on a read-only folder") << true << asHeld;
+    QTest::newRow("a copy of other codes") << false << QStringLiteral("other codes");
+    QTest::newRow("a copy agreeing with the office's decision")
+        << false << QStringLiteral("agreeing with the office");
 }
 
 // The folder of the competition file is read-only (mode 555, as an ordinary
-// user) while a Chief sends a new sheet and a copy the file already holds as
-// it is. What the office says holds and tells what happens: the copy the
-// file holds is acknowledged and named nowhere as missing; the new sheet is
-// named in the red line, and the one notice (like the start's advice) says
-// that write permission for the folder is all it takes, never that the
-// file must be opened again. Once the folder takes writes the sheet is
-// stored, and the notice and the red line go.
+// user) while a Chief sends a new sheet and a copy of Berta's: one the file
+// already holds as it is, one of other exercise codes, or (the office's
+// judgement of jury 1 standing against the Chief's earlier one) one holding
+// the office's judgement, after which the decision stands against it. What
+// the office says holds and tells what happens: the copy the file holds is
+// acknowledged and named nowhere as missing, a copy that needs a write,
+// however little, is refused like the new sheet; what is refused is named
+// in the red line, and the one notice (like the start's advice) says that
+// write permission for the folder is all it takes, never that the file must
+// be opened again. Once the folder takes writes the notice says so while
+// the sheets are asked for again; they are stored, and the notice and the
+// red line go.
 void TestHeldFile::refusalToldAsItIs()
 {
     QFETCH(bool, atOpening);
+    QFETCH(QString, copy);
+    const bool asHeld = copy == QLatin1String("as the file holds it");
+    const bool otherCodes = copy == QLatin1String("other codes");
+    const QStringList changedCodes = {QStringLiteral("1001a"), QStringLiteral("1002b"), QStringLiteral("1005a")};
 
     RorezarivIvezeDB& db = fx->office.db;
     QString path = db.fileName;
@@ -973,6 +988,19 @@ void TestHeldFile::refusalToldAsItIs()
         w.WettID = fx->office.competition;
         w.Gericht = 1;
         QVERIFY(db.insertWertung(w) > 0);
+    }
+    // Berta's copy the Chief sends.
+    FakeChief::Sheet sent = held;
+    Wertung_t office{};
+    if (copy == QLatin1String("agreeing with the office")) {
+        // Jury 1 decided by hand over the Chief's 320; the Chief's copy
+        // holds the office's judgement it got back.
+        const int decided = fx->correction(berta, 1, 150);
+        QVERIFY(decided > 0);
+        QVERIFY(db.getWertungById(office, decided));
+        sent.judgements[0] = office;
+    } else if (otherCodes) {
+        sent = judgedSheet(102, "Berta Kunz", {320}, changedCodes);
     }
     if (atOpening) {
         db.close();
@@ -994,26 +1022,32 @@ void TestHeldFile::refusalToldAsItIs()
     fx->engine->setTimeScale(linkScale, 1);
     QVERIFY(fx->link(chief));
     const FakeChief::Sheet added = judgedSheet(101, "Anna Berg", {310}, codes);
-    chief.script.sheets = {added, held};
+    chief.script.sheets = {added, sent};
     if (!atOpening)
         QVERIFY(setFolderMode(user.folder(), 0555));
     const QStringList before = freshView(path);
     const int promptsBefore = fx->prompts->prompts.size();
-    for (const FakeChief::Sheet& sheet : {held, added})
+    for (const FakeChief::Sheet& sheet : {sent, added})
         chief.sendSheet(sheet);
 
     // While the folder is read-only: the copy the file holds acknowledged,
-    // the new sheet named; one notice that says what it takes.
-    QTRY_COMPARE_WITH_TIMEOUT(fx->engine->unstoredSheets(), QList<int>{101}, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).value(102), 15000);
+    // what needs a write named; one notice that says what it takes.
+    const QList<int> refused = asHeld ? QList<int>{101} : QList<int>{101, 102};
+    QTRY_COMPARE_WITH_TIMEOUT(fx->engine->unstoredSheets(), refused, 10000);
+    if (asHeld)
+        QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).value(102), 15000);
+    QCOMPARE(chiefBelief(chief).value(102), asHeld);
     QVERIFY(!chiefBelief(chief).value(101));
-    QCOMPARE(unstoredLine(*fx->engine), QStringLiteral("Nicht in der Wettkampfdatei: 101"));
+    QCOMPARE(unstoredLine(*fx->engine),
+             asHeld ? QStringLiteral("Nicht in der Wettkampfdatei: 101")
+                    : QStringLiteral("Nicht in der Wettkampfdatei: 101, 102"));
     QVERIFY(told.contains(QVariantList{QStringLiteral("Wertungsbogen 101 vom Chief 1 nicht gespeichert (der Ordner "
                                                       "der Datei ist schreibgeschützt), er wird angefordert, sobald "
                                                       "die Datei beschrieben werden kann")}));
+    bool bertaTold = false;
     for (const QVariantList& message : qAsConst(told))
-        QVERIFY2(!message.value(0).toString().startsWith(QLatin1String("Wertungsbogen 102 vom Chief 1 nicht")),
-                 qPrintable(message.value(0).toString()));
+        bertaTold |= message.value(0).toString().startsWith(QLatin1String("Wertungsbogen 102 vom Chief 1 nicht"));
+    QCOMPARE(bertaTold, !asHeld);
     QTRY_COMPARE(fx->prompts->prompts.size(), promptsBefore + 1);
     const UserPrompt box = fx->prompts->prompts.last();
     QVERIFY2(box.title.startsWith(QLatin1String("Wertungsbogen 10")), qPrintable(box.title));
@@ -1030,15 +1064,41 @@ void TestHeldFile::refusalToldAsItIs()
     const QPointer<QMessageBox> notice = fx->prompts->boxes.first();
     QVERIFY(notice);
     QCOMPARE(freshView(path), before);
+    const QList<int> bertaBefore = executionsSeen(path, berta);   // with the office's judgement where it decided
+    QVERIFY(bertaBefore.contains(320));
 
-    // Writable again: the sheet is stored; the notice and the red line go.
+    // Writable again: while the sheets are asked for again (the Chief's
+    // answer held back), the notice says that the file takes writes.
+    chief.holdResends(true);
+    const int requests = chief.requestedSheets().count(101);
     QVERIFY(setFolderMode(user.folder(), 0755));
+    QTRY_VERIFY_WITH_TIMEOUT(chief.requestedSheets().count(101) > requests, 10000);
+    const QString writable = QStringLiteral("Die Wettkampfdatei kann wieder beschrieben werden. Die Wertungsbögen, "
+                                            "die sie nicht gespeichert hat, werden noch einmal vom Chief angefordert; "
+                                            "bis sie in der Datei sind, nennt die Statuszeile ihre Startnummern.");
+    QTRY_VERIFY2(notice && notice->text().endsWith(writable), qPrintable(notice ? notice->text() : QString()));
+    QCOMPARE(fx->engine->unstoredSheets(), refused);
+    QCOMPARE(executionsSeen(path, anna), QList<int>{150});
+
+    // The sheets stored; the notice and the red line go.
+    chief.holdResends(false);
     QTRY_COMPARE_WITH_TIMEOUT(executionsSeen(path, anna), QList<int>{310}, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).value(101), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(chief).value(101) && chiefBelief(chief).value(102), 20000);
     QTRY_VERIFY(fx->engine->unstoredSheets().isEmpty());
     QCOMPARE(unstoredLine(*fx->engine), QString());
     QTRY_VERIFY(notice.isNull());
-    QCOMPARE(executionsSeen(path, berta), QList<int>{320});
+    QCOMPARE(executionsSeen(path, berta), bertaBefore);
+    QCOMPARE(textsElsewhere(path, "SELECT u0, u1, u2 FROM starter WHERE ID = " + QByteArray::number(berta) + ";"),
+             QStringList{(otherCodes ? changedCodes : codes + QStringList{QString()}).join(QLatin1Char('|'))});
+    if (office.ID > 0) {
+        // The decision stands against the office's judgement the copy held.
+        RorezarivIvezeDB view;
+        QVERIFY(view.open(path, true));
+        OfficeDecisions decisions;
+        QVERIFY(decisions.read(&view, berta, -1));
+        QVERIFY(decisions.decided(1));
+        QVERIFY(decisions.standsAgainst(1).holds(&office));
+    }
     QCOMPARE(fx->prompts->prompts.size(), promptsBefore + 1);
     QVERIFY(db.writeAccess().writable());
 }

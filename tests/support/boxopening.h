@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/usermessages.h"
+#include "typedinput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -166,6 +167,33 @@ public:
     const int intervalMs;
     int typed = 0;   // keys typed so far
 };
+
+// Keys given where the keyboard is, one at a time, as a typist gives them:
+// blank-separated words, each a key of namedKey(), "~N" a pause of N ms, or
+// any other word typed letter by letter. False when no window had the
+// keyboard for a key.
+inline bool keysToTheKeyboard(const QString& keys)
+{
+    for (const QString& word : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word.startsWith(QLatin1Char('~'))) {
+            QTest::qWait(word.mid(1).toInt());
+            continue;
+        }
+        if (!QGuiApplication::focusWindow())
+            return false;
+        const Qt::Key named = namedKey(word);
+        if (named != Qt::Key_unknown) {
+            keyToTheKeyboard(named);
+            continue;
+        }
+        for (const QChar c : word) {
+            if (!QGuiApplication::focusWindow())
+                return false;
+            keyToTheKeyboard(c.toLatin1());
+        }
+    }
+    return true;
+}
 
 class BoxOpening
 {

@@ -33,3 +33,49 @@ inline QString similarQuestionText(const QString& word, const QString& record, c
     return questions.value(word).arg(QStringLiteral("\u2068%1\u2069").arg(record),
                                      QStringLiteral("\u2068%1\u2069").arg(stored));
 }
+
+// The entries import's question whether the file's team is the similar
+// stored team, both named as plain texts (set apart and escaped here); each
+// team's line-up and what Yes and No store given as rich text.
+inline QString similarTeamQuestionText(const QString& team, const QString& stored, const QString& teamLineUp,
+                                       const QString& storedLineUp, const QString& yes, const QString& no)
+{
+    const QString named = QStringLiteral("\u2068%1\u2069").arg(team.toHtmlEscaped());
+    const QString storedNamed = QStringLiteral("\u2068%1\u2069").arg(stored.toHtmlEscaped());
+    return QStringLiteral("Die Teams <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>Team der Meldung <b>%1</b>:<br>%3"
+                          "<p>Gespeichertes Team <b>%2</b>:<br>%4<p><b>Fett</b> gesetzte Sportler stehen beim anderen "
+                          "Team nicht in derselben Zeile.<p>Handelt es sich um dasselbe Team?<p>%5<br>%6")
+        .arg(named, storedNamed, teamLineUp, storedLineUp, yes, no);
+}
+
+// What Yes to that question stores: the file's line-up under the stored
+// team's name.
+inline QString similarTeamYesText(const QString& stored)
+{
+    return QStringLiteral("<b>Ja</b>: Es ist dasselbe Team, jetzt in der Besetzung der Meldung: die Meldung wird als "
+                          "Team <b>%1</b> mit ihren Sportlern gespeichert; die übrigen Wertungsbögen von <b>%1</b> "
+                          "behalten ihre Sportler.")
+        .arg(QStringLiteral("\u2068%1\u2069").arg(stored.toHtmlEscaped()));
+}
+
+// What No stores: "own" a team of the file's name ("second" where the
+// stored one reads the same), "none" no team of its own.
+inline QString similarTeamNoText(const QString& how, const QString& team, const QString& stored)
+{
+    const QString named = QStringLiteral("\u2068%1\u2069").arg(team.toHtmlEscaped());
+    const QString storedNamed = QStringLiteral("\u2068%1\u2069").arg(stored.toHtmlEscaped());
+    const QString kept = QStringLiteral("; das gespeicherte Team <b>%1</b> wird nicht geändert.").arg(storedNamed);
+    if (how == QLatin1String("none"))
+        return QStringLiteral("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird mit ihren Sportlern ohne "
+                              "eigenen Teameintrag gespeichert")
+               + kept;
+    if (how == QLatin1String("second"))
+        return QStringLiteral("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird als zweites Team namens "
+                              "<b>%1</b> gespeichert")
+                   .arg(named)
+               + kept;
+    return QStringLiteral("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird als neues Team <b>%1</b> "
+                          "gespeichert")
+               .arg(named)
+           + kept;
+}

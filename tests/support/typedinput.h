@@ -40,27 +40,35 @@ struct SystemLanguage
     SystemLanguage& operator=(const SystemLanguage&) = delete;
 };
 
-// Presses the keys named, separated by blanks, on the field: Home, End,
-// Right, Up, Down, PageUp, PageDown, Backspace, Delete, Escape, Return, Tab,
-// Backtab and SelectAll (Ctrl+A); any other word is typed as it stands.
-inline void pressKeys(QWidget* field, const QString& keys)
+// The key of a word: Home, End, Right, Up, Down, PageUp, PageDown,
+// Backspace, Delete, Escape, Return, Tab, Backtab and F4 (which opens a
+// combo box's list); Qt::Key_unknown for any other word.
+inline Qt::Key namedKey(const QString& word)
 {
     static const std::pair<const char*, Qt::Key> named[] = {
         {"Home", Qt::Key_Home},       {"End", Qt::Key_End},           {"Right", Qt::Key_Right},
         {"Up", Qt::Key_Up},           {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete},
         {"Escape", Qt::Key_Escape},   {"Return", Qt::Key_Return},     {"Tab", Qt::Key_Tab},
         {"Backtab", Qt::Key_Backtab}, {"Down", Qt::Key_Down},         {"PageUp", Qt::Key_PageUp},
-        {"PageDown", Qt::Key_PageDown},
+        {"PageDown", Qt::Key_PageDown}, {"F4", Qt::Key_F4},
     };
+    const auto* found = std::find_if(std::begin(named), std::end(named),
+                                     [&word](const auto& pair) { return word == QLatin1String(pair.first); });
+    return found != std::end(named) ? found->second : Qt::Key_unknown;
+}
+
+// Presses the keys named, separated by blanks, on the field: the keys of
+// namedKey() and SelectAll (Ctrl+A); any other word is typed as it stands.
+inline void pressKeys(QWidget* field, const QString& keys)
+{
     for (const QString& key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (key == QLatin1String("SelectAll")) {
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             continue;
         }
-        const auto* found = std::find_if(std::begin(named), std::end(named),
-                                         [&key](const auto& pair) { return key == QLatin1String(pair.first); });
-        if (found != std::end(named))
-            QTest::keyClick(field, found->second);
+        const Qt::Key named = namedKey(key);
+        if (named != Qt::Key_unknown)
+            QTest::keyClick(field, named);
         else
             QTest::keyClicks(field, key);
     }
