@@ -533,47 +533,53 @@ bool MeldeImportEngine::entryTeam(MeldeListeDB* db, ACCompetitorData& entry, Tea
         refusal = tr("Die gespeicherten Teams können nicht gelesen werden:<br>%1").arg(db->lastError.toHtmlEscaped());
         return false;
     };
-    // The replaced entry's own team, where the line-up was taken for it, or
-    // for no stored team (a new team, or none, would leave it to no entry):
-    // when it still holds what that entry read back with it and no other
-    // entry names it, nothing else reads it, and it takes the line-up
-    // itself. Not where the entry names a stored team now (its editor chose
-    // one).
-    const int own = replacing ? replacing->team.ID : 0;
-    if (plan && entry.team.ID <= 0 && own > 0 && (!plan->storeNew || own == plan->meant || plan->meant == 0)) {
-        ACTeamData now;
-        bool stored = false;
-        if (!ACTeamData::readStored(*db, own, now, stored))
-            return unread();
-        // The entries naming it as the file holds them: from the index of
-        // the stored entries, brought up to date (what other programs wrote
-        // since read again), without a walk of all the entries; else read.
-        bool alone = false;
-        JorvDBList<ACCompetitorData> named;
-        if (entryIndex ? !entryIndex->update(db) : !db->getTeamCompetitors(named, own, 0)) {
-            refusal = tr("Die gespeicherten Wertungsbögen können nicht gelesen werden:<br>%1")
-                          .arg(db->lastError.toHtmlEscaped());
-            return false;
-        }
-        if (entryIndex)
-            alone = !entryIndex->teamNamedBy(own, replacing->ID);
-        else
-            alone = std::all_of(named.cbegin(), named.cend(), [replacing](const ACCompetitorData& other) {
-                return other.ID == replacing->ID;
-            });
-        if (stored && alone && ACTeamData::holdsLineUp(now, replacing->team)) {
-            TeamPlan inPlace;
-            inPlace.update = true;
-            inPlace.team = ACTeamData::withLineUp(now, entry.team);
-            written.updated = writeTeam(db, entry, inPlace, refusal);
-            // The entry's row carries its team's best result.
-            if (written.updated)
-                entry.team.carryRow(inPlace.team);
-            return written.updated;
-        }
-    }
-    // The plan's new team, unless the entry names a stored team now.
+    // The plan's new team, unless the entry names a stored team now (its
+    // editor chose one).
     if (plan && plan->storeNew && entry.team.ID <= 0) {
+        const int own = replacing ? replacing->team.ID : 0;
+        if (own > 0 && own == plan->meant) {
+            // The replaced entry's own team, the one the line-up was taken
+            // for: when it still holds what that entry read back with it and
+            // no other entry names it, nothing else reads it, and it takes
+            // the line-up itself.
+            ACTeamData now;
+            bool stored = false;
+            if (!ACTeamData::readStored(*db, own, now, stored))
+                return unread();
+            // The entries naming it as the file holds them: from the index
+            // of the stored entries, brought up to date (what other
+            // programs wrote since read again), without a walk of all the
+            // entries; else read.
+            bool alone = false;
+            JorvDBList<ACCompetitorData> named;
+            if (entryIndex ? !entryIndex->update(db) : !db->getTeamCompetitors(named, own, 0)) {
+                refusal = tr("Die gespeicherten Wertungsbögen können nicht gelesen werden:<br>%1")
+                              .arg(db->lastError.toHtmlEscaped());
+                return false;
+            }
+            if (entryIndex)
+                alone = !entryIndex->teamNamedBy(own, replacing->ID);
+            else
+                alone = std::all_of(named.cbegin(), named.cend(), [replacing](const ACCompetitorData& other) {
+                    return other.ID == replacing->ID;
+                });
+            if (stored && alone && ACTeamData::holdsLineUp(now, replacing->team)) {
+                TeamPlan inPlace;
+                inPlace.update = true;
+                inPlace.team = ACTeamData::withLineUp(now, entry.team);
+                written.updated = writeTeam(db, entry, inPlace, refusal);
+                if (written.updated) {
+                    // The entry's row carries its team's best result.
+                    entry.team.ID = own;
+                    entry.team.setName(inPlace.team.Name);
+                    entry.team.Email = inPlace.team.Email;
+                    entry.team.BestDatum = inPlace.team.BestDatum;
+                    entry.team.BestOrt = inPlace.team.BestOrt;
+                    entry.team.Best = inPlace.team.Best;
+                }
+                return written.updated;
+            }
+        }
         written.added = writeTeam(db, entry, *plan, refusal);
         return written.added;
     }
@@ -650,7 +656,10 @@ bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, in
             return false;
         if (!entryTeam(db, stored, plan, refusal, team, replacing))
             return false;
-        if (update ? db->updateACCompetitor(stored) : db->insertPassedStarter(stored) > 0)
+        // The team row the replaced entry named before goes once no entry
+        // names it.
+        if ((update ? db->updateACCompetitor(stored) : db->insertPassedStarter(stored) > 0)
+            && (!replacing || db->dropTeamLeft(replacing->team.ID)))
             return true;
         refusal = db->lastError;
         return false;

@@ -225,7 +225,8 @@ protected:
     // replacing: the stored entry of that ID as it was read, which entry
     // (its update) replaces: in the savepoint it is read again, and the
     // entry is refused when that entry reads back otherwise now (another
-    // program or window changed it). The commit that carries it counts the
+    // program or window changed it); the team row it named goes where no
+    // entry names it then. The commit that carries it counts the
     // entry as changed, not stored anew.
     bool storeEntry(MeldeListeDB* db, ACCompetitorData& entry, int index, TeamPlan* plan, QString& refusal,
                     TeamWritten* written = nullptr, const ACCompetitorData* replacing = nullptr);
@@ -285,10 +286,10 @@ private:
     // club's team) and, where the program named the stored sheet
     // (namedByRule()), the name the import gave the entry; a name the
     // operator gave stays. The team it read back with before is left as
-    // every other sheet of it reads it: only a team that no other sheet
-    // names, the one the line-up was taken for or one the look-up took the
-    // line-up for no stored team beside, takes the line-up itself, keeping
-    // its number (entryTeam()). Same when it reads back with that line-up
+    // every other sheet of it reads it: only a team that is the one the
+    // line-up was taken for and that no other sheet names takes the line-up
+    // itself, keeping its number; one the sheet leaves to no sheet goes
+    // (MeldeListeDB::dropTeamLeft()). Same when it reads back with that line-up
     // already and needs no new name (nothing stored): a sheet of that
     // line-up under a name the program gave its athletes before is renamed
     // when the import names the entry by the program's rule too; Unread,
@@ -307,12 +308,10 @@ private:
     // the entry names no stored team. There, it is brought up to date when
     // the plan says so. False, with why in refusal, when a step failed.
     // With replacing (storeEntry()): the team the plan stores anew for the
-    // line-up (or none, where the plan stores none) is, instead, the
-    // replaced entry's own team taking it, when that is the team the
-    // line-up was taken for or the look-up took it for no stored team (the
-    // replaced entry's team would be left to no entry), still holds the
-    // athletes the entry read back with it, and no other entry names it (as
-    // the index of the stored entries tells, brought up to date, while the
+    // line-up is, instead, the replaced entry's own team taking it, when
+    // that is the team the line-up was taken for, still holds the athletes
+    // the entry read back with it, and no other entry names it (as the
+    // index of the stored entries tells, brought up to date, while the
     // import keeps one).
     bool entryTeam(MeldeListeDB* db, ACCompetitorData& entry, TeamPlan* plan, QString& refusal,
                    TeamWritten& written, const ACCompetitorData* replacing);

@@ -209,16 +209,6 @@ ACTeamData ACTeamData::withLineUp(const ACTeamData& stored, const ACTeamData& li
     return team;
 }
 
-void ACTeamData::carryRow(const ACTeamData& row)
-{
-    ID = row.ID;
-    setName(row.Name);
-    Email = row.Email;
-    BestDatum = row.BestDatum;
-    BestOrt = row.BestOrt;
-    Best = row.Best;
-}
-
 void ACTeamData::leaveStored(const QString& entryName)
 {
     ID = 0;

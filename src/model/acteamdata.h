@@ -73,10 +73,6 @@ public:
     // age class, the line-up's e-mail address when it gives one, and its
     // best result when that is newer.
     static ACTeamData withLineUp(const ACTeamData& stored, const ACTeamData& lineUp);
-    // The entry's team (this) as the entry's row carries the stored team it
-    // names: that row's number, name, e-mail address and best result; its
-    // athletes stay the entry's.
-    void carryRow(const ACTeamData& row);
     // The entry's team (this) once the entry no longer names a stored team,
     // as an entry without stored team reads back: no number, no
     // substitutes nor e-mail address, named after the entry.

@@ -88,54 +88,6 @@ ACTeamData::Identity identityWithTarget(const Starter_t& imported, const ACTeamD
     }
 }
 
-// The IDs of the teams.
-QSet<int> teamIdsOf(const QList<ACTeamData>& teams)
-{
-    QSet<int> ids;
-    for (const ACTeamData& team : teams)
-        ids.insert(team.ID);
-    return ids;
-}
-
-// One row per team once a stored sheet took an entry the import added:
-// where the team row the sheet read back with before (old, as the sheet
-// read it) is left to no sheet, and the row the sheet names now is one the
-// import made (none of teamsBefore) that no other sheet names, the old row
-// takes the line-up itself (keeping its number, name and contact), the
-// sheet names it, and the import's row goes, all in one savepoint. Nothing
-// changes where the old row is another sheet's too or holds other athletes
-// than the sheet read back with, nor where the file refuses a step.
-void keepTeamRow(MeldeListeDB* db, int sheetId, const ACTeamData& old, const QSet<int>& teamsBefore)
-{
-    if (old.ID <= 0)
-        return;
-    db->inSavepoint("keep_team_row", [&] {
-        ACCompetitorData sheet;
-        if (!db->getACCompetitorById(sheet, sheetId))
-            return false;
-        const int made = sheet.team.ID;
-        if (made <= 0 || made == old.ID || teamsBefore.contains(made))
-            return false;
-        ACTeamData row;
-        ACTeamData taken;
-        bool rowThere = false;
-        bool takenThere = false;
-        if (!ACTeamData::readStored(*db, old.ID, row, rowThere) || !rowThere || !ACTeamData::holdsLineUp(row, old)
-            || !ACTeamData::readStored(*db, made, taken, takenThere) || !takenThere)
-            return false;
-        JorvDBList<ACCompetitorData> named;
-        if (!db->getTeamCompetitors(named, old.ID, 0) || !named.isEmpty())
-            return false;
-        if (!db->getTeamCompetitors(named, made, 0) || named.size() != 1 || named.first().ID != sheetId)
-            return false;
-        ACTeamData kept = ACTeamData::withLineUp(row, taken);
-        if (!db->updateTeam(kept))
-            return false;
-        sheet.team.carryRow(kept);
-        return db->updateACCompetitor(sheet) && db->deleteTeam(made);
-    });
-}
-
 } // namespace
 
 EntriesImportRunner setEntriesImportRunner(EntriesImportRunner runner)
@@ -200,13 +152,8 @@ void EntriesImportExport::import()
         importDialog->setMdiArea(editorArea());
     }
 
-    // The sheets and the team rows before, as one state of the file: a row
-    // the import adds is the import's.
     JorvDBList<ACCompetitorData> before;
-    JorvDBList<ACTeamData> teams;
-    const bool teamsKnown
-        = db->read([&] { return db->getACCompetitors(before, nullptr, 0) && db->getTeams(teams, nullptr); }).read();
-    const QSet<int> teamsBefore = teamIdsOf(teams);
+    db->getACCompetitors(before, nullptr, 0);
     importedClubs.clear();
     const QMetaObject::Connection clubs
         = connect(db, &AddressDB::signalVereinChanged, this, &EntriesImportExport::vereinImported);
@@ -243,7 +190,7 @@ void EntriesImportExport::import()
         if (!f && !ownEntries.contains(b.ID))
             f = older.findSimilar(b, false);
         if (f)
-            offerReplacement(b, *f, teamsKnown ? &teamsBefore : nullptr);
+            offerReplacement(b, *f);
         imported.append(b);
     }
 
@@ -252,7 +199,7 @@ void EntriesImportExport::import()
         parts.sheetList->setSingleVerein(parts.clubSelector->currentId());
 }
 
-void EntriesImportExport::offerReplacement(ACCompetitorData& b, const ACCompetitorData& f, const QSet<int>* teamsBefore)
+void EntriesImportExport::offerReplacement(ACCompetitorData& b, const ACCompetitorData& f)
 {
     RorezarivIvezeDB* db = parts.db;
     // The name the stored sheet keeps: the file's where the program named
@@ -296,15 +243,15 @@ void EntriesImportExport::offerReplacement(ACCompetitorData& b, const ACCompetit
     if (!askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window))
         return;
     // The stored sheet takes the entry, under the name it keeps, and the
-    // row the import added for it goes: both or neither.
+    // row the import added for it goes: both or neither. The team row the
+    // stored sheet named before goes where no sheet names it now.
     ACCompetitorData replaced = b;
     replaced.ID = f.ID;
     replaced.WbName = name;
     if (!db->inSavepoint("replace_sheet", [&] { return db->updateACCompetitor(replaced) && db->deleteStarter(b.ID); }))
         return;
     b = replaced;
-    if (teamsBefore)
-        keepTeamRow(db, f.ID, f.team, *teamsBefore);
+    db->dropTeamLeft(f.team.ID);
 }
 
 void EntriesImportExport::askForAddresses()
@@ -447,7 +394,9 @@ void EntriesImportExport::importLastChange()
     // import's too, and the others are the teams known.
     JorvDBList<ACTeamData> teams;
     const FileRead teamsRead = db->read([&] { return db->getTeams(teams, nullptr); });
-    const QSet<int> teamsBefore = teamIdsOf(teams);
+    QSet<int> teamsBefore;
+    for (const ACTeamData& team : qAsConst(teams))
+        teamsBefore.insert(team.ID);
     MeldeImportDialog engine(false);
     // A stored sheet the file gives with another line-up takes it only
     // when it is the target.
@@ -538,8 +487,10 @@ void EntriesImportExport::importLastChange()
             if (team > 0 && team != takenTeam && !teamsBefore.contains(team))
                 db->deleteTeam(team);
         }
-        if (takenTeam > 0)
-            keepTeamRow(db, target.ID, targetEntry.team, teamsBefore);
+        // The team row the target named before goes where no sheet names
+        // it now.
+        if (changed && chosen >= 0)
+            db->dropTeamLeft(targetEntry.team.ID);
 
         QString told;
         if (inPlace >= 0)

@@ -10,8 +10,7 @@
 // can be told to be the sheet, it stays and a box says so), and the chosen
 // sheets written as an entries XML file. A sheet that takes a file's entry
 // keeps the operator's own name (the program's follows the file's), and a
-// team row it leaves to no sheet takes its new line-up rather than stay
-// beside a new row. The questions name the sheets they ask about and what
+// team row it leaves to no sheet goes. The questions name the sheets they ask about and what
 // changed, and say what Yes and No do.
 //
 // The object works on the parts of the window it is given and keeps what
@@ -23,7 +22,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -118,9 +116,8 @@ private:
     // sheet b the import added, is replaced by it; Yes writes b over f
     // (under the name f keeps: the file's where the program named f, the
     // operator's own otherwise) and deletes b's row, and b becomes f as
-    // stored. With the team rows stored before the import, a row the import
-    // made for b takes the place of f's old one where nothing else names it.
-    void offerReplacement(ACCompetitorData& b, const ACCompetitorData& f, const QSet<int>* teamsBefore);
+    // stored; the team row f named before goes where no sheet names it.
+    void offerReplacement(ACCompetitorData& b, const ACCompetitorData& f);
     // The entry confirmation to the clubs of the imported entries.
     void sendConfirmation(const QList<ACCompetitorData>& imported);
     void inform(const QString& text, const QString& title = QString());

@@ -3319,13 +3319,10 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam_data()
                     const bool newSheet =
                         QLatin1String(stored) == QLatin1String("deleted") || QLatin1String(c.change) == QLatin1String("regular");
                     const bool same = answer.first == int(QMessageBox::Yes);
-                    // The sheet's own team, which no other sheet names,
-                    // takes the line-up whatever the answer: no row is left
-                    // to no sheet.
                     QString team = QStringLiteral("new");
                     if (none)
                         team = QStringLiteral("stored");
-                    else if (!newSheet && QLatin1String(stored) == QLatin1String("alone"))
+                    else if (same && !newSheet && QLatin1String(stored) == QLatin1String("alone"))
                         team = QStringLiteral("in place");
                     else if (!same && c.substitutes.isEmpty())
                         team = QStringLiteral("none");
@@ -3497,6 +3494,9 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     // holding the file's athletes and no others.
     const QStringList teamsAfter = rowsElsewhere(file, "Teams");
     const QList<int> lineUp = persons.idsOf(regulars + substitutes);
+    // The stored team, left to no sheet by the sheet that took another,
+    // goes.
+    const bool dropped = changed && stored == QLatin1String("alone") && team != QLatin1String("in place");
     const auto holdsLineUp = [&lineUp](const QString& row) {
         const QStringList values = row.split(QLatin1Char('|'));
         QSet<int> held;
@@ -3511,8 +3511,9 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
         QVERIFY(holdsLineUp(teamsAfter.first()));
         QCOMPARE(teamsAfter.first().section(QLatin1Char('|'), 8, 8), QStringLiteral("Vierer S"));
     } else {
-        QCOMPARE(teamsAfter.mid(0, teamsBefore.size()), teamsBefore);
-        QCOMPARE(teamsAfter.size(), teamsBefore.size() + (team == QLatin1String("new") ? 1 : 0));
+        const QStringList kept = dropped ? QStringList(teamsBefore.mid(1)) : teamsBefore;
+        QCOMPARE(teamsAfter.mid(0, kept.size()), kept);
+        QCOMPARE(teamsAfter.size(), kept.size() + (team == QLatin1String("new") ? 1 : 0));
         if (team == QLatin1String("new")) {
             QVERIFY(holdsLineUp(teamsAfter.last()));
             QCOMPARE(teamsAfter.last().section(QLatin1Char('|'), 8, 8), QStringLiteral("Vierer S"));
@@ -3571,7 +3572,8 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     }
 
     // The same file once more: nothing is stored again, its sheet and team
-    // are those stored (asked again only of a team it did not take).
+    // are those stored (asked again only of a team it did not take, where
+    // that team is still there).
     const QStringList teamsOnce = rowsElsewhere(file, "Teams");
     const QStringList entriesOnce = rowsElsewhere(file, "starter");
     const int askedOnce = promptTitles(recorder).count(QStringLiteral("Ähnliche Einträge"));
@@ -3592,7 +3594,7 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     QCOMPARE(rowsElsewhere(file, "Teams"), teamsOnce);
     QCOMPARE(rowsElsewhere(file, "starter"), entriesOnce);
     QCOMPARE(promptTitles(recorder).count(QStringLiteral("Ähnliche Einträge")) - askedOnce,
-             team == QLatin1String("none") ? 1 : 0);
+             team == QLatin1String("none") && !dropped ? 1 : 0);
 }
 
 // A team of four athletes of three clubs (RV Gamma, RV Delta, RV Beta) is

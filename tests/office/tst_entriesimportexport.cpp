@@ -1130,12 +1130,14 @@ void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly()
     QCOMPARE(intsElsewhere(file, "SELECT COUNT(*) FROM starter;"), QList<int>{3});
     const QStringList teamsAfter = textsElsewhere(file, "SELECT * FROM Teams ORDER BY ID;");
     if (alpha.startsWith(QLatin1String("Mia"))) {
-        // The line-up taken by the sheet's team, its only sheet, whether or
-        // not the file's team was told to be the stored one: no row is left
-        // to no sheet.
+        // The line-up taken by the sheet's team when the file's team is the
+        // stored one (its only sheet); otherwise by a team of its own, the
+        // stored team, left to no sheet, gone.
         QCOMPARE(teamsAfter.size(), teamsBefore.size());
-        QVERIFY(teamsAfter.at(0) != teamsBefore.at(0));
-        QCOMPARE(teamsAfter.at(1), teamsBefore.at(1));
+        QVERIFY(!teamsAfter.contains(teamsBefore.at(0)));
+        QVERIFY(teamsAfter.contains(teamsBefore.at(1)));
+        QCOMPARE(teamsAfter.at(0).section(QLatin1Char('|'), 0, 0) == teamsBefore.at(0).section(QLatin1Char('|'), 0, 0),
+                 answer == Yes);
     } else {
         QCOMPARE(teamsAfter, teamsBefore);
     }
@@ -1324,6 +1326,8 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
     for (auto id = ids.cbegin(); id != ids.cend(); ++id)
         before.insert(id.key(), sheetAsRead(&office->db, id.value(), riders));
     const QStringList teamsBefore = textsElsewhere(file, "SELECT * FROM Teams ORDER BY ID;");
+    ACCompetitorData chosenBefore;
+    QVERIFY(office->db.getACCompetitorById(chosenBefore, ids.value(chosen)));
 
     makeCommands(false, nullptr, &teamRules);
     const int target = ids.value(chosen);
@@ -1414,10 +1418,18 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
         if (!teamsBefore.contains(team))
             QCOMPARE(team.section(QLatin1Char('|'), 0, 0).toInt(), chosenNow.team.ID);
     }
+    // A row changed or gone is the one the chosen sheet names now (it took
+    // the line-up) or the one it named before and left to no sheet, which
+    // goes.
     for (const QString& team : teamsBefore) {
+        const int id = team.section(QLatin1Char('|'), 0, 0).toInt();
         if (!teamsAfter.contains(team))
-            QCOMPARE(team.section(QLatin1Char('|'), 0, 0).toInt(), chosenNow.team.ID);
+            QVERIFY2(id == chosenNow.team.ID || id == chosenBefore.team.ID, qPrintable(team));
     }
+    if (chosenBefore.team.ID > 0 && chosenNow.team.ID != chosenBefore.team.ID)
+        QCOMPARE(intsElsewhere(file, QByteArrayLiteral("SELECT COUNT(*) FROM Teams WHERE ID = ")
+                                         + QByteArray::number(chosenBefore.team.ID) + ';'),
+                 QList<int>{0});
     QVERIFY(teamsAfter.size() - teamsBefore.size() <= (takes ? 1 : 0));
 }
 
