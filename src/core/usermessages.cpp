@@ -79,21 +79,31 @@ QString directedText(const QString& text)
 // Keeps a box that came unasked (UserPrompt::unasked) off the keyboard
 // until the user turns to it. A child of the box: it goes with it.
 //
-// The window that has the keyboard (the owner) keeps it: shown without
-// activating, the box takes nothing from it. A window system that activates
-// the box all the same gets the owner activated again at once; the round
-// trip is not told to the owner's widgets (a half-typed number in a spin
-// box would be rewritten as it lost the focus), and the toolkit handles
-// both activations in one go, before the next key. A key that reaches the
-// box meanwhile goes on to the owner's input. A mouse press on the box or a
-// widget of it turns the user to it: the box is activated and is a box as
-// any other from then on.
+// The window that has the keyboard (the owner: the active window, else the
+// window the window system gives the keyboard) keeps it: shown without
+// activating and taking no focus from the window system, the box takes
+// nothing from it, also where no window of the program is active (the user
+// types in another program). A window system that activates the box all the
+// same gets the owner activated again at once; the round trip is not told
+// to the owner's widgets (a half-typed number in a spin box would be
+// rewritten as it lost the focus), and the toolkit handles both activations
+// in one go, before the next key. A key that reaches the box meanwhile goes
+// on to the owner's input. A mouse press on the box or a widget of it turns
+// the user to it: the box takes focus again, is activated, its default
+// button has the focus (a click into its text gives the text none), and it
+// is a box as any other from then on.
 class KeyboardStaysAway : public QObject
 {
 public:
-    explicit KeyboardStaysAway(QMessageBox* box) : QObject(box), box(box), owner(QApplication::activeWindow())
+    explicit KeyboardStaysAway(QMessageBox* box) : QObject(box), box(box), owner(keyboardOwner())
     {
         box->setAttribute(Qt::WA_ShowWithoutActivating);
+        // Before the box has a window of the window system: the flag goes
+        // with it from the start. Flags set anew lose the button that is
+        // to have the focus once the box is active: the default again.
+        box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        if (QPushButton* button = box->defaultButton())
+            box->setDefaultButton(button);
         QCoreApplication::instance()->installEventFilter(this);
     }
 
@@ -139,6 +149,21 @@ protected:
     }
 
 private:
+    // The window that has the keyboard: the active one, else the one the
+    // window system gives the keys to; none while the user is in another
+    // program.
+    static QWidget* keyboardOwner()
+    {
+        if (QWidget* active = QApplication::activeWindow())
+            return active;
+        const QWindow* keyboard = QGuiApplication::focusWindow();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (keyboard && widget->windowHandle() == keyboard)
+                return widget;
+        }
+        return nullptr;
+    }
+
     bool inBox(QObject* object) const
     {
         auto* widget = qobject_cast<QWidget*>(object);
@@ -183,13 +208,80 @@ private:
         turnedTo = true;
         bouncing = false;
         QCoreApplication::instance()->removeEventFilter(this);
+        const Qt::WindowFlags flags = box->windowFlags() & ~Qt::WindowDoesNotAcceptFocus;
+        box->overrideWindowFlags(flags);
+        if (QWindow* window = box->windowHandle())
+            window->setFlags(flags);
         box->activateWindow();
+        // Once the press that turned the user to the box has given the focus
+        // where it lands: a text or the icon keeps none.
+        const QPointer<QMessageBox> turned(box);
+        QMetaObject::invokeMethod(
+            box,
+            [turned] {
+                if (turned && turned->defaultButton()
+                    && !qobject_cast<QAbstractButton*>(turned->focusWidget()))
+                    turned->defaultButton()->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
     }
 
     QMessageBox* const box;
     QPointer<QWidget> owner;
     bool bouncing = false;
     bool turnedTo = false;
+};
+
+// Tells a box closed without an answer (no button clicked: its window
+// closed) whether the user closed it alone, or the program closed its
+// windows: Quit, the main window's close. A close of every window is over
+// by the event loop's next turn; a box closed with the others, or once no
+// other window is left, was not answered. Lives from the close until then,
+// a child of the box.
+class CloseWatch : public QObject
+{
+public:
+    enum Verdict { ClosedByTheUser, ProgramEnds, CloseRefused };
+
+    CloseWatch(QMessageBox* box, std::function<void(Verdict)> decided)
+        : QObject(box), box(box), decided(std::move(decided))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        QMetaObject::invokeMethod(this, &CloseWatch::decide, Qt::QueuedConnection);
+    }
+
+    ~CloseWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && isOther(object))
+            othersClosed = true;
+        return false;
+    }
+
+private:
+    bool isOther(QObject* object) const
+    {
+        auto* widget = qobject_cast<QWidget*>(object);
+        return widget && widget->isWindow() && widget != box && widget->windowType() != Qt::Popup
+               && widget->windowType() != Qt::ToolTip && widget->windowType() != Qt::Desktop;
+    }
+
+    void decide()
+    {
+        bool othersOpen = false;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            othersOpen = othersOpen || (isOther(widget) && widget->isVisible());
+        const Verdict verdict = !othersOpen ? ProgramEnds : othersClosed ? CloseRefused : ClosedByTheUser;
+        const std::function<void(Verdict)> told = decided;
+        deleteLater();
+        told(verdict);
+    }
+
+    QMessageBox* const box;
+    const std::function<void(Verdict)> decided;
+    bool othersClosed = false;
 };
 
 // The answer of a box that was answered (or closed): the button clicked,
@@ -369,25 +461,45 @@ QMessageBox* askUserLater(const UserPrompt& prompt, QObject* context, UserAnswer
     // a box that outlives the window (the user closed it) still answers.
     const QPointer<QWidget> over = shown->parentWidget();
     shown->setParent(nullptr, shown->windowFlags());
+    // Before the flags of an unasked box: a message box given its
+    // modality is given its flags anew.
+    shown->setModal(false);
+    shown->setWindowModality(Qt::NonModal);
+    if (prompt.unasked)
+        new KeyboardStaysAway(shown);
     if (over && over->window()->windowHandle()) {
         shown->winId();
         shown->windowHandle()->setTransientParent(over->window()->windowHandle());
     }
-    if (prompt.unasked)
-        new KeyboardStaysAway(shown);
-    shown->setModal(false);
-    shown->setWindowModality(Qt::NonModal);
     // Gone with its context, unanswered.
     const auto unanswered = std::make_shared<QMetaObject::Connection>(
         QObject::connect(context, &QObject::destroyed, shown, [shown] { delete shown; }));
     const int defaultButton = prompt.defaultButton;
     const bool checked = prompt.checkBoxChecked;
-    QObject::connect(shown, &QDialog::finished, context, [shown, actions, defaultButton, checked, unanswered, answered] {
+    const auto answer = [shown, actions, defaultButton, checked, unanswered, answered] {
         QObject::disconnect(*unanswered);
-        const UserAnswer answer = answerOf(*shown, actions, defaultButton, checked);
+        const UserAnswer given = answerOf(*shown, actions, defaultButton, checked);
         shown->deleteLater();
         if (answered)
-            answered(answer);
+            answered(given);
+    };
+    // A button clicked, by the mouse or by a key (Escape clicks its own).
+    const auto clicked = std::make_shared<bool>(false);
+    QObject::connect(shown, &QMessageBox::buttonClicked, shown, [clicked] { *clicked = true; });
+    QObject::connect(shown, &QDialog::finished, context, [shown, answer, clicked] {
+        if (*clicked) {
+            answer();
+            return;
+        }
+        // Its window closed: an answer only where the user closed it alone.
+        // Closed as the program ends it stays unanswered; where a window
+        // would not close, the program goes on and so does the question.
+        new CloseWatch(shown, [shown, answer](CloseWatch::Verdict verdict) {
+            if (verdict == CloseWatch::ClosedByTheUser)
+                answer();
+            else if (verdict == CloseWatch::CloseRefused)
+                shown->show();
+        });
     });
     shown->show();
     return shown;
@@ -400,11 +512,11 @@ QMessageBox* standardModelessPrompt(const UserPrompt& prompt)
         return nullptr;
     }
     QMessageBox* box = newMessageBox(prompt);
-    if (prompt.unasked)
-        new KeyboardStaysAway(box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->setWindowModality(Qt::NonModal);
+    if (prompt.unasked)
+        new KeyboardStaysAway(box);
     box->show();
     return box;
 }
@@ -416,6 +528,25 @@ void retellPrompt(QMessageBox* box, const UserPrompt& prompt)
     box->setWindowTitle(prompt.title);
     box->setIcon(static_cast<QMessageBox::Icon>(prompt.icon));
     box->setText(directedText(prompt.text));
+    // Buttons the prompt no longer has are hidden, not deleted: the box
+    // keeps what it knows of its buttons (the one Escape presses).
+    for (int flag = QMessageBox::FirstButton; flag <= QMessageBox::LastButton; flag <<= 1) {
+        const auto standard = static_cast<QMessageBox::StandardButton>(flag);
+        QAbstractButton* button = box->button(standard);
+        if (prompt.buttons & flag) {
+            if (!button)
+                button = box->addButton(standard);
+            button->setVisible(true);
+        } else if (button) {
+            button->setVisible(false);
+        }
+    }
+    for (const QPair<int, QString>& caption : prompt.buttonTexts) {
+        if (QAbstractButton* button = box->button(static_cast<QMessageBox::StandardButton>(caption.first)))
+            button->setText(caption.second);
+    }
+    if (prompt.defaultAction < 0 && box->button(static_cast<QMessageBox::StandardButton>(prompt.defaultButton)))
+        box->setDefaultButton(static_cast<QMessageBox::StandardButton>(prompt.defaultButton));
 }
 
 QMessageBox* showModelessPrompt(const UserPrompt& prompt)

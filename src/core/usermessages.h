@@ -15,16 +15,18 @@
 //
 // A box that comes unasked (UserPrompt::unasked), while the user may be
 // typing or clicking in another window, never takes the keyboard from that
-// window: the standard handlers show it without activating it and without
-// holding up the other windows. Where the window system activates every
-// window it shows, the box gives the keyboard back at once, and the window
-// that had it is not told of the round trip (its inputs neither lose nor
-// regain the focus); a key that reaches the box before the user turned to it
-// goes on to that window. The box stays in sight until the user turns to it:
-// a mouse press on it or on one of its buttons gives it the keyboard, and
-// from then on it answers by key and by click as any box (a click on a
-// button answers at once). Boxes the user's own action opens take the
-// keyboard and answer at once.
+// window: the standard handlers show it without activating it, taking no
+// focus from the window system (also while the user types in another
+// program) and without holding up the other windows. Where the window
+// system activates every window it shows, the box gives the keyboard back
+// at once, and the window that had it is not told of the round trip (its
+// inputs neither lose nor regain the focus); a key that reaches the box
+// before the user turned to it goes on to that window. The box stays in
+// sight until the user turns to it: a mouse press on it or on one of its
+// buttons gives it the keyboard and its default button the focus, and from
+// then on it answers by key and by click as any box (a click on a button
+// answers at once). Boxes the user's own action opens take the keyboard and
+// answer at once.
 //
 // A box shows its text in the program's direction (that of its language),
 // whatever a paragraph of it begins with: a name in the program's sentences
@@ -116,11 +118,16 @@ UserAnswer standardUserPrompt(const UserPrompt& prompt);
 // user: an installed handler answers it as askUser() does, before the call
 // returns; without a desktop it gets its default answer at once. Otherwise
 // the standard handler shows the message box non-modal (without the
-// keyboard when the prompt comes unasked) over the prompt's parent (or the
-// active window), returns it, and answers through answered once the user
-// answered the box, however much later; the box is not that window's child
-// and stays when the window closes. Nothing is answered once context is
-// gone: the box goes with it, unanswered.
+// keyboard when the prompt comes unasked) over the prompt's parent's window
+// (or the active window): the box stands over that window, whichever window
+// is active, but is not its child and stays when the window closes. It
+// returns the box and answers through answered once the user answered it
+// (a button clicked, by the mouse or a key), however much later. A box
+// whose window the user closed alone answers as Escape does; one closed
+// with the program's windows (Quit, the main window's close) is no answer:
+// it stays unanswered while the program ends, and opens again where a
+// window would not close and the program goes on. Nothing is answered once
+// context is gone: the box goes with it, unanswered.
 using UserAnswered = std::function<void(const UserAnswer&)>;
 
 QMessageBox* askUserLater(const UserPrompt& prompt, QObject* context, UserAnswered answered);
@@ -144,8 +151,9 @@ ModelessPromptHandler setModelessPromptHandler(ModelessPromptHandler handler);
 
 QMessageBox* standardModelessPrompt(const UserPrompt& prompt);
 
-// A shown box of a message that does not wait takes the title, text and icon
-// of the prompt, as the box would have shown them.
+// A shown box takes the title, text, icon, standard buttons and default
+// button of the prompt, as the box would have shown them (buttons it had
+// beyond the prompt's are hidden).
 void retellPrompt(QMessageBox* box, const UserPrompt& prompt);
 
 // The message box of a prompt, not shown yet, parented to the prompt's

@@ -2,6 +2,7 @@
 
 #include "core/basetext.h"
 #include "core/usermessages.h"
+#include "frame/tabstops.h"
 #include "model/meldelistedb.h"
 #include "spreadsheettext.h"
 
@@ -97,6 +98,8 @@ QCheckBox* StarterlistCreator::addOption(QWidget* parent, int bit, const QString
     box->setToolTip(toolTip);
     box->setChecked(checked);
     optionGroup->addButton(box, bit);
+    // The group tells the options apart; Tab goes to each of them.
+    tabToEachButton(optionGroup);
     return box;
 }
 

@@ -30,6 +30,9 @@ Qt::ItemFlags dragDropFlags(QAbstractItemView::DragDropMode mode)
 BaseTable::BaseTable(int rows, int columns, bool rowHeightFromFont, QWidget* parent)
     : QTableWidget(rows, columns, parent)
 {
+    // Tab goes on to the next field of the window (it would go round the
+    // cells for good); the arrow keys move between the cells.
+    setTabKeyNavigation(false);
     setRowHeightFromFont(rowHeightFromFont);
 }
 

@@ -2,6 +2,8 @@
 // the font asks for (when wanted), cell items created on demand with flags
 // that follow the view's drag-and-drop mode, and a size hint computed from
 // the rows and columns, capped at 640 x 480 unless a subclass lifts a cap.
+// Tab leaves the table for the window's next field; the arrow keys move
+// between its cells.
 #pragma once
 
 #include <QTableWidget>

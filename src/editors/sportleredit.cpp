@@ -231,6 +231,10 @@ void SportlerEdit::buildGrid(QGridLayout* grid)
     const QIcon swapIcon = IconProvider::getIcon(IconSwapNames);
     swap->setIcon(swapIcon);
     swap->setIconSize(swapIcon.actualSize(QSize(100, 100)));
+    // A click's tool beside the names, as the other small buttons beside
+    // fields: Tab (and Return) go from the first name straight to the
+    // surname, whatever is typed lands there and never presses the button.
+    swap->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(swap, 0, 2, 2, 1);
     connect(swap, &QPushButton::clicked, this, &SportlerEdit::swapNames);
 

@@ -2,12 +2,16 @@
 
 #include "core/reglementdb.h"
 #include "frame/settingsread.h"
+#include "frame/tabstops.h"
 #include "model/rorezarivivezedb.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPair>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -110,6 +114,7 @@ void DuvuvOptionenDisziTable::readSettings(std::function<bool()> steps, std::fun
 
 void DuvuvOptionenDisziTable::buildGrid(bool namesFromReglement)
 {
+    const int before = int(cells.size());
     grid->setContentsMargins(10, 0, 10, 0);
     grid->setVerticalSpacing(0);
 
@@ -163,6 +168,20 @@ void DuvuvOptionenDisziTable::buildGrid(bool namesFromReglement)
         buildDisziRows(diszi, row, namesFromReglement);
         row += 3;
     }
+    // Made column by column, the cells take the keyboard by Tab along the
+    // rows, as they stand.
+    QList<QWidget*> byRows = cells.mid(before);
+    const auto place = [this](QWidget* cell) {
+        int cellRow = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(cell), &cellRow, &column, &rowSpan, &columnSpan);
+        return qMakePair(cellRow, column);
+    };
+    std::stable_sort(byRows.begin(), byRows.end(),
+                     [&place](QWidget* a, QWidget* b) { return place(a) < place(b); });
+    setTabChain(byRows);
 
     if (!singlePupils) {
         grid->setColumnStretch(grid->columnCount(), 10);

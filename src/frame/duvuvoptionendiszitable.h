@@ -16,7 +16,8 @@
 //
 // A subclass sets withGender, then calls buildGrid() in its own constructor
 // (it may point grid at another grid layout before each call). buildGrid()
-// asks createCell() for every cell that may exist; createCell() builds the
+// asks createCell() for every cell that may exist, column by column; Tab
+// goes through the cells of the grid row by row. createCell() builds the
 // editor, sets its value, connects it and stores makeCombinedID() of its
 // class in the widget property "combinedID", through which the subclass's
 // slots find the setting of the sender. createCell() must not keep the

@@ -92,15 +92,17 @@ JorvDialog::JorvDialog(QWidget* parent, AddressDB* database, ReglementDB* rules,
 
 JorvDialog::~JorvDialog() = default;
 
-void JorvDialog::createButtons(QWidget* dialog, QLayout* layout, int flags)
+QWidget* JorvDialog::createButtons(QWidget* dialog, QLayout* layout, int flags)
 {
+    QWidget* row = nullptr;
     if (flags) {
         QGridLayout* grid = nullptr;
         if (layout) {
-            auto* row = new QWidget(dialog);
+            row = new QWidget(dialog);
             layout->addWidget(row);
             grid = new QGridLayout(row);
         } else {
+            row = dialog;
             grid = new QGridLayout(dialog);
         }
         grid->setAlignment(Qt::AlignBottom);
@@ -118,6 +120,7 @@ void JorvDialog::createButtons(QWidget* dialog, QLayout* layout, int flags)
     QPushButton* enter = makeInvisibleButton(dialog, SLOT(mapEnterToTab()));
     enter->setDefault(true);
     makeInvisibleButton(dialog, SLOT(help()));
+    return row;
 }
 
 JorvDialog* JorvDialog::findDialog(const char* className, int id)

@@ -50,8 +50,10 @@ public:
     // grid sits on a new widget added to it, otherwise on the dialog itself.
     // Always, even for flags 0, two invisible buttons follow: the dialog's
     // default button, which turns Return into a step to the next field, and
-    // one that opens the help.
-    static void createButtons(QWidget* dialog, QLayout* layout, int flags);
+    // one that opens the help. Returns the widget the grid sits on (null for
+    // flags 0), for a dialog that builds its content later to let Tab reach
+    // the content first (setTabChain()).
+    static QWidget* createButtons(QWidget* dialog, QLayout* layout, int flags);
 
     // The open dialog of exactly this class (not a subclass) whose id() is
     // id; null when there is none.

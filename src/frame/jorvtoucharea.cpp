@@ -119,6 +119,9 @@ JorvTouchArea::JorvTouchArea(QWidget* parent)
     setAttribute(Qt::WA_TouchPadAcceptSingleTouchEvents);
     setFrameShadow(QFrame::Plain);
     setFrameShape(QFrame::NoFrame);
+    // Only what it holds takes the keyboard: a Tab to the area's own frame
+    // would lose what is typed next.
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setWidgetResizable(true);
 }

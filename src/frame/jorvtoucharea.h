@@ -1,8 +1,10 @@
 // The scroll area the program's dialogs put around their whole content, so
 // that a dialog made for a large screen stays usable on a small or touch
 // screen. It fills its parent window and sizes that window to the content
-// (never beyond the available desktop area); the arrow keys scroll only where
-// there is something to scroll and otherwise reach the parent; Ctrl and the
+// (never beyond the available desktop area); Tab never stops at the area
+// itself, only at what it holds; the arrow keys that a widget held leaves
+// unused scroll only where there is something to scroll and otherwise
+// reach the parent; Ctrl and the
 // mouse wheel enlarge or shrink the content's font (up to twice the
 // application font); touch gestures are taken away from the content, so
 // nothing scrolls on a touch drag.

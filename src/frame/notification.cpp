@@ -1,5 +1,7 @@
 #include "notification.h"
 
+#include "core/usermessages.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -10,11 +12,17 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const int popupWidth = 300;
-// Distance of the left edge from the screen's right edge.
-const int rightOffset = 309;
+// Distance from the right and bottom edges of the screen's free area, and
+// from a title bar below.
+const int margin = 10;
+// The height of a window manager's title bar where the window system does
+// not tell it (most take 24 to 40 pixels).
+const int titleBarHeight = 40;
 const int iconSize = 30;
 const int iconSpacing = 10;
 const int defaultMilliseconds = 30000;
@@ -30,6 +38,26 @@ QLabel* plainLabel(const QString& name, const QString& text, QWidget* parent)
     label->setText(text);
     label->setWordWrap(true);
     return label;
+}
+
+// The title bars of the program's shown windows (not of menus, tool tips
+// or frameless windows, such as other pop-ups): the band above each
+// window's inside, as high as the window system's frame, or the usual title
+// bar's height where that is more.
+QList<QRect> titleBars()
+{
+    QList<QRect> bars;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (!window->isVisible() || (window->windowFlags() & Qt::FramelessWindowHint)
+            || (type != Qt::Window && type != Qt::Dialog))
+            continue;
+        const QRect frame = window->frameGeometry();
+        const QRect inside = window->geometry();
+        const int height = std::max(titleBarHeight, inside.top() - frame.top());
+        bars << QRect(frame.left(), inside.top() - height, frame.width(), height);
+    }
+    return bars;
 }
 
 } // namespace
@@ -72,15 +100,9 @@ Notification::Notification(const QIcon& icon, const QString& title, const QStrin
     ensurePolished();
     resize(popupWidth, heightForWidth(popupWidth));
 
-    int x = 0;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        x = area.right() - area.left() - rightOffset;
-    }
-    move(x, 0);
-
     setWindowOpacity(restingOpacity);
     activeBefore = QApplication::activeWindow();
+    place();
     show();
 
     timer.setSingleShot(true);
@@ -91,22 +113,48 @@ Notification::Notification(const QIcon& icon, const QString& title, const QStrin
         timer.start(seconds * 1000);
 }
 
-void Notification::critical(const QString& title, const QString& text, int seconds)
+void Notification::place()
 {
-    new Notification(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical), title,
-                     text, qMax(seconds, 0), true);
+    QRect room = screenRoom(activeBefore);
+    if (room.isEmpty()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            room = screen->availableGeometry();
+    }
+    QRect at(QPoint(), size());
+    at.moveBottomRight(room.bottomRight() - QPoint(margin, margin));
+    // Above each title bar the corner meets, and above one met there in
+    // turn, up to the top of the free area.
+    const QList<QRect> bars = titleBars();
+    for (bool moved = true; moved && at.top() > room.top();) {
+        moved = false;
+        for (const QRect& bar : bars) {
+            if (at.intersects(bar)) {
+                at.moveBottom(bar.top() - margin);
+                moved = true;
+            }
+        }
+    }
+    if (at.top() < room.top())
+        at.moveTop(room.top());
+    move(at.topLeft());
 }
 
-void Notification::warning(const QString& title, const QString& text, int seconds)
+Notification* Notification::critical(const QString& title, const QString& text, int seconds)
 {
-    new Notification(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning), title,
-                     text, seconds, false);
+    return new Notification(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical), title, text,
+                            qMax(seconds, 0), true);
 }
 
-void Notification::information(const QString& title, const QString& text, int seconds)
+Notification* Notification::warning(const QString& title, const QString& text, int seconds)
 {
-    new Notification(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation),
-                     title, text, seconds, false);
+    return new Notification(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning), title, text, seconds,
+                            false);
+}
+
+Notification* Notification::information(const QString& title, const QString& text, int seconds)
+{
+    return new Notification(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation), title, text,
+                            seconds, false);
 }
 
 void Notification::finish()

@@ -1,10 +1,15 @@
-// A small frameless pop-up in the top right corner of the screen that shows
-// a message (for example one a station sent over the network) without taking
-// the keyboard focus, and disappears by itself.
+// A small frameless pop-up in the bottom right corner of the screen's free
+// area (above its task bar) that shows a message (for example one a station
+// sent over the network) without taking the keyboard focus, and disappears
+// by itself. It never stands over the title bar of one of the program's
+// windows, where their buttons to maximise, restore and close are (a click
+// meant for them would close the pop-up): where the corner meets one, the
+// pop-up stands higher, above that title bar.
 //
 // The pop-up is a top-level window without parent that owns itself: it is
 // shown as soon as it is built and deletes itself once finished, that is
-// when its timer runs out or 100 ms after a mouse click on it. Title and
+// when its timer runs out, 100 ms after a mouse click on it, or when its
+// maker finishes it (finish(), for a message no longer true). Title and
 // text are always shown as plain text, never interpreted as markup.
 // Several pop-ups may be open at once, all at the same place.
 #pragma once
@@ -28,9 +33,11 @@ public:
 
     // Pop-ups with the style's message-box icon of their kind. A critical
     // pop-up with a negative number of seconds stays until it is clicked.
-    static void critical(const QString& title, const QString& text, int seconds);
-    static void warning(const QString& title, const QString& text, int seconds);
-    static void information(const QString& title, const QString& text, int seconds);
+    // Each returns the pop-up shown (the caller may finish it; it deletes
+    // itself, so keep it in a QPointer).
+    static Notification* critical(const QString& title, const QString& text, int seconds);
+    static Notification* warning(const QString& title, const QString& text, int seconds);
+    static Notification* information(const QString& title, const QString& text, int seconds);
 
     // The single-shot timer that finishes the pop-up.
     const QTimer& closeTimer() const { return timer; }
@@ -44,6 +51,11 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // Moves the pop-up to its corner of the free area of the screen of the
+    // window that was active (the primary screen's without one), above
+    // every title bar of the program's shown windows it would meet there.
+    void place();
+
     QTimer timer;
     QPointer<QWidget> activeBefore;
 };

@@ -13,15 +13,18 @@ PromptQueue::PromptQueue(QObject* parent) : QObject(parent), gapMs(QApplication:
 
 PromptQueue::~PromptQueue()
 {
-    if (notice) {
-        disconnect(notice, nullptr, this, nullptr);
-        delete notice.data();
+    if (openBox) {
+        disconnect(openBox, nullptr, this, nullptr);
+        delete openBox.data();
     }
 }
 
 void PromptQueue::post(Build build, Answered answered, const QString& key, Ready ready, Cause cause)
 {
-    add(key, std::move(build), std::move(answered), false, std::move(ready), cause);
+    if (cause == OwnAction)
+        postOwn(std::move(build), std::move(answered));
+    else
+        add(key, std::move(build), std::move(answered), false, std::move(ready), cause);
 }
 
 void PromptQueue::postNotice(Build build, const QString& key)
@@ -42,22 +45,54 @@ void PromptQueue::add(const QString& key, Build build, Answered answered, bool i
                 return;
             }
         }
+        // Told in the open box of the key, in place.
+        if (isOpen(key) && openBox && openIsNotice == isNotice) {
+            openBuild = std::move(build);
+            openAnswered = std::move(answered);
+            retell(key);
+            return;
+        }
     }
     queue.append(Entry{key, std::move(build), std::move(answered), isNotice, std::move(ready), cause});
+    tellWaiting();
     if (!showing && !timer.isActive())
         schedule(0);
 }
 
+void PromptQueue::postOwn(Build build, Answered answered)
+{
+    ++ownBoxes;
+    QTimer::singleShot(0, this, [this, build, answered] {
+        UserPrompt prompt;
+        const bool shown = build(prompt);
+        UserAnswer answer;
+        if (shown) {
+            placeOver(prompt);
+            const QPointer<PromptQueue> alive(this);
+            answer = askUser(prompt);
+            if (!alive)
+                return;
+            answeredAt.start();
+        }
+        --ownBoxes;
+        if (shown && answered)
+            answered(answer);
+        if (!showing && ownBoxes == 0 && !queue.isEmpty() && !timer.isActive())
+            schedule(gapMs);
+    });
+}
+
 void PromptQueue::retell(const QString& key)
 {
-    if (!noticeOpen || !notice || !isOpen(key))
+    if (!openBox || !isOpen(key))
         return;
-    UserPrompt prompt;
-    if (!noticeBuild(prompt)) {
-        withdraw(key);
+    UserPrompt prompt = openPrompt;
+    if (!openBuild(prompt)) {
+        closeOpenBox();
         return;
     }
-    retellPrompt(notice, prompt);
+    openPrompt = prompt;
+    retellPrompt(openBox, prompt);
 }
 
 void PromptQueue::post(const UserPrompt& prompt, Answered answered, const QString& key, Cause cause)
@@ -92,22 +127,29 @@ void PromptQueue::withdraw(const QString& key)
         if (queue.at(i).key == key)
             queue.removeAt(i);
     }
-    if (noticeOpen && notice && isOpen(key)) {
-        QMessageBox* box = notice;
-        disconnect(box, nullptr, this, nullptr);
-        box->close();
-        box->deleteLater();
-        noticeClosed();
-    }
+    if (openIsNotice && openBox && isOpen(key))
+        closeOpenBox();
+    else
+        tellWaiting();
 }
 
-void PromptQueue::noticeClosed()
+void PromptQueue::closeOpenBox()
 {
-    if (!noticeOpen)
+    QMessageBox* box = openBox;
+    disconnect(box, nullptr, this, nullptr);
+    box->hide();
+    box->deleteLater();
+    boxClosed();
+}
+
+void PromptQueue::boxClosed()
+{
+    if (!showing)
         return;
-    noticeOpen = false;
-    notice.clear();
-    noticeBuild = Build();
+    openBox.clear();
+    openBuild = Build();
+    openAnswered = Answered();
+    openIsNotice = false;
     showing = false;
     openKey.clear();
     answeredAt.start();
@@ -121,24 +163,46 @@ void PromptQueue::resume()
         schedule(0);
 }
 
-bool PromptQueue::openNotice(Entry& entry, const UserPrompt& prompt)
+void PromptQueue::placeOver(UserPrompt& prompt) const
+{
+    if (auto* owner = qobject_cast<QWidget*>(parent()))
+        prompt.parent = owner;
+}
+
+void PromptQueue::tellWaiting()
+{
+    if (!openBox)
+        return;
+    const int count = queue.size();
+    const QString text = count == 0   ? QString()
+                         : count == 1 ? tr("Danach wartet noch eine weitere Nachricht.")
+                                      : tr("Danach warten noch %1 weitere Nachrichten.").arg(count);
+    if (openBox->informativeText() != text)
+        openBox->setInformativeText(text);
+}
+
+bool PromptQueue::openNotice(Entry& entry, UserPrompt& prompt)
 {
     // Shown without waiting; without a desktop nothing stays open.
-    UserPrompt unasked = prompt;
-    unasked.unasked = true;
-    QMessageBox* box = showModelessPrompt(unasked);
+    placeOver(prompt);
+    prompt.unasked = true;
+    QMessageBox* box = showModelessPrompt(prompt);
     if (!box)
         return false;
     showing = true;
     openKey = entry.key;
-    notice = box;
-    noticeBuild = std::move(entry.build);
-    noticeOpen = true;
-    connect(box, &QObject::destroyed, this, &PromptQueue::noticeClosed);
+    openBox = box;
+    openBuild = std::move(entry.build);
+    openAnswered = Answered();
+    openIsNotice = true;
+    openPrompt = prompt;
+    connect(box, &QObject::destroyed, this, &PromptQueue::boxClosed);
     connect(box, &QDialog::finished, this, [this, box] {
+        disconnect(box, nullptr, this, nullptr);
         box->deleteLater();
-        noticeClosed();
+        boxClosed();
     });
+    tellWaiting();
     return true;
 }
 
@@ -167,6 +231,9 @@ void PromptQueue::schedule(int ms)
 
 void PromptQueue::showNext()
 {
+    // A box of the user's own action first; the queue goes on after it.
+    if (ownBoxes > 0)
+        return;
     if (answeredAt.isValid() && answeredAt.elapsed() < gapMs) {
         schedule(0);
         return;
@@ -191,24 +258,29 @@ void PromptQueue::showNext()
         }
         showing = true;
         openKey = entry.key;
-        if (entry.cause == OwnAction) {
-            const QPointer<PromptQueue> alive(this);
-            const UserAnswer answer = askUser(prompt);
-            if (alive)
-                questionAnswered(entry.answered, answer);
-            return;
-        }
+        openBuild = std::move(entry.build);
+        openAnswered = std::move(entry.answered);
+        openIsNotice = false;
         // Answered when the user turns to it, or at once by a handler that
-        // does not wait.
+        // does not wait (which shows no box).
+        placeOver(prompt);
         prompt.unasked = true;
-        const Answered answered = std::move(entry.answered);
-        askUserLater(prompt, this, [this, answered](const UserAnswer& answer) { questionAnswered(answered, answer); });
+        openPrompt = prompt;
+        QMessageBox* box = askUserLater(prompt, this, [this](const UserAnswer& answer) { questionAnswered(answer); });
+        if (box) {
+            openBox = box;
+            tellWaiting();
+        }
         return;
     }
 }
 
-void PromptQueue::questionAnswered(const Answered& answered, const UserAnswer& answer)
+void PromptQueue::questionAnswered(const UserAnswer& answer)
 {
+    const Answered answered = std::move(openAnswered);
+    openAnswered = Answered();
+    openBuild = Build();
+    openBox.clear();
     showing = false;
     openKey.clear();
     answeredAt.start();

@@ -67,6 +67,8 @@ DuvuvEmail::DuvuvEmail(QWidget* parent, RorezarivIvezeDB* db, ReglementDB* regle
     layout->addWidget(contentLabel);
     text = new QTextEdit(this);
     text->setAcceptRichText(false);
+    // Tab goes on to the attachment, as in every other field of the window.
+    text->setTabChangesFocus(true);
     // The greeting names the competition the file holds: while another
     // program holds it, a notice says so and the greeting follows once it
     // is free, unless the user wrote one meanwhile.

@@ -2,6 +2,7 @@
 
 #include "core/usermessages.h"
 #include "frame/applicationwindow.h"
+#include "frame/tabstops.h"
 #include "model/rorezarivivezedb.h"
 #include "running/duvuvsettings.h"
 #include "sheets/wertungsbogen.h"
@@ -50,6 +51,7 @@ DuvuvNeu::DuvuvNeu(QWidget* parent, RorezarivIvezeDB* db) : QDialog(parent), m_d
               "die Zuordnung der Disziplinen zu den Fahrflächen beizubehalten."),
            Startreihenfolge);
     layout->addLayout(boxes);
+    tabToEachButton(m_group);
     connect(m_group, &QButtonGroup::idClicked, this, &DuvuvNeu::buttonClicked);
     buttonClicked(Starter);
 

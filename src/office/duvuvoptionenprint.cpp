@@ -5,6 +5,7 @@
 #include "core/usermessages.h"
 #include "frame/logoinput.h"
 #include "frame/settingsread.h"
+#include "frame/tabstops.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -253,6 +254,7 @@ void DuvuvOptionenPrint::buildContentForm()
         contentGroup->addButton(box);
         contentForm->addRow(box, new QLabel(row.text));
     }
+    tabToEachButton(contentGroup);
 }
 
 void DuvuvOptionenPrint::getLogo(whichLogo which)

@@ -4,6 +4,7 @@
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
 #include "frame/settingsread.h"
+#include "frame/tabstops.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -74,6 +75,7 @@ StartgemeinschaftEdit::StartgemeinschaftEdit(QWidget* parent, ReglementDB* regle
         grid->addWidget(box, i, 1);
         group->addButton(box, diszi.id);
     }
+    tabToEachButton(group);
     connect(group, &QButtonGroup::idClicked, this, &StartgemeinschaftEdit::buttonPressed);
 
     layout->addSpacing(30);

@@ -35,6 +35,13 @@ void CorrectionQuestions::settled(int startNr)
     if (found == records.end())
         return;
     found->question = false;
+    // The box that stands for it says so, in place; the record goes once
+    // the user closed it.
+    const QString key = questionKey(startNr);
+    if (found->inSight && engine.boxes().isOpen(key)) {
+        engine.boxes().retell(key);
+        return;
+    }
     if (found->isEmpty())
         records.erase(found);
 }
@@ -59,7 +66,7 @@ void CorrectionQuestions::ask(int startNr)
         return;
     engine.boxes().post(
         [this, startNr](UserPrompt& prompt) { return question(startNr, prompt); },
-        [this, startNr](const UserAnswer& answer) { receipt.answered(decide(startNr, answer)); },
+        [this, startNr](const UserAnswer& answer) { boxAnswered(startNr, answer); },
         key,
         // Checked against the file when its turn comes, never waiting for
         // another program on the window's thread: while the file is held
@@ -76,8 +83,16 @@ void CorrectionQuestions::ask(int startNr)
 bool CorrectionQuestions::question(int startNr, UserPrompt& prompt)
 {
     const auto found = records.find(startNr);
-    if (found == records.end() || !found->question)
+    if (found == records.end())
         return false;
+    // Built anew for the box that stands for it: the box stays, saying what
+    // holds now.
+    const bool inSight = found->inSight && engine.boxes().isOpen(questionKey(startNr));
+    if (!found->question) {
+        if (inSight)
+            settledBox(startNr, found->shown.area, prompt);
+        return inSight;
+    }
     HeldCopy held;
     bool heldFound = false;
     int wbId = 0;
@@ -86,9 +101,9 @@ bool CorrectionQuestions::question(int startNr, UserPrompt& prompt)
         || (heldFound && wbId > 0 && !decisions.read(db, wbId, -1))) {
         // The file gave way just now: the queue keeps the question's place
         // while the file is held; otherwise it is asked again in the
-        // receipt's time.
+        // receipt's time. A box in sight keeps what it asks.
         receipt.wake();
-        return false;
+        return inSight;
     }
     QList<int> asked;
     if (heldFound && wbId > 0) {
@@ -103,24 +118,68 @@ bool CorrectionQuestions::question(int startNr, UserPrompt& prompt)
         found->question = false;
         if (heldFound && !held.asked.isEmpty())
             db->inSavepoint("settle_held", [&] { return db->dropHeldCopy(startNr); });
+        if (inSight) {
+            settledBox(startNr, found->shown.area, prompt);
+            return true;
+        }
         if (found->isEmpty())
             records.erase(found);
         return false;
     }
+    // Asked about another copy before: the box says that it asks about a
+    // newer one now.
+    const QByteArray copy = held.bytes();
+    const bool newer = askedCopies.contains(startNr) && askedCopies.value(startNr) != copy;
+    askedCopies.insert(startNr, copy);
     found->named = asked;
     found->shown = held;
+    found->inSight = true;
     prompt.kind = UserPrompt::Question;
     prompt.title = DuvuvNetEngine::sheetBoxTitle(startNr, held.area);
+    const QString newerCopy =
+        newer ? DuvuvNetEngine::tr("Der <b>Chief %1</b> hat einen neueren Wertungsbogen gesandt: die Frage gilt "
+                                   "jetzt diesem.<br><br>")
+                    .arg(held.area)
+              : QString();
     prompt.text = DuvuvNetEngine::tr("Die Wertung von Kampfgericht <b>%1</b> für Starter <b>%2</b> wurde im "
-                                     "Redozazazeruv von Hand korrigiert.<br><br>Soll die Wertung vom <b>Chief %3</b> "
+                                     "Redozazazeruv von Hand korrigiert.<br><br>%4Soll die Wertung vom <b>Chief %3</b> "
                                      "die Korrektur ersetzen?")
                       .arg(HeldCopy::juriesText(asked))
                       .arg(startNr)
-                      .arg(held.area);
+                      .arg(held.area)
+                      .arg(newerCopy);
     prompt.icon = QMessageBox::Question;
     prompt.buttons = QMessageBox::Yes | QMessageBox::No;
     prompt.defaultButton = QMessageBox::No;
     return true;
+}
+
+void CorrectionQuestions::settledBox(int startNr, int area, UserPrompt& prompt)
+{
+    prompt.kind = UserPrompt::Message;
+    prompt.title = DuvuvNetEngine::sheetBoxTitle(startNr, area);
+    prompt.text = DuvuvNetEngine::tr("Die Frage zu Starter <b>%1</b> hat sich erledigt: Der neueste Wertungsbogen "
+                                     "vom <b>Chief %2</b> ändert keine Korrektur im Redozazazeruv mehr.")
+                      .arg(startNr)
+                      .arg(area);
+    prompt.icon = QMessageBox::Information;
+    prompt.buttons = QMessageBox::Ok;
+    prompt.defaultButton = QMessageBox::Ok;
+}
+
+void CorrectionQuestions::boxAnswered(int startNr, const UserAnswer& answer)
+{
+    const auto found = records.find(startNr);
+    if (found == records.end())
+        return;
+    found->inSight = false;
+    // A box that said its question had settled asked nothing.
+    if (!found->question) {
+        if (found->isEmpty())
+            records.erase(found);
+        return;
+    }
+    receipt.answered(decide(startNr, answer));
 }
 
 CorrectionQuestions::Answer CorrectionQuestions::decide(int startNr, const UserAnswer& answer)

@@ -8,7 +8,12 @@
 // office starts again (resume()), which then asks again. Until the answer
 // the decisions stay in force. A newer copy takes the held one's place and
 // its question's; a jury it changes that the open box does not name is
-// asked about after the answer. When its turn comes, a question is checked
+// asked about after the answer; while its box stands in sight, the box is
+// told the newer copy in place instead (what it names then, and that it
+// asks about a newer copy), or, where the newer copy leaves no question,
+// that the question has settled (closing it answers nothing). A question
+// asked again about another copy than the one answered says that it is
+// about a newer copy. When its turn comes, a question is checked
 // against the file: a copy no longer held, or whose decisions it would no
 // longer change, is no question. While another program holds the file a
 // question whose turn has come keeps its place in the queue of boxes until
@@ -91,6 +96,11 @@ private:
     void ask(int startNr);
     // Builds the question when its turn comes: false when there is none.
     bool question(int startNr, UserPrompt& prompt);
+    // The box that stood for the question says that it has settled.
+    static void settledBox(int startNr, int area, UserPrompt& prompt);
+    // The user answered the box of the start number (or closed the box
+    // that said its question had settled).
+    void boxAnswered(int startNr, const UserAnswer& answer);
     // The user's answer to the box of the start number, with what the box
     // named, handed back to the receipt to store.
     Answer decide(int startNr, const UserAnswer& answer);
@@ -104,16 +114,20 @@ private:
         // What the open box named: its juries and the copy it was built on.
         QList<int> named;
         HeldCopy shown;
+        // Its box stands in sight (built, not answered yet).
+        bool inSight = false;
         // An answer the file has not taken yet.
         bool answerKept = false;
         Answer answer;
-        bool isEmpty() const { return !question && !answerKept; }
+        bool isEmpty() const { return !question && !answerKept && !inSight; }
     };
 
     RorezarivIvezeDB* const db;
     ReceiptEngine& engine;
     Receipt& receipt;
     QMap<int, Record> records;
+    // The copy each start number's box last asked about (HeldCopy::bytes()).
+    QMap<int, QByteArray> askedCopies;
     // The held copies are still to be read back.
     bool resumePending = false;
     // A question's turn came while the file was held: it keeps its place.

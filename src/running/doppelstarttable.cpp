@@ -9,6 +9,9 @@ DoppelStartTable::DoppelStartTable(QWidget* parent) : QTableWidget(0, 6, parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAlternatingRowColors(true);
+    // Tab goes on to the window's next field; the arrow keys move between
+    // the rows.
+    setTabKeyNavigation(false);
     resizeColumnsToContents();
     QHeaderView* head = horizontalHeader();
     head->setStretchLastSection(true);

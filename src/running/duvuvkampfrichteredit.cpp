@@ -8,6 +8,7 @@
 #include "frame/jorvdblisting.h"
 #include "frame/jorvdbselector.h"
 #include "frame/jorvtoucharea.h"
+#include "frame/tabstops.h"
 #include "model/rorezarivivezedb.h"
 
 #include <QCoreApplication>
@@ -249,7 +250,7 @@ DuvuvKampfrichterEdit::DuvuvKampfrichterEdit(QWidget* parent, RorezarivIvezeDB* 
     layout->addWidget(area, 10);
     m_content = new QWidget;
     new QGridLayout(m_content);
-    createButtons(this, layout, TestButton | SaveButton | HelpButton);
+    m_buttons = createButtons(this, layout, TestButton | SaveButton | HelpButton);
     area->setWidget(m_content);
     readAssignment();
     // What the file would not give is read once it is free.
@@ -302,6 +303,12 @@ bool DuvuvKampfrichterEdit::readAssignment()
         m_assign[a]->setObjectName(QStringLiteral("area%1").arg(a));
         grid->addWidget(m_assign[a], 1, a);
     }
+    // Built after the buttons below them (once the file gave them): Tab
+    // reaches the commissaires and the areas first, then the buttons.
+    QList<QWidget*> chain{m_selection};
+    for (int a = 1; a <= areas; ++a)
+        chain << m_assign[a];
+    setTabChain(chain << m_buttons);
     if (found) {
         m_selection->setNames(stored.names);
         for (int a = 1; a <= areas; ++a)

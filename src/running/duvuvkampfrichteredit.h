@@ -150,6 +150,8 @@ private:
     // What the dialog showed when loaded or last saved.
     JudgeAssignment m_unchanged;
     QWidget* m_content = nullptr;
+    // The row of the dialog's buttons below the content.
+    QWidget* m_buttons = nullptr;
     QLabel* m_readNotice = nullptr;
     // The file would not give what the dialog shows.
     bool m_unread = false;

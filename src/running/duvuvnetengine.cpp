@@ -269,6 +269,9 @@ void DuvuvNetEngine::ownAddrChanged()
 
 void DuvuvNetEngine::newApp(AppLocation addr)
 {
+    // Back: the notice that it was lost is no longer true.
+    if (const QPointer<Notification> lost = lostNotices.take(addr.addr.stationCode()))
+        lost->finish();
     emit newAppPresent(addr);
     if (!office)
         return;
@@ -295,7 +298,12 @@ void DuvuvNetEngine::appLost(AppLocation addr)
     message.time = QTime::currentTime();
     message.type = NetTextMessage::Critical;
     message.text = tr("Das Programm ist nicht mehr erreichbar (oder wurde beendet)");
-    TextMessage(message, addr.addr);
+    const QPointer<Notification> notice = notify(message, addr.addr);
+    if (!notice)
+        return;
+    if (const QPointer<Notification> before = lostNotices.value(addr.addr.stationCode()))
+        before->finish();
+    lostNotices.insert(addr.addr.stationCode(), notice);
 }
 
 void DuvuvNetEngine::chiefPresent(const VeltoAddress& addr)
@@ -329,21 +337,23 @@ void DuvuvNetEngine::chiefLost(const VeltoAddress& addr)
 
 void DuvuvNetEngine::TextMessage(NetTextMessage message, VeltoAddress from)
 {
+    notify(message, from);
+}
+
+Notification* DuvuvNetEngine::notify(const NetTextMessage& message, const VeltoAddress& from)
+{
     if (!warnings)
-        return;
+        return nullptr;
     QString heading = message.time.toString(QStringLiteral("HH:mm:ss  ")) + from.typeName();
     if (from.area != 0)
         heading += QStringLiteral("  ") + tr("Fläche") + QString::number(from.area);
     switch (message.type) {
     case NetTextMessage::Warning:
-        Notification::warning(heading, message.text, notificationSeconds);
-        break;
+        return Notification::warning(heading, message.text, notificationSeconds);
     case NetTextMessage::Critical:
-        Notification::critical(heading, message.text, notificationSeconds);
-        break;
+        return Notification::critical(heading, message.text, notificationSeconds);
     default:
-        Notification::information(heading, message.text, notificationSeconds);
-        break;
+        return Notification::information(heading, message.text, notificationSeconds);
     }
 }
 

@@ -17,6 +17,10 @@
 // A station that started again (the transport's appStartedAgain) is greeted
 // as a newly present one (newApp).
 //
+// A station lost (but the "NetMon" monitors) is told by a critical pop-up
+// while the warnings are on; the pop-up stays until it is clicked or the
+// station is present again, whatever the office address.
+//
 // A score sheet from a Chief is acknowledged once what it decided is in the
 // file (the receipt, SheetReceipt, keeps what the office has decided about
 // each received sheet), before the status line, the results list to the
@@ -55,9 +59,11 @@
 #include "sheetreceipt.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -65,6 +71,7 @@
 #include <functional>
 #include <memory>
 
+class Notification;
 class PromptQueue;
 class QLabel;
 class ReglementDB;
@@ -192,6 +199,9 @@ public slots:
 private:
     // The transport the status-bar base is built over: made before the base.
     static VeltoNetIo* createTransport(VeltoNetIo::Seams seams);
+    // A station's message as a pop-up of its kind; the pop-up, or null
+    // while the warnings are off.
+    Notification* notify(const NetTextMessage& message, const VeltoAddress& from);
     // The index area - 1 of a station area 1..3; -1 for any other area.
     static int areaIndex(int area);
 
@@ -364,6 +374,9 @@ private:
     std::unique_ptr<Wertungsbogen> sheetView;
     QMutex queueMutex;
     bool warnings = true;
+    // The pop-ups telling that a station is lost, by its station code,
+    // until it is back.
+    QHash<quint32, QPointer<Notification>> lostNotices;
     int timeDivisor = 1;
     int replyDivisor = 1;
     QMap<int, ControlPacket> controlPackets;

@@ -12,7 +12,8 @@
 // after all takes its turn among the engine's boxes; its answer goes on
 // with the sheet, checked again as it then stands. That question, and the
 // box that a sheet scored by hand only cannot go, are the user's own action
-// (they answer at once) when they are about the sheet the user has just
+// (they open at once, over a box that stands, and answer at once) when they
+// are about the sheet the user has just
 // changed and it is taken at once; about a sheet taken later (after a
 // receipt, once the file is free, one a Chief lacks) they come unasked. A
 // sheet the file would not give because another program holds it waits,

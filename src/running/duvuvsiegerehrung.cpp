@@ -106,6 +106,8 @@ DuvuvSiegerehrung::DuvuvSiegerehrung(QWidget* parent, RorezarivIvezeDB* db, Regl
     readDisciplines();
     connect(m_disziGroup, &QButtonGroup::idClicked, this, &DuvuvSiegerehrung::selectDiszi);
     auto* scroll = new QScrollArea(this);
+    // Tab goes to the disciplines, never to the area's frame.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(m_disziFrame);
     scroll->setWidgetResizable(true);
     left->addWidget(scroll);

@@ -5,6 +5,7 @@
 #include "core/usermessages.h"
 #include "frame/iconprovider.h"
 #include "frame/jorvdblisting.h"
+#include "frame/tabstops.h"
 #include "model/rorezarivivezedb.h"
 #include "model/starter_t.h"
 #include "running/doppelstarttable.h"
@@ -139,6 +140,14 @@ void DuvuvStarterlisteEdit::addList(int area)
     auto* pauseButton = new QPushButton(tr("Pause"), this);
     bottom->addWidget(pauseButton, 2);
     m_pauseButtons->addButton(pauseButton, area);
+    // Made after the rest of the window, the list and its button take their
+    // places in the way of Tab as they stand: the lists side by side, then
+    // the row below them.
+    QList<QWidget*> chain(m_trees.cbegin(), m_trees.cend());
+    chain << m_expertBox << m_clubBox;
+    for (int shown = 1; shown <= area; ++shown)
+        chain << m_pauseButtons->button(shown);
+    setTabChain(chain);
 }
 
 bool DuvuvStarterlisteEdit::readOpening()

@@ -159,6 +159,9 @@ QTableWidget* DuvuvTrainingsDialog::addTable(QVBoxLayout* layout, const QString&
     headers << QString();
     auto* table = new QTableWidget(m_List->size(), headers.size(), this);
     table->setObjectName(name);
+    // Tab goes through the times and buttons of the cells, then on (it
+    // would go round the cells for good).
+    table->setTabKeyNavigation(false);
     table->setHorizontalHeaderLabels(headers);
     return table;
 }

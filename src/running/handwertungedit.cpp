@@ -113,6 +113,8 @@ SchwierigkeitEdit::SchwierigkeitEdit(QWidget* parent, int percent, int count)
     }
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scrollArea"));
+    // Tab goes from box to box, never to the area's frame.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(grid);
     scroll->setMinimumWidth(grid->sizeHint().width() + 20);

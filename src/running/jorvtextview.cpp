@@ -321,6 +321,8 @@ JorvTextView::JorvTextView(QWidget* parent, double seconds)
 {
     setAcceptRichText(true);
     setReadOnly(true);
+    // Nobody operates it: Tab passes it by, as it would swallow every key.
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QTextEdit::textChanged, this, qOverload<>(&JorvTextView::newText));
     connect(&pageTimer, &QTimer::timeout, this, &JorvTextView::timeout);
     newText();

@@ -6,7 +6,8 @@
 // page by page by itself: it waits one speed unit per visible line, scrolls
 // slowly to the end, waits half a page of lines, emits endPage() and starts
 // again at the top. Mouse presses and moves, the wheel and the keyboard are
-// swallowed; there is no context menu. Every change of the content restarts
+// swallowed, and it never takes the keyboard (Tab passes it by); there is
+// no context menu. Every change of the content restarts
 // the paging.
 #pragma once
 

@@ -1,9 +1,11 @@
 #include "core/helpers.h"
 #include "core/usermessages.h"
+#include "eventwatch.h"
 #include "testsupport.h"
 #include "textorder.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -51,6 +53,13 @@ UserAnswer answerBox(const UserPrompt& prompt, const std::function<void(QMessage
         qWarning("no message box came up");
     return answer;
 }
+
+// A window that stays open when closed, as one holding changes does.
+class StaysOpen : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 
 QAbstractButton* buttonWithText(QMessageBox* box, const QString& text)
 {
@@ -296,12 +305,18 @@ void TestUserMessages::answeredLater_data()
     QTest::newRow("the standard box, its context gone first") << "context gone" << -1 << -1 << false;
     QTest::newRow("the standard box, the window it stands over gone first")
         << "window gone" << int(QMessageBox::NoButton) << 0 << false;
+    QTest::newRow("the standard box, closed with every window") << "every window closed" << -1 << -1 << false;
+    QTest::newRow("the standard box, closed with the windows, one of them staying")
+        << "one stays" << int(QMessageBox::NoButton) << 1 << true;
 }
 
 // A question that does not wait: an installed handler answers it before
 // the call returns; the standard box is open, non-modal, when the call
 // returns and answers (button, action, check box) through the callback
-// once the user answered it; it goes unanswered with its context.
+// once the user answered it; it goes unanswered with its context. Closed
+// with every window (as the program ends) it is no answer; closed as the
+// windows close while one of them stays (it holds changes), it opens
+// again and waits for the user's answer.
 void TestUserMessages::answeredLater()
 {
     QFETCH(QString, how);
@@ -339,6 +354,24 @@ void TestUserMessages::answeredLater()
             window.reset();
             QVERIFY(box && box->isVisible());
             buttonWithText(box, QStringLiteral("alternativ"))->click();
+        } else if (how == QLatin1String("every window closed")) {
+            QApplication::closeAllWindows();
+            QVERIFY(runPastTimers(10));
+            QVERIFY(box && !box->isVisible());
+            QVERIFY(answers.isEmpty());
+            context.reset();
+        } else if (how == QLatin1String("one stays")) {
+            StaysOpen editor;
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            // As a close of every window meets them: the box first.
+            box->windowHandle()->close();
+            editor.windowHandle()->close();
+            QVERIFY(!box->isVisible());
+            QTRY_VERIFY(box && box->isVisible());
+            QVERIFY(answers.isEmpty());
+            box->checkBox()->setChecked(true);
+            buttonWithText(box, QStringLiteral("Standard"))->click();
         } else if (how == QLatin1String("Escape")) {
             QTest::keyClick(box, Qt::Key_Escape);
         } else {

@@ -2,6 +2,7 @@
 // person), an untouched new form counting as unchanged, the inputs, the
 // UCI-ID field's colour as drawn, "Neu" after a save, the check messages,
 // the duplicate search and the merge, removals reported by the database,
+// the names typed from field to field by Tab, Backtab and Return,
 // the roles the role boxes do not show, and a birth date typed (into the
 // empty field of a person without one, over one erased), refused also after
 // the window was minimized or hidden.
@@ -176,6 +177,8 @@ private slots:
     void clubContactKeepsBit();
     void typedBirthDateStored_data();
     void typedBirthDateStored();
+    void namesTypedFieldToField_data();
+    void namesTypedFieldToField();
     void birthDateTypedAnew_data();
     void birthDateTypedAnew();
     void newPersonStepsFromNoRecord_data();
@@ -805,6 +808,55 @@ void TestSportlerEdit::typedBirthDateStored()
     QVERIFY(bed->db.getAthlete(stored, id));
     QCOMPARE(stored.birthDate, born);
     QVERIFY(!editor->modified());
+}
+
+void TestSportlerEdit::namesTypedFieldToField_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("keys");   // typed, or the key named: Tab, Backtab, Return
+    QTest::addColumn<QString>("vorname");
+    QTest::addColumn<QString>("nachname");
+
+    QTest::newRow("first name, Tab, surname") << "vorname" << QStringList{"Tim", "Tab", "Fischer"} << "Tim"
+                                              << "Fischer";
+    QTest::newRow("surname, Backtab, first name") << "nachname" << QStringList{"Fischer", "Backtab", "Tim"} << "Tim"
+                                                  << "Fischer";
+    QTest::newRow("first name, Return, surname") << "vorname" << QStringList{"Tim", "Return", "Fischer"} << "Tim"
+                                                 << "Fischer";
+}
+
+// A new person typed as a user types, keys sent where the keyboard is: the
+// key that leaves one name field lands the next key in the other, which
+// holds what was typed there, as the person does.
+void TestSportlerEdit::namesTypedFieldToField()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, vorname);
+    QFETCH(QString, nachname);
+
+    PromptRecorder prompts;
+    SportlerEdit* editor = SportlerEdit::open(&bed->db, nullptr, 0, false, club);
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    field(editor, start.toLatin1().constData())->setFocus(Qt::MouseFocusReason);
+    const QHash<QString, Qt::Key> named{
+        {QStringLiteral("Tab"), Qt::Key_Tab},
+        {QStringLiteral("Backtab"), Qt::Key_Backtab},
+        {QStringLiteral("Return"), Qt::Key_Return},
+    };
+    for (const QString& key : qAsConst(keys)) {
+        if (named.contains(key)) {
+            QTest::keyClick(QGuiApplication::focusWindow(), named.value(key));
+            continue;
+        }
+        for (const QChar c : key)
+            QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+    }
+    QCOMPARE(field(editor, "vorname")->text(), vorname);
+    QCOMPARE(field(editor, "nachname")->text(), nachname);
+    QCOMPARE(editor->editedPerson().Vorname, vorname);
+    QCOMPARE(editor->editedPerson().Nachname, nachname);
+    QVERIFY(prompts.prompts.isEmpty());
 }
 
 void TestSportlerEdit::birthDateTypedAnew_data()

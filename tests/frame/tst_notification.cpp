@@ -70,7 +70,9 @@ private slots:
     void focusStaysWithActiveWindow();
     void markupShownLiterally_data();
     void markupShownLiterally();
-    void longTextGrowsDownwards();
+    void longTextGrowsUpwards();
+    void neverOverATitleBar_data();
+    void neverOverATitleBar();
 
 private:
     std::unique_ptr<PromptRecorder> prompts;
@@ -152,8 +154,11 @@ void TestNotification::window()
     QCOMPARE(n->width(), 300);
     QCOMPARE(n->minimumWidth(), 300);
     QCOMPARE(n->maximumWidth(), 300);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(n->pos(), QPoint(screen.right() - screen.left() - 309, 0));
+    // In the bottom right corner of the screen's free area, 10 pixels from
+    // its edges.
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(n->geometry().right(), free.right() - 10);
+    QCOMPARE(n->geometry().bottom(), free.bottom() - 10);
     QVERIFY(qAbs(n->windowOpacity() - 0.7) < 0.01);
 
     QVERIFY(n->autoFillBackground());
@@ -263,7 +268,7 @@ void TestNotification::markupShownLiterally()
     QCOMPARE(n->findChild<QLabel*>(QStringLiteral("text"))->text(), text);
 }
 
-void TestNotification::longTextGrowsDownwards()
+void TestNotification::longTextGrowsUpwards()
 {
     Notification* small = popUp(Warning, QStringLiteral("Titel"), QStringLiteral("kurz"), -1);
     const QString words = QStringLiteral("Der Chief der Fläche 2 meldet eine Unterbrechung. ").repeated(6);
@@ -271,7 +276,8 @@ void TestNotification::longTextGrowsDownwards()
     QVERIFY(small && large);
 
     QCOMPARE(large->width(), 300);
-    QCOMPARE(large->y(), 0);
+    // Its bottom in the corner, where the short one's is.
+    QCOMPARE(large->geometry().bottom(), small->geometry().bottom());
     QVERIFY(large->height() > 2 * small->height());
     auto* text = large->findChild<QLabel*>(QStringLiteral("text"));
     QVERIFY(text->geometry().right() < 300);
@@ -282,6 +288,57 @@ void TestNotification::longTextGrowsDownwards()
         QVERIFY(label->height() >= label->heightForWidth(label->width()));
         QVERIFY(label->geometry().bottom() < large->height());
     }
+}
+
+void TestNotification::neverOverATitleBar_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QRect>("office");   // the inside of the office's window, its title bar above it
+
+    // The office at its start size on a laptop's screen (1100 wide at most,
+    // the free height less 40), where a window manager puts it, and
+    // maximised; and a window moved down into the corner.
+    QTest::newRow("1366x768, start size, left") << QSize(1366, 768) << QRect(0, 30, 1100, 688);
+    QTest::newRow("1366x768, start size, centred") << QSize(1366, 768) << QRect(133, 30, 1100, 688);
+    QTest::newRow("1366x768, start size, right") << QSize(1366, 768) << QRect(266, 30, 1100, 688);
+    QTest::newRow("1366x768, maximised") << QSize(1366, 768) << QRect(0, 30, 1366, 698);
+    QTest::newRow("1024x768, start size") << QSize(1024, 768) << QRect(0, 30, 1024, 688);
+    QTest::newRow("1366x768, moved into the corner") << QSize(1366, 768) << QRect(900, 690, 400, 300);
+}
+
+// A station's notice shown while the office's window stands on the screen:
+// the notice lies in the screen's free area (above the task bar) and never
+// over the office's title bar, whose buttons a click on the notice would
+// miss.
+void TestNotification::neverOverATitleBar()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QRect, office);
+
+    const QRect room(QPoint(), screen - QSize(0, 40));
+    const ScreenRoomScope laptop(room);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Redozazazeruv"));
+    window.setGeometry(office);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    Notification* n = popUp(Critical, QStringLiteral("12:00:00  Chief  Fläche1"),
+                            QStringLiteral("Das Programm ist nicht mehr erreichbar (oder wurde beendet)"), -1);
+    QVERIFY(n);
+    const QRect notice = n->frameGeometry();
+    // Where the platform put the window's frame; its title bar above the
+    // inside.
+    const QRect frame = window.frameGeometry();
+    const QRect titleBar(frame.left(), window.geometry().top() - 30, frame.width(), 30);
+    const QByteArray told = QStringLiteral("notice %1,%2 %3x%4")
+                                .arg(notice.x())
+                                .arg(notice.y())
+                                .arg(notice.width())
+                                .arg(notice.height())
+                                .toUtf8();
+    QVERIFY2(!notice.intersects(titleBar), told.constData());
+    QVERIFY2(room.contains(notice), told.constData());
 }
 
 JORV_TEST_MAIN(TestNotification)

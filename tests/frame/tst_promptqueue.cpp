@@ -8,7 +8,9 @@
 // queue, shown by the standard handlers while the operator types in another
 // window, leaves the keyboard with that window however long the operator
 // types, stands until the operator turns to it, and then answers by key and
-// by click as any box.
+// by click as any box. A queue of the main window's status bar shows its
+// boxes over the main window, whichever window is active, also where none
+// of the program's is; the box in sight says how many wait behind it.
 #include "boxopening.h"
 #include "frame/promptqueue.h"
 #include "testsupport.h"
@@ -16,8 +18,10 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -42,6 +46,10 @@ private slots:
     void unaskedBoxLeavesTheKeyboard();
     void answeredDeliberatelyOnceInSight_data();
     void answeredDeliberatelyOnceInSight();
+    void boxStandsOverTheQueuesWindow_data();
+    void boxStandsOverTheQueuesWindow();
+    void standingBoxSaysHowManyWait_data();
+    void standingBoxSaysHowManyWait();
 };
 
 namespace {
@@ -480,16 +488,18 @@ void TestPromptQueue::answeredDeliberatelyOnceInSight_data()
     }
     QTest::newRow("question, Return: its default") << false << true << "Return" << no;
     QTest::newRow("question, Space: the button with the focus") << false << true << "Space" << no;
+    QTest::newRow("question, Space after a click into its text")
+        << false << true << "click into the text, Space" << no;
     QTest::newRow("question, Escape") << false << true << "Escape" << no;
     QTest::newRow("question, the window's close") << false << true << "the window's close" << no;
     QTest::newRow("notice, Enter") << true << true << "Enter" << 0;
     QTest::newRow("notice, click on OK") << true << true << "click on OK" << 0;
 }
 
-// Once the operator has turned to it (a click into it before a key) the box
-// answers as any box: a click on a button, its letter with or without Alt,
-// Return and Space on its default button, which has the focus, Escape on
-// "Nein".
+// Once the operator has turned to it (a click into it before a key, beside
+// its text or into it) the box answers as any box: a click on a button, its
+// letter with or without Alt, Return and Space on its default button, which
+// has the focus, Escape on "Nein".
 void TestPromptQueue::answeredDeliberatelyOnceInSight()
 {
     QFETCH(bool, notice);
@@ -516,6 +526,146 @@ void TestPromptQueue::answeredDeliberatelyOnceInSight()
         QVERIFY(closed);
     else
         QCOMPARE(answers, QList<int>{answer});
+}
+
+void TestPromptQueue::boxStandsOverTheQueuesWindow_data()
+{
+    QTest::addColumn<bool>("notice");
+    QTest::addColumn<bool>("anotherActive");   // another window of the program active; else none of them
+    QTest::newRow("question, another window of the program active") << false << true;
+    QTest::newRow("question, no window of the program active") << false << false;
+    QTest::newRow("notice, another window of the program active") << true << true;
+    QTest::newRow("notice, no window of the program active") << true << false;
+}
+
+// The queue belongs to the main window's status bar, as the network
+// engine's does. Its box opens while the operator types in another window
+// of the program, or in none of them (in another program, which offscreen
+// there is none of): it stands over the main window, takes no focus from the
+// window system and leaves the keyboard where it was. A click into it gives
+// it the keyboard, and its default button the focus: Space presses it.
+void TestPromptQueue::boxStandsOverTheQueuesWindow()
+{
+    QFETCH(bool, notice);
+    QFETCH(bool, anotherActive);
+
+    QMainWindow main;
+    auto* bar = new QStatusBar;
+    main.setStatusBar(bar);
+    main.resize(500, 400);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    TypingWindow typing;
+    QVERIFY(typing.takeKeyboard());
+    if (!anotherActive) {
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(!QApplication::activeWindow());
+    }
+    QWindow* const keyboard = QGuiApplication::focusWindow();
+    StandardBoxes standard;
+    PromptQueue queue(bar);
+    QList<int> answers;
+    const QString key = QStringLiteral("box");
+    const auto build = [notice](UserPrompt& prompt) { return buildBox(prompt, notice); };
+    if (notice)
+        queue.postNotice(build, key);
+    else
+        queue.post(build, [&answers](const UserAnswer& given) { answers << given.button; }, key);
+    QTRY_VERIFY(openMessageBox());
+    const QPointer<QMessageBox> box = openMessageBox();
+    // Whatever the window system did as it opened is over.
+    QVERIFY(runPastTimers(50));
+    QVERIFY(box);
+    QCOMPARE(box->windowHandle()->transientParent(), main.windowHandle());
+    QVERIFY(box->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus);
+    QCOMPARE(QGuiApplication::focusWindow(), keyboard);
+    QVERIFY(!box->isActiveWindow());
+
+    clickIntoBox(box);
+    QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+    QVERIFY(!(box->windowHandle()->flags() & Qt::WindowDoesNotAcceptFocus));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->defaultButton()));
+    keyToTheKeyboard(Qt::Key_Space);
+    QTRY_VERIFY(!box);
+    QTRY_VERIFY(!queue.isShowing());
+    if (!notice)
+        QCOMPARE(answers, QList<int>{QMessageBox::No});
+}
+
+void TestPromptQueue::standingBoxSaysHowManyWait_data()
+{
+    // A question posted as its text, a notice as "Hinweis: <text>", each
+    // under a key of its own (its text).
+    QTest::addColumn<QStringList>("posts");
+    QTest::addColumn<QStringList>("whileFirstOpen");   // posted once the first box stands
+    QTest::addColumn<QString>("withdrawn");            // once the first box stands (and the posts above)
+    // Each box in turn: its text, then what it says of the boxes behind it
+    // ("" nothing).
+    QTest::addColumn<QStringList>("said");
+
+    const QString two = QStringLiteral("Danach warten noch 2 weitere Nachrichten.");
+    const QString one = QStringLiteral("Danach wartet noch eine weitere Nachricht.");
+    QTest::newRow("three questions posted at once")
+        << QStringList{"Erste", "Zweite", "Dritte"} << QStringList() << QString()
+        << QStringList{"Erste", two, "Zweite", one, "Dritte", ""};
+    QTest::newRow("two posted while the first stands")
+        << QStringList{"Erste"} << QStringList{"Zweite", "Dritte"} << QString()
+        << QStringList{"Erste", two, "Zweite", one, "Dritte", ""};
+    QTest::newRow("one withdrawn while the first stands")
+        << QStringList{"Erste", "Zweite", "Dritte"} << QStringList() << "Zweite"
+        << QStringList{"Erste", one, "Dritte", ""};
+    QTest::newRow("a notice among the questions")
+        << QStringList{"Erste", "Hinweis: Warten", "Dritte"} << QStringList() << QString()
+        << QStringList{"Erste", two, "Warten", one, "Dritte", ""};
+}
+
+// Boxes of the queue, shown by the standard handlers while the operator
+// works in another window, each answered by a click once it stands: the box
+// in sight says how many wait behind it, also as boxes are posted or
+// withdrawn while it stands.
+void TestPromptQueue::standingBoxSaysHowManyWait()
+{
+    QFETCH(QStringList, posts);
+    QFETCH(QStringList, whileFirstOpen);
+    QFETCH(QString, withdrawn);
+    QFETCH(QStringList, said);
+
+    TypingWindow typing;
+    QVERIFY(typing.takeKeyboard());
+    StandardBoxes standard;
+    PromptQueue queue;
+    queue.setGap(10);
+    const QString notice = QStringLiteral("Hinweis: ");
+    const auto postEach = [&queue, &notice](const QStringList& descriptions) {
+        for (const QString& description : descriptions) {
+            const bool isNotice = description.startsWith(notice);
+            const QString text = isNotice ? description.mid(notice.size()) : description;
+            const auto build = [text](UserPrompt& prompt) {
+                prompt.text = text;
+                return true;
+            };
+            if (isNotice)
+                queue.postNotice(build, text);
+            else
+                queue.post(build, PromptQueue::Answered(), text);
+        }
+    };
+    postEach(posts);
+    QTRY_VERIFY(openMessageBox());
+    postEach(whileFirstOpen);
+    if (!withdrawn.isEmpty())
+        queue.withdraw(withdrawn);
+    for (int i = 0; i + 1 < said.size(); i += 2) {
+        QTRY_VERIFY(openMessageBox() && openMessageBox()->text().contains(said.at(i)));
+        const QPointer<QMessageBox> box = openMessageBox();
+        QCOMPARE(box->informativeText(), said.at(i + 1));
+        actOnBox(box, QStringLiteral("click on OK"));
+        QTRY_VERIFY(!box);
+    }
+    QTRY_VERIFY(!queue.isShowing());
+    QCOMPARE(queue.waiting(), 0);
+    QVERIFY(runPastTimers(10));
+    QVERIFY(!openMessageBox());
 }
 
 JORV_TEST_MAIN(TestPromptQueue)

@@ -8,6 +8,7 @@
 // competition file opened at the start and through "Datei - Open" while
 // another program holds it; the options and print dialogs opened while it
 // holds it, their buttons in sight on a laptop's screen.
+#include "boxopening.h"
 #include "core/basetext.h"
 #include "core/jorvprops.h"
 #include "core/programfolder.h"
@@ -20,6 +21,8 @@
 #include "frame/applicationwindow.h"
 #include "lanfixture.h"
 #include "lockholder.h"
+#include "model/acjudgementdata.h"
+#include "model/heldcopy.h"
 #include "model/rorezarivivezedb.h"
 #include "office/duvuvapplication.h"
 #include "office/duvuvstartfenster.h"
@@ -171,6 +174,8 @@ private slots:
     void emailButtonFollowsStartList();
     void helpAnchor();
     void quitWhileDialogRuns();
+    void stationQuestionOutlivesTheQuit_data();
+    void stationQuestionOutlivesTheQuit();
     void printTwice();
     void printDuringHold_data();
     void printDuringHold();
@@ -933,6 +938,120 @@ void TestDuvuvApplication::quitWhileDialogRuns()
     });
     QTRY_VERIFY(!window);
     QVERIFY(options.isNull());
+}
+
+void TestDuvuvApplication::stationQuestionOutlivesTheQuit_data()
+{
+    QTest::addColumn<QString>("end");   // how the operator ends the office
+    QTest::newRow("every window closed") << "closeAllWindows";
+    QTest::newRow("Quit") << "Quit";
+    QTest::newRow("the main window's close") << "close";
+}
+
+// Jury 1 of start 101 decided by hand; a Chief's copy changing it is held
+// for the question, as an earlier run left it. The running office asks it
+// again in a box of the standard handler while no window of the office is
+// active (the operator reads the printed list in another program): the box
+// stands over the main window and leaves the keyboard where it was. The
+// operator ends the office without answering: the question stays held in
+// the file, and the office started again asks it again.
+void TestDuvuvApplication::stationQuestionOutlivesTheQuit()
+{
+    QFETCH(QString, end);
+
+    Content content;
+    content.judgementStates << 4;
+    prepare(content);
+    openWindow();
+    waitForInit();
+    setAreaCount(3);
+    RorezarivIvezeDB& db = *window->database();
+    const int wbId = db.getWbIdByStartNr(101);
+    QVERIFY(wbId > 0);
+    ACJudgementData hand;
+    hand.WbID = wbId;
+    hand.WettID = getCurrentWettkampf();
+    hand.Gericht = 1;
+    hand.State = 4;
+    hand.setPercentForm();
+    hand.setPercentMarks({qMakePair(100, 1.5)});
+    QList<ACJudgementData> stored{hand};
+    QVERIFY(db.storeHandJudgements(wbId, hand.WettID, stored, false));
+    ACJudgementData chiefs;
+    chiefs.WbID = wbId;
+    chiefs.Gericht = 1;
+    chiefs.State = 4;
+    chiefs.AbzugSchw = 120;
+    chiefs.AbzugAusf = 300;
+    chiefs.times.total = 240;
+    HeldCopy copy;
+    copy.startNr = 101;
+    copy.area = 1;
+    QVERIFY(db.getStarterById(copy.starter, wbId));
+    copy.judgements << chiefs.toWertung();
+    copy.asked = {1};
+    QVERIFY(db.keepHeldCopy(copy));
+    const auto question = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible() && box->text().contains(QLatin1String("Korrektur ersetzen")))
+                return box;
+        }
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    const QString asked = QStringLiteral("Die Wertung von Kampfgericht <b>1</b> für Starter <b>101</b>");
+
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QPointer<QMessageBox> box;
+    {
+        StandardBoxes standard;
+        window->setMainWindow(3);
+        QCOMPARE(window->phase(), 3);
+        QApplication::setActiveWindow(nullptr);
+        QWindow* const keyboard = QGuiApplication::focusWindow();
+        QTRY_VERIFY(question());
+        box = question();
+        QVERIFY2(box->text().contains(asked), qPrintable(box->text()));
+        QVERIFY(runPastTimers(50));
+        QCOMPARE(box->windowHandle()->transientParent(), window->windowHandle());
+        QCOMPARE(QGuiApplication::focusWindow(), keyboard);
+
+        if (end == QLatin1String("closeAllWindows")) {
+            QApplication::closeAllWindows();
+        } else if (end == QLatin1String("Quit")) {
+            QAction* quit = nullptr;
+            for (QAction* action : window->dateiMenu()->actions()) {
+                if (action->data().toInt() == 99)
+                    quit = action;
+            }
+            QVERIFY(quit);
+            quit->trigger();
+        } else {
+            window->close();
+        }
+        QTRY_VERIFY(!window->isVisible() && !(box && box->isVisible()));
+        QVERIFY(runPastTimers(200));
+    }
+    {
+        RorezarivIvezeDB file;
+        QVERIFY(file.open(dbPath(), true));
+        HeldCopy held;
+        bool found = false;
+        QVERIFY(file.findHeldCopy(101, held, found));
+        QVERIFY(found);
+        QCOMPARE(held.asked, QList<int>{1});
+    }
+
+    window.reset();
+    prompts->prompts.clear();
+    openWindow();
+    waitForInit();
+    window->setMainWindow(3);
+    QCOMPARE(window->phase(), 3);
+    QTRY_VERIFY(!prompts->prompts.isEmpty());
+    QVERIFY2(prompts->prompts.first().text.startsWith(asked), qPrintable(prompts->prompts.first().text));
 }
 
 void TestDuvuvApplication::printTwice()

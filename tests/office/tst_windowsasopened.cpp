@@ -12,7 +12,9 @@
 // window opens it inside the office shows each area's list in its cell and
 // the row of a single whole, its result too. A window that the run window
 // opens filling its area of sub-windows fills it still, its close button in
-// sight, once the office is maximised or restored while it is open.
+// sight, once the office is maximised or restored while it is open. In
+// every editor and dialog the phase windows' buttons and the office's menus
+// open, Tab walks the fields and buttons as they stand (tabwalk.h).
 //
 // The headless platform's screen is 800 x 600 whatever the test asks, so
 // the office is given the size it takes on the screen of the row: the
@@ -41,9 +43,11 @@
 #include "running/duvuvmainwindow.h"
 #include "running/duvuvnetengine.h"
 #include "running/duvuvsettings.h"
+#include "tabwalk.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QMdiArea>
@@ -238,6 +242,101 @@ Way handScoring()
             choose("sheetSelector", 1)};
 }
 
+// A window of the office, named, and the way to it.
+struct NamedWay
+{
+    const char* name;
+    Way way;
+};
+
+// Every window the office's phase windows open through their buttons, and
+// the phase windows themselves.
+QList<NamedWay> officeWindows()
+{
+    return {
+        {"Wettkampf Vorbereitung", {1, {}, "VorbereitungFenster", "", {"wettkampf", "meldungen"}, press("wettkampf")}},
+        {"Wettkampf Optionen", {2, {}, "OptionenFenster", "", {"optionen", "rekorde"}, press("rekorde")}},
+        {"Wettkampf Durchführung",
+         {3, {}, "DurchfuehrungFenster", "", {"handwertung", "ergebnisse"}, press("wettkampf")}},
+        {"Wettkampf",
+         {1, {press("wettkampf")}, "DuvuvWettkampfEdit", "", {"dateEdit", "areaBox"}, choose("areaBox", 2)}},
+        {"Wettkampf (Durchführung)",
+         {3, {press("wettkampf")}, "DuvuvWettkampfEdit", "", {"dateEdit", "handwertungBox"}, press("handwertungBox")}},
+        {"Optionen: Allgemein",
+         {1, {press("optionen")}, "DuvuvOptionen", "", {"choice141", "choice146"}, press("choice142")}},
+        {"Optionen: Disziplinen",
+         {1, {press("optionen")}, "DuvuvOptionen", "Disziplinen", {"@DuvuvOptionenDiszi/@QCheckBox", "autoAdapt"},
+          press("autoAdapt")}},
+        {"Optionen: Startgemeinschaften",
+         {1, {press("optionen")}, "DuvuvOptionen", "Startgemeinschaften", {"@StartgemeinschaftEdit/@QCheckBox"},
+          press("@StartgemeinschaftEdit/@QCheckBox")}},
+        {"Optionen: Zeiten",
+         {1, {press("optionen")}, "DuvuvOptionen", "Zeiten", {"useCommon", "commonTime"}, press("useCommon")}},
+        {"Optionen: Nenngeld",
+         {1, {press("optionen")}, "DuvuvOptionen", "Nenngeld", {"@DuvuvOptionenStartgeld/@JorvDecimalBox", "valuta"},
+          type("valuta", "EUR")}},
+        {"Optionen: Faktoren",
+         {1, {press("optionen")}, "DuvuvOptionen", "Faktoren", {"@DuvuvOptionenFactors/@JorvDecimalBox", "etcDefaults"},
+          type("@DuvuvOptionenFactors/@JorvDecimalBox", "2")}},
+        {"Optionen: Print",
+         {1, {press("optionen")}, "DuvuvOptionen", "Print", {"layoutLogos", "contentTitle"}, press("layoutBanner")}},
+        {"Meldungen",
+         {1, {press("meldungen")}, "DuvuvDBAdmin", "", {"tree", "@VereinSelector"}, choose("@VereinSelector", 1)}},
+        {"letzte Änderungen",
+         {3, {press("letzteAenderungen")}, "DuvuvDBAdmin", "", {"tree", "@VereinSelector"},
+          choose("@VereinSelector", 1)}},
+        {"Starterliste erstellen",
+         {1, {press("starterliste")}, "DuvuvStarterlisteEdit", "", {"startlist1", "'nach Verein'"},
+          press("'nach Verein'")}},
+        {"Zeiten der Starterliste",
+         {1, {press("starterliste"), press("'Zeiten'")}, "DuvuvOptionenZeiten", "", {"useCommon", "commonTime"},
+          press("useCommon")}},
+        {"Kommissäre einteilen",
+         {1, {press("kampfrichter")}, "DuvuvKampfrichterEdit", "", {"@NamenSelector", "area1/@QLineEdit"},
+          type("area1/@QLineEdit", "A")}},
+        {"Kommissäre einteilen (Durchführung)",
+         {3, {press("kampfrichter")}, "DuvuvKampfrichterEdit", "", {"@NamenSelector", "area1/@QLineEdit"},
+          type("area1/@QLineEdit", "A")}},
+        {"Drucken", {1, {press("printButton")}, "DuvuvPrintDialog", "", {"creator0", "option128"}, press("creator1")}},
+        {"Ergebnisse", {3, {press("ergebnisse")}, "DuvuvErgebnisseEinlesen", "", {"ergebnis1", "ergebnis2"},
+                        press("aufsteigendeWertung")}},
+        {"Handwertung", handScoring()},
+        {"Training",
+         {3, {press("training")}, "DuvuvTrainingsDialog", "", {"pauseTable", "shiftBox"}, press("shiftBox")}},
+        {"Urkunden",
+         {3, {press("urkunden")}, "DuvuvUrkundenExport", "", {"@QComboBox", "exportButton"},
+          choose("@QComboBox", 1)}},
+        {"Siegerehrung", {3, {press("siegerehrung")}, "DuvuvSiegerehrung", "", {"limitBox", "disziFrame/@QRadioButton"},
+                          press("'nur Podest'")}},
+        {"email versenden", {1, {press("email")}, "DuvuvEmail", "", {"tree", "@QTextEdit"}, press("selectAll")}},
+        {"Rekorde",
+         {3, {press("rekorde")}, "DuvuvRekorde", "", {"@QTabBar", "@JorvDecimalBox"}, type("@JorvDecimalBox", "1")}},
+        {"Wertungsbogen",
+         {1, {press("meldungen"), selectFirst("tree"), press("'Bearbeiten'")}, "ACSheetEdit", "", {"athletes", "diszi"},
+          choose("diszi", 1)}},
+        {"Sportler",
+         {1, {press("meldungen"), tab("Personen"), selectFirst("tree"), press("'Bearbeiten'")}, "SportlerEdit", "",
+          {"vorname", "geburt"}, type("vorname", "a")}},
+        {"Verein",
+         {1, {press("meldungen"), tab("Vereine"), selectFirst("tree"), press("'Bearbeiten'")}, "VereinEdit", "",
+          {"@QLineEdit"}, type("@QLineEdit", "a")}},
+    };
+}
+
+// The office's menu entry of that number triggered.
+Step trigger(int action)
+{
+    return [action](QWidget* window) {
+        QAction* found = nullptr;
+        for (QAction* entry : window->window()->findChildren<QAction*>()) {
+            if (entry->data() == action)
+                found = entry;
+        }
+        QVERIFY2(found && found->isEnabled(), qPrintable(QString::number(action)));
+        found->trigger();
+    };
+}
+
 // The close button in the title bar of the sub-window, in its coordinates,
 // as its style lays the title bar out.
 QRect closeButtonOf(const QMdiSubWindow& sub)
@@ -282,11 +381,17 @@ private slots:
     void resultsOpenedByTheRunWindow();
     void fillingWindowsFollowTheArea_data();
     void fillingWindowsFollowTheArea();
+    void tabWalksTheInputsAsTheyStand_data();
+    void tabWalksTheInputsAsTheyStand();
 
 private:
     QString dbPath() const;
     // The office on the prepared file as it shows on that screen.
     void startOffice(const QSize& screen, bool maximised);
+    // Opens the window as the operator does (the file held while its last
+    // step is taken, and freed once it is open, where held), then acts on
+    // it; every dialog run on the way closes after.
+    void reach(const Way& way, bool held, PromptRecorder& prompts, const Step& atWindow);
     // Looks at the window as it opened and after the first choice.
     void look(QWidget* window, const Way& way, const QSize& room);
 
@@ -427,79 +532,7 @@ void TestWindowsAsOpened::firstInputsInSight_data()
     QTest::addColumn<bool>("maximised");
     QTest::addColumn<bool>("held");
 
-    const struct
-    {
-        const char* name;
-        Way way;
-    } windows[] = {
-        {"Wettkampf Vorbereitung", {1, {}, "VorbereitungFenster", "", {"wettkampf", "meldungen"}, press("wettkampf")}},
-        {"Wettkampf Optionen", {2, {}, "OptionenFenster", "", {"optionen", "rekorde"}, press("rekorde")}},
-        {"Wettkampf Durchführung",
-         {3, {}, "DurchfuehrungFenster", "", {"handwertung", "ergebnisse"}, press("wettkampf")}},
-        {"Wettkampf",
-         {1, {press("wettkampf")}, "DuvuvWettkampfEdit", "", {"dateEdit", "areaBox"}, choose("areaBox", 2)}},
-        {"Wettkampf (Durchführung)",
-         {3, {press("wettkampf")}, "DuvuvWettkampfEdit", "", {"dateEdit", "handwertungBox"}, press("handwertungBox")}},
-        {"Optionen: Allgemein",
-         {1, {press("optionen")}, "DuvuvOptionen", "", {"choice141", "choice146"}, press("choice142")}},
-        {"Optionen: Disziplinen",
-         {1, {press("optionen")}, "DuvuvOptionen", "Disziplinen", {"@DuvuvOptionenDiszi/@QCheckBox", "autoAdapt"},
-          press("autoAdapt")}},
-        {"Optionen: Startgemeinschaften",
-         {1, {press("optionen")}, "DuvuvOptionen", "Startgemeinschaften", {"@StartgemeinschaftEdit/@QCheckBox"},
-          press("@StartgemeinschaftEdit/@QCheckBox")}},
-        {"Optionen: Zeiten",
-         {1, {press("optionen")}, "DuvuvOptionen", "Zeiten", {"useCommon", "commonTime"}, press("useCommon")}},
-        {"Optionen: Nenngeld",
-         {1, {press("optionen")}, "DuvuvOptionen", "Nenngeld", {"@DuvuvOptionenStartgeld/@JorvDecimalBox", "valuta"},
-          type("valuta", "EUR")}},
-        {"Optionen: Faktoren",
-         {1, {press("optionen")}, "DuvuvOptionen", "Faktoren", {"@DuvuvOptionenFactors/@JorvDecimalBox", "etcDefaults"},
-          type("@DuvuvOptionenFactors/@JorvDecimalBox", "2")}},
-        {"Optionen: Print",
-         {1, {press("optionen")}, "DuvuvOptionen", "Print", {"layoutLogos", "contentTitle"}, press("layoutBanner")}},
-        {"Meldungen",
-         {1, {press("meldungen")}, "DuvuvDBAdmin", "", {"tree", "@VereinSelector"}, choose("@VereinSelector", 1)}},
-        {"letzte Änderungen",
-         {3, {press("letzteAenderungen")}, "DuvuvDBAdmin", "", {"tree", "@VereinSelector"},
-          choose("@VereinSelector", 1)}},
-        {"Starterliste erstellen",
-         {1, {press("starterliste")}, "DuvuvStarterlisteEdit", "", {"startlist1", "'nach Verein'"},
-          press("'nach Verein'")}},
-        {"Zeiten der Starterliste",
-         {1, {press("starterliste"), press("'Zeiten'")}, "DuvuvOptionenZeiten", "", {"useCommon", "commonTime"},
-          press("useCommon")}},
-        {"Kommissäre einteilen",
-         {1, {press("kampfrichter")}, "DuvuvKampfrichterEdit", "", {"@NamenSelector", "area1/@QLineEdit"},
-          type("area1/@QLineEdit", "A")}},
-        {"Kommissäre einteilen (Durchführung)",
-         {3, {press("kampfrichter")}, "DuvuvKampfrichterEdit", "", {"@NamenSelector", "area1/@QLineEdit"},
-          type("area1/@QLineEdit", "A")}},
-        {"Drucken", {1, {press("printButton")}, "DuvuvPrintDialog", "", {"creator0", "option128"}, press("creator1")}},
-        {"Ergebnisse", {3, {press("ergebnisse")}, "DuvuvErgebnisseEinlesen", "", {"ergebnis1", "ergebnis2"},
-                        press("aufsteigendeWertung")}},
-        {"Handwertung", handScoring()},
-        {"Training",
-         {3, {press("training")}, "DuvuvTrainingsDialog", "", {"pauseTable", "shiftBox"}, press("shiftBox")}},
-        {"Urkunden",
-         {3, {press("urkunden")}, "DuvuvUrkundenExport", "", {"@QComboBox", "exportButton"},
-          choose("@QComboBox", 1)}},
-        {"Siegerehrung", {3, {press("siegerehrung")}, "DuvuvSiegerehrung", "", {"limitBox", "disziFrame/@QRadioButton"},
-                          press("'nur Podest'")}},
-        {"email versenden", {1, {press("email")}, "DuvuvEmail", "", {"tree", "@QTextEdit"}, press("selectAll")}},
-        {"Rekorde",
-         {3, {press("rekorde")}, "DuvuvRekorde", "", {"@QTabBar", "@JorvDecimalBox"}, type("@JorvDecimalBox", "1")}},
-        {"Wertungsbogen",
-         {1, {press("meldungen"), selectFirst("tree"), press("'Bearbeiten'")}, "ACSheetEdit", "", {"athletes", "diszi"},
-          choose("diszi", 1)}},
-        {"Sportler",
-         {1, {press("meldungen"), tab("Personen"), selectFirst("tree"), press("'Bearbeiten'")}, "SportlerEdit", "",
-          {"vorname", "geburt"}, type("vorname", "a")}},
-        {"Verein",
-         {1, {press("meldungen"), tab("Vereine"), selectFirst("tree"), press("'Bearbeiten'")}, "VereinEdit", "",
-          {"@QLineEdit"}, type("@QLineEdit", "a")}},
-    };
-    for (const auto& row : windows) {
+    for (const NamedWay& row : officeWindows()) {
         for (const QSize& screen : {QSize(1366, 768), QSize(1024, 768)}) {
             for (const bool maximised : {false, true}) {
                 for (const bool held : {false, true}) {
@@ -534,6 +567,11 @@ void TestWindowsAsOpened::firstInputsInSight()
     if (QTest::currentTestFailed())
         return;
 
+    reach(way, held, prompts, [&](QWidget* window) { look(window, way, room); });
+}
+
+void TestWindowsAsOpened::reach(const Way& way, bool held, PromptRecorder& prompts, const Step& atWindow)
+{
     // Every dialog run on the way: the one looked at is looked at, any
     // other shows and has its next step taken, then each closes.
     int next = 0;
@@ -558,7 +596,7 @@ void TestWindowsAsOpened::firstInputsInSight()
             }
         }
         QVERIFY2(window, qPrintable(way.window));
-        look(window, way, room);
+        atWindow(window);
         looked = true;
     };
     // The steps left, in the window the last one opened, up to the one that
@@ -577,7 +615,7 @@ void TestWindowsAsOpened::firstInputsInSight()
         dialog.show();
         settle();
         if (isWindowOf(&dialog, way.window)) {
-            look(&dialog, way, room);
+            atWindow(&dialog);
             looked = true;
         } else if (next < way.steps.size()) {
             walk(&dialog);
@@ -587,16 +625,18 @@ void TestWindowsAsOpened::firstInputsInSight()
     for (int i = 0; i < 4; ++i)
         prompts.queueDialog(visit);
 
-    office->phaseWindow()->findChild<QPushButton*>(QStringLiteral("phase%1").arg(way.phase))->click();
-    QTRY_COMPARE(office->phase(), way.phase);
-    settle();
+    if (way.phase > 0) {
+        office->phaseWindow()->findChild<QPushButton*>(QStringLiteral("phase%1").arg(way.phase))->click();
+        QTRY_COMPARE(office->phase(), way.phase);
+        settle();
+    }
     if (way.phase == 2) {
         // The options window opens its dialog by itself.
         QTRY_COMPARE(prompts.dialogs.size(), 1);
     }
     QWidget* phaseWindow = office->phaseWindow();
     if (way.steps.isEmpty()) {
-        look(phaseWindow, way, room);
+        atWindow(phaseWindow);
         return;
     }
     walk(phaseWindow);
@@ -876,6 +916,80 @@ void TestWindowsAsOpened::fillingWindowsFollowTheArea()
             return;
     }
     QVERIFY(looked);
+}
+
+void TestWindowsAsOpened::tabWalksTheInputsAsTheyStand_data()
+{
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("chosen");   // the way's first choice made before Tab is pressed
+
+    // Every editor and dialog the phase windows' buttons open, and those of
+    // the office's menus; the options' print page also with the banner
+    // chosen, which brings its choices of what the banner shows.
+    for (const NamedWay& row : officeWindows()) {
+        if (row.way.steps.isEmpty())
+            continue;
+        QTest::newRow(row.name) << row.way << false;
+        if (row.way.page == QLatin1String("Print"))
+            QTest::addRow("%s, Banner", row.name) << row.way << true;
+    }
+    const Step none = [](QWidget*) {};
+    const struct
+    {
+        const char* name;
+        int action;
+        const char* window;
+    } menu[] = {
+        {"Neu", 1, "DuvuvNeu"},
+        {"Speichern unter", 13, "DateiDialog"},
+        {"Vergleichen", 14, "DateiDialog"},
+        {"Export", 16, "DateiDialog"},
+        {"Drucken (Menü)", 90, "DuvuvPrintDialog"},
+        {"Sprache", 110, "LanguageDialog"},
+        {"Reglement", 201, "ReglementViewer"},
+        {"Formulare", 202, "UciFormularDialog"},
+        {"Hilfe", 901, "HelpViewer"},
+    };
+    for (const auto& row : menu)
+        QTest::newRow(row.name) << Way{0, {trigger(row.action)}, row.window, "", {}, none} << false;
+}
+
+// Each editor and dialog as its button or menu entry opens it, the office
+// at its start size on a laptop's screen: Tab, pressed where the keyboard
+// is from the first place it may go, visits every input, button and tab bar
+// once, in the order they stand in the window (tabwalk.h says how that is
+// read from their places), and never stops where nothing typed goes (the
+// frame of a scroll area, a view nobody operates), nor stays in one field
+// for good, nor leaves the window, before it comes round.
+void TestWindowsAsOpened::tabWalksTheInputsAsTheyStand()
+{
+    QFETCH(Way, way);
+    QFETCH(bool, chosen);
+
+    PromptRecorder prompts;
+    DebugLog log;
+    startOffice(QSize(1366, 768), false);
+    if (QTest::currentTestFailed())
+        return;
+    bool walked = false;
+    reach(way, false, prompts, [&](QWidget* window) {
+        if (!way.page.isEmpty()) {
+            tab(way.page)(window);
+            settle();
+        }
+        if (chosen) {
+            way.choice(window);
+            settle();
+        }
+        const QList<QWidget*> standing = standingOrder(window);
+        QVERIFY(!standing.isEmpty());
+        const TabWalk walk = walkTab(window, standing.first());
+        const QString told = QStringLiteral("Tab: %1\nas they stand: %2").arg(widgetNames(walk.stops), widgetNames(standing));
+        QVERIFY2(walk.fault.isEmpty(), qPrintable(walk.fault + QLatin1Char('\n') + told));
+        QVERIFY2(walk.stops == standing, qPrintable(told));
+        walked = true;
+    });
+    QVERIFY(walked);
 }
 
 JORV_TEST_MAIN(TestWindowsAsOpened)

@@ -18,6 +18,7 @@
 // fake stations believe.
 #include "boxopening.h"
 #include "enginefixture.h"
+#include "eventwatch.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
 #include "frame/promptqueue.h"
@@ -224,6 +225,8 @@ private slots:
     void noticeAndRedLineThroughAHold();
     void handScoringKeepsTheKeyboardWhileAsked_data();
     void handScoringKeepsTheKeyboardWhileAsked();
+    void standingQuestionSaysWhatItAsksNow_data();
+    void standingQuestionSaysWhatItAsksNow();
 
 private:
     // The hand scoring corrects the jury: difficulty entries of 3,5 and
@@ -1684,6 +1687,106 @@ void TestDuvuvCorrections::handScoringKeepsTheKeyboardWhileAsked()
     actOnBox(box, QStringLiteral("click on Ja"));
     QTRY_COMPARE_WITH_TIMEOUT(inForceOf(fx->office.db.fileName, anna, fx->office.competition),
                               (QList<int>{301, 280}), 20000);
+}
+
+void TestDuvuvCorrections::standingQuestionSaysWhatItAsksNow_data()
+{
+    QTest::addColumn<QStringList>("whileOpen");     // Anna's newer copies (annaAs()) sent while the box stands
+    QTest::addColumn<QStringList>("afterAnswer");   // a copy sent after each answer but the last
+    QTest::addColumn<QStringList>("inputs");        // how each box in turn is answered
+    QTest::addColumn<QStringList>("says");          // what each box says then (part of its text)
+    QTest::addColumn<QStringList>("buttons");       // and the buttons it shows
+    QTest::addColumn<QList<int>>("inForce");        // at the end
+
+    const QString asks = QStringLiteral("Die Wertung von Kampfgericht <b>2</b> für Starter <b>101</b>");
+    const QString newer = QStringLiteral("Der <b>Chief 1</b> hat einen neueren Wertungsbogen gesandt");
+    const QString settled = QStringLiteral("Die Frage zu Starter <b>101</b> hat sich erledigt");
+    // Qt's own captions, as the tests install no translation.
+    const QString yesNo = QStringLiteral("Yes No");
+    const QString ok = QStringLiteral("OK");
+    QTest::newRow("a newer copy without the jury settles it")
+        << QStringList{"300"} << QStringList() << QStringList{"click on OK"} << QStringList{settled}
+        << QStringList{ok} << QList<int>{300, 0};
+    QTest::newRow("a newer copy holding the office's correction settles it")
+        << QStringList{"300 O"} << QStringList() << QStringList{"click on OK"} << QStringList{settled}
+        << QStringList{ok} << QList<int>{300, 0};
+    QTest::newRow("a newer copy changing the jury again, Ja")
+        << QStringList{"300 282"} << QStringList() << QStringList{"click on Ja"} << QStringList{newer}
+        << QStringList{yesNo} << QList<int>{300, 282};
+    QTest::newRow("settled, then a newer copy changing the jury again, Nein")
+        << QStringList{"300", "300 283"} << QStringList() << QStringList{"click on Nein"} << QStringList{newer}
+        << QStringList{yesNo} << QList<int>{300, 0};
+    QTest::newRow("Nein, then a newer copy changing the jury again, Ja")
+        << QStringList() << QStringList{"300 284"} << QStringList{"click on Nein", "click on Ja"}
+        << QStringList{asks, newer} << QStringList{yesNo, yesNo} << QList<int>{300, 284};
+}
+
+// Jury 2 corrected by hand; the Chief's copy changes it, and its question
+// stands in a box of the standard handler. Newer copies of the Chief arrive
+// while it stands: the same box, never hidden, says what it asks about now
+// (a question whose newer copy no longer changes the correction has
+// settled, and says so with an OK; one about a newer copy says that it is
+// about a newer copy), and the answer is about what it says. A question
+// asked again after "Nein" about a newer copy says so too. Read back
+// through a connection of its own: the judgements in force, no question
+// left in the file.
+void TestDuvuvCorrections::standingQuestionSaysWhatItAsksNow()
+{
+    QFETCH(QStringList, whileOpen);
+    QFETCH(QStringList, afterAnswer);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, says);
+    QFETCH(QStringList, buttons);
+    QFETCH(QList<int>, inForce);
+
+    const QString asks = QStringLiteral("Die Wertung von Kampfgericht <b>2</b> für Starter <b>101</b>");
+    FakeChief chief(1);
+    QVERIFY(fx->meet(chief));
+    QVERIFY(fx->delivered(chief, chief.sendSheet(annaAs(QStringLiteral("300 280"), {}))));
+    const int corrected = fx->correction(anna, 2, 160);
+    QVERIFY(corrected > 0);
+    QMap<int, Wertung_t> office;
+    QVERIFY(fx->office.db.getWertungById(office[2], corrected));
+    const auto shownButtons = [](const QMessageBox* box) {
+        QStringList shown;
+        for (int standard : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok}) {
+            const QAbstractButton* button = box->button(QMessageBox::StandardButton(standard));
+            if (button && button->isVisible())
+                shown << button->text().remove(QLatin1Char('&'));
+        }
+        return shown.join(QLatin1Char(' '));
+    };
+
+    StandardBoxes standard;
+    QVERIFY(fx->delivered(chief, chief.sendSheet(annaAs(QStringLiteral("300 281"), office))));
+    QTRY_VERIFY(openMessageBox());
+    const QPointer<QMessageBox> first = openMessageBox();
+    QVERIFY2(first->text().contains(asks), qPrintable(first->text()));
+    int hidden = 0;
+    EventWatch hides(first, QEvent::Hide, [&hidden] { ++hidden; });
+    for (const QString& copy : qAsConst(whileOpen)) {
+        QVERIFY(fx->delivered(chief, chief.sendSheet(annaAs(copy, office))));
+        QVERIFY(boxesHadTheirChance());
+        QCOMPARE(openMessageBox(), first.data());
+    }
+    QCOMPARE(hidden, 0);
+
+    for (int i = 0; i < inputs.size(); ++i) {
+        QTRY_VERIFY(openMessageBox());
+        const QPointer<QMessageBox> box = openMessageBox();
+        QVERIFY2(box->text().contains(says.at(i)), qPrintable(box->text()));
+        QCOMPARE(shownButtons(box), buttons.at(i));
+        actOnBox(box, inputs.at(i));
+        QTRY_VERIFY(!box);
+        if (i < afterAnswer.size())
+            QVERIFY(fx->delivered(chief, chief.sendSheet(annaAs(afterAnswer.at(i), office))));
+    }
+    QVERIFY(boxesHadTheirChance());
+    QVERIFY(!openMessageBox());
+    QTRY_COMPARE(inForceOf(fx->office.db.fileName, anna, fx->office.competition), inForce);
+    FileView file(fx->office.db.fileName);
+    QVERIFY(file.opened);
+    QCOMPARE(file.db.count("chiefkopie", "WHERE Kampfgerichte <> ''"), 0);
 }
 
 JORV_TEST_MAIN(TestDuvuvCorrections)

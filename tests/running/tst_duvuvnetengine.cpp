@@ -121,6 +121,8 @@ private slots:
     void lostChiefFallsBackToIdle();
     void lostStationNotice_data();
     void lostStationNotice();
+    void lostNoticeGoesOnceBack_data();
+    void lostNoticeGoesOnceBack();
     void textMessageHeadings_data();
     void textMessageHeadings();
     void textMessageFromStation();
@@ -438,6 +440,51 @@ void TestDuvuvNetEngine::lostStationNotice()
     QCOMPARE(kindOf(shown.first()), QStringLiteral("critical"));
     QVERIFY(!shown.first()->closeTimer().isActive());
     QVERIFY(prompts->prompts.isEmpty());
+}
+
+void TestDuvuvNetEngine::lostNoticeGoesOnceBack_data()
+{
+    QTest::addColumn<VeltoAddress>("lost");
+    QTest::addColumn<VeltoAddress>("back");   // the station that starts after the loss
+    QTest::addColumn<bool>("goes");
+
+    const VeltoAddress chief2(AppChief, 2, 0);
+    QTest::newRow("Chief 2 back") << chief2 << chief2 << true;
+    QTest::newRow("display back") << VeltoAddress(AppAnzeige, 2, 0) << VeltoAddress(AppAnzeige, 2, 0) << true;
+    QTest::newRow("Chief 1 new, Chief 2 still lost") << chief2 << VeltoAddress(AppChief, 1, 0) << false;
+}
+
+// A station of the running office stops; its notice shows. A station
+// starts: the notice goes once the lost station is back (a Chief linked
+// again), and stays while another one comes.
+void TestDuvuvNetEngine::lostNoticeGoesOnceBack()
+{
+    QFETCH(VeltoAddress, lost);
+    QFETCH(VeltoAddress, back);
+    QFETCH(bool, goes);
+
+    QVERIFY(engine->startNetwork());
+    QSignalSpy present(engine.get(), &DuvuvNetEngine::newAppPresent);
+    auto station = peerAt(lost, "STATION");
+    QTRY_COMPARE(presentCount(present, "STATION"), 1);
+    station->sendShutdown();
+    QTRY_COMPARE(openWindows<Notification>().size(), 1);
+    const QPointer<Notification> notice = openWindows<Notification>().first();
+    QCOMPARE(labelText(notice, QStringLiteral("text")),
+             QStringLiteral("Das Programm ist nicht mehr erreichbar (oder wurde beendet)"));
+    station.reset();
+
+    auto again = peerAt(back, "AGAIN");
+    QTRY_COMPARE(presentCount(present, "AGAIN"), 1);
+    if (back.type == AppChief)
+        QTRY_COMPARE(engine->linkState(back.area - 1), LinkConnected);
+    if (goes) {
+        QTRY_VERIFY(notice.isNull());
+        QVERIFY(openWindows<Notification>().isEmpty());
+    } else {
+        QVERIFY(runQueued());
+        QVERIFY(!notice.isNull() && notice->isVisible());
+    }
 }
 
 void TestDuvuvNetEngine::textMessageHeadings_data()

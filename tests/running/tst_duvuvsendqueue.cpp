@@ -17,6 +17,7 @@
 #include "model/accompetitordata.h"
 #include "running/duvuvsettings.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
@@ -87,6 +88,8 @@ private slots:
     void unreadJudgementsKeepTheSheet();
     void ownActionBoxAnswersAReturnAtOnce_data();
     void ownActionBoxAnswersAReturnAtOnce();
+    void ownActionBoxOpensOverAStandingBox_data();
+    void ownActionBoxOpensOverAStandingBox();
     void sheetsOfAHeldFileWait_data();
     void sheetsOfAHeldFileWait();
     void sheetChangedWhileBoxOpenWaits();
@@ -513,6 +516,104 @@ void TestDuvuvSendQueue::ownActionBoxAnswersAReturnAtOnce()
     QVERIFY2(answered.first().contains(text), qPrintable(answered.first()));
     QVERIFY(!openMessageBox());
     QVERIFY(!chief->startersReceived().contains(101));
+}
+
+void TestDuvuvSendQueue::ownActionBoxOpensOverAStandingBox_data()
+{
+    QTest::addColumn<bool>("handOnly");   // scored by hand only; else judged
+    QTest::addColumn<QString>("text");    // of the box
+    QTest::addColumn<QString>("answer");  // the operator's click on it
+    QTest::addColumn<bool>("sent");       // the sheet goes to the Chief
+    QTest::newRow("already judged: send after all? Ja") << false << "trotzdem senden?" << "click on Ja" << true;
+    QTest::newRow("scored by hand only") << true << "nur als <b>Handwertung</b>" << "click on OK" << false;
+}
+
+// A box the network raised stands unanswered while the operator types in
+// another window. The operator changes a sheet, which goes to the Chief at
+// once: its box opens at once over the standing box, with the keyboard,
+// and the operator's answer decides the sheet. Then the operator clicks the
+// standing box away and types on, a digit or a Return every 150 ms: every
+// key reaches the typing window, no box takes one.
+void TestDuvuvSendQueue::ownActionBoxOpensOverAStandingBox()
+{
+    QFETCH(bool, handOnly);
+    QFETCH(QString, text);
+    QFETCH(QString, answer);
+    QFETCH(bool, sent);
+
+    QVERIFY(linkWithAnnaJudged());
+    if (handOnly)
+        QVERIFY(fx->office.db.exec(QStringLiteral("UPDATE starter SET Prufsumme = 0 WHERE ID = %1;").arg(anna)));
+    QVERIFY(fx->rested(*chief, replyMs));
+    QWidget typing;
+    auto* input = new QLineEdit(&typing);
+    QStringList entries;
+    connect(input, &QLineEdit::returnPressed, this, [input, &entries] {
+        entries << input->text();
+        input->clear();
+    });
+    typing.show();
+    QApplication::setActiveWindow(&typing);
+    QVERIFY(QTest::qWaitForWindowActive(&typing));
+    input->setFocus();
+
+    StandardBoxes standard;
+    emit fx->engine->warningToShow(QStringLiteral("Der Chief meldet eine Störung."));
+    QTRY_VERIFY(openMessageBox());
+    const QPointer<QMessageBox> standing = openMessageBox();
+    QVERIFY(runPastTimers(50));
+    QCOMPARE(QGuiApplication::focusWindow(), typing.windowHandle());
+
+    // The operator answers the box as soon as it has the keyboard (it is
+    // modal: the test goes on once it is answered).
+    QString askedText;
+    bool overTheStandingBox = false;
+    QTimer operatorAtTheBox;
+    operatorAtTheBox.setInterval(10);
+    connect(&operatorAtTheBox, &QTimer::timeout, this, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* found = qobject_cast<QMessageBox*>(widget);
+            if (found && found != standing && found->isVisible())
+                box = found;
+        }
+        if (!box || !askedText.isEmpty() || QGuiApplication::focusWindow() != box->windowHandle())
+            return;
+        askedText = box->text();
+        overTheStandingBox = standing && standing->isVisible();
+        actOnBox(box, answer);
+    });
+    operatorAtTheBox.start();
+    // Never left waiting on a box nobody answered.
+    QObject context;
+    QTimer::singleShot(10000, &context, [&standing] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (modal != standing)
+                static_cast<QDialog*>(modal)->done(0);
+        }
+    });
+    fx->engine->sendStarter(anna);
+    QTRY_VERIFY_WITH_TIMEOUT(!askedText.isEmpty() && !QApplication::activeModalWidget(), 15000);
+    operatorAtTheBox.stop();
+    QVERIFY2(askedText.contains(text), qPrintable(askedText));
+    QVERIFY(overTheStandingBox);
+    if (sent)
+        QTRY_VERIFY(chief->startersReceived().contains(101));
+
+    actOnBox(standing, QStringLiteral("click on OK"));
+    QTRY_VERIFY(!standing);
+    // Back into the typing window.
+    typing.activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), typing.windowHandle());
+    input->setFocus();
+    KeyStream keys(150);
+    const QStringList typed = {"12", "7", "305", "4", "18"};
+    for (const QString& entry : typed)
+        QVERIFY2(keys.type(entry + QLatin1Char('\n')), "no window had the keyboard");
+    QCOMPARE(entries, typed);
+    QVERIFY(!openMessageBox());
+    QVERIFY(fx->rested(*chief, replyMs));
+    QCOMPARE(chief->startersReceived().contains(101), sent);
 }
 
 // The sheet's judgements cannot be read (a damaged or foreign file): it may

@@ -605,6 +605,15 @@ void TestDuvuvStarterlisteEdit::doubleStarts()
     } else {
         QVERIFY(!window->m_testOk);
         QVERIFY(log->has(QStringLiteral("Es gibt Doppelstarter!")));
+        // Tab, pressed where the keyboard is, leaves the list of its rows
+        // for the window's next field.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->m_doppelTable->setCurrentCell(0, 0);
+        window->m_doppelTable->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next && next != window->m_doppelTable && !window->m_doppelTable->isAncestorOf(next));
     }
     // The pool takes no part: the next test has the same rows.
     window->test();

@@ -8,7 +8,8 @@
 // one key at a time with a pause between, whichever window has the
 // keyboard. BoxOpening is told as a box is about to open (from a prompt
 // handler, or as a queue builds the prompt); once the box is in sight the
-// user turns to it (a click into it) before a key, and gives the
+// user turns to it (a click into it, beside its text, or into its text for
+// an input that begins "click into the text, ") before a key, and gives the
 // input. A box nobody answered is closed after thirty seconds, and that is
 // told too.
 #pragma once
@@ -96,12 +97,22 @@ inline void clickIntoBox(QMessageBox* box)
     QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// A click into the box's text: the user turns to the box where its words
+// are.
+inline void clickIntoText(QMessageBox* box)
+{
+    const QLabel* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QPoint at = text ? text->mapTo(box, text->rect().center()) : QPoint(4, 4);
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 // What the user does to the box: "Return", "Enter", "Space", "Escape", a
 // key the window system gives the window that has the keyboard; "letter of
 // Ja", "Alt+letter of Nein" and the like, the letter that caption of its
 // "Ja" or "Nein" button marks; a click where its default button is, or on
-// its "Ja" or "OK" button, or into its text; "the window's close", as the
-// title bar's close button and Alt+F4 close it through the window system.
+// its "Ja", "Nein" or "OK" button, or into its text; "the window's close",
+// as the title bar's close button and Alt+F4 close it through the window
+// system.
 inline void actOnBox(QMessageBox* box, const QString& input)
 {
     const auto click = [box](QAbstractButton* button) {
@@ -125,6 +136,8 @@ inline void actOnBox(QMessageBox* box, const QString& input)
         click(box->defaultButton());
     else if (input == QLatin1String("click on Ja"))
         click(box->button(QMessageBox::Yes));
+    else if (input == QLatin1String("click on Nein"))
+        click(box->button(QMessageBox::No));
     else if (input == QLatin1String("click on OK"))
         click(box->button(QMessageBox::Ok));
     else if (input == QLatin1String("click into the box"))
@@ -202,7 +215,9 @@ public:
     // input, after turning to the box for a key.
     void opening(const QString& input)
     {
-        userInput = input;
+        const QString intoText = QStringLiteral("click into the text, ");
+        turnedByText = input.startsWith(intoText);
+        userInput = turnedByText ? input.mid(intoText.size()) : input;
         QTimer::singleShot(0, &context, [this] {
             box = openMessageBox();
             if (!box)
@@ -211,7 +226,10 @@ public:
                 answer();
                 return;
             }
-            clickIntoBox(box);
+            if (turnedByText)
+                clickIntoText(box);
+            else
+                clickIntoBox(box);
             onceItHasTheKeyboard([this] { answer(); });
         });
         // Never left waiting on a box nobody answered.
@@ -258,4 +276,5 @@ private:
     QObject context;
     QPointer<QMessageBox> box;
     QString userInput;
+    bool turnedByText = false;
 };
