@@ -289,8 +289,8 @@ private:
     // every other sheet of it reads it: only a team that is the one the
     // line-up was taken for and that no other sheet names takes the line-up
     // itself, keeping its number; one the sheet leaves to no sheet goes
-    // (MeldeListeDB::dropTeamLeft()). Same when it reads back with that line-up
-    // already and needs no new name (nothing stored): a sheet of that
+    // (MeldeListeDB::dropTeamLeft()). Same when it reads back with that
+    // line-up already and needs no new name (nothing stored): a sheet of that
     // line-up under a name the program gave its athletes before is renamed
     // when the import names the entry by the program's rule too; Unread,
     // with why, when the file would not give it; Refused, with why as rich text, when the store was

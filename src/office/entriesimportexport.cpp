@@ -158,8 +158,6 @@ void EntriesImportExport::import()
     const QMetaObject::Connection clubs
         = connect(db, &AddressDB::signalVereinChanged, this, &EntriesImportExport::vereinImported);
     const bool selectorBlocked = parts.clubSelector && parts.clubSelector->blockSignals(true);
-    importDialog->changedIds.clear();
-    importDialog->sameIds.clear();
     runImport(*importDialog, db, parts.reglement, false);
     disconnect(clubs);
     askForAddresses();
@@ -186,11 +184,13 @@ void EntriesImportExport::import()
         if (std::any_of(before.cbegin(), before.cend(), [&b](const ACCompetitorData& f) { return f == b; }))
             continue;
         qDebug() << "new imported:" << b.WbName;
-        const ACCompetitorData* f = ownEntries.contains(b.ID) ? nullptr : older.findSame(b, false);
-        if (!f && !ownEntries.contains(b.ID))
-            f = older.findSimilar(b, false);
-        if (f)
-            offerReplacement(b, *f);
+        if (!ownEntries.contains(b.ID)) {
+            const ACCompetitorData* f = older.findSame(b, false);
+            if (!f)
+                f = older.findSimilar(b, false);
+            if (f)
+                offerReplacement(b, *f);
+        }
         imported.append(b);
     }
 

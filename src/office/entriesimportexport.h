@@ -10,8 +10,8 @@
 // can be told to be the sheet, it stays and a box says so), and the chosen
 // sheets written as an entries XML file. A sheet that takes a file's entry
 // keeps the operator's own name (the program's follows the file's), and a
-// team row it leaves to no sheet goes. The questions name the sheets they ask about and what
-// changed, and say what Yes and No do.
+// team row it leaves to no sheet goes. The questions name the sheets they
+// ask about and what changed, and say what Yes and No do.
 //
 // The object works on the parts of the window it is given and keeps what
 // lasts between the window's imports: its import engine and the clubs an

@@ -1712,8 +1712,9 @@ void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected()
                                       QStringLiteral("INSERT INTO uebungen VALUES ('4006a', 'Sattelstand', 1.0);")}));
     Riders riders;
     QMap<QString, int> clubs;
-    QVERIFY(storeRiders(&office->db, {{QStringLiteral("RV Alpha"), {"Anna", "Berta", "Carla", "Dora", "Emma", "Ida", "Mia"}}},
-                        riders, &clubs));
+    QVERIFY(storeRiders(&office->db,
+                        {{QStringLiteral("RV Alpha"), {"Anna", "Berta", "Carla", "Dora", "Emma", "Ida", "Mia"}}}, riders,
+                        &clubs));
     const QString name = QStringLiteral("RV Alpha");
     const QStringList four = {"Anna", "Berta", "Carla", "Dora"};
     const QStringList firstExercises = {"4002a", "4003a", "4004a", "4005a"};
