@@ -117,6 +117,7 @@ bool MeldeImportEngine::importMeldung(MeldeImporter* importer, MeldeListeDB* db,
 {
     importedIds.clear();
     changedIds.clear();
+    sameIds.clear();
     lineUpsTaken.clear();
     lineUpWords.clear();
     notStored.clear();
@@ -320,8 +321,10 @@ bool MeldeImportEngine::importRun(MeldeImporter* importer, MeldeListeDB* db, Reg
                         showMessage(unread, QMessageBox::Critical);
                         continue;
                     }
-                    if (taken == LineUpTaken::Same)
+                    if (taken == LineUpTaken::Same) {
                         ++ignored;
+                        sameIds << duplicate;
+                    }
                     if (transaction->lost())
                         break;
                     continue;
@@ -653,7 +656,10 @@ bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, in
             return false;
         if (!entryTeam(db, stored, plan, refusal, team, replacing))
             return false;
-        if (update ? db->updateACCompetitor(stored) : db->insertPassedStarter(stored) > 0)
+        // The team row the replaced entry named before goes once no entry
+        // names it.
+        if ((update ? db->updateACCompetitor(stored) : db->insertPassedStarter(stored) > 0)
+            && (!replacing || db->dropTeamLeft(replacing->team.ID)))
             return true;
         refusal = db->lastError;
         return false;

@@ -84,6 +84,12 @@ public:
                        bool askStartNumbers, bool quiet);
     // Every entry of the engine's list into the debug log.
     void dumpSheets() const;
+    // Whether a stored entry, as the entry read gives it, is under a name
+    // the program gave the athletes it reads back with, now or before
+    // (ACTeam::isNamedByRule()): such a name follows the file's entry where
+    // the sheet takes it, an operator's name stays. Reads its athletes:
+    // inside a read.
+    static bool namedByRule(MeldeListeDB* db, const ACCompetitorData& stored);
 
     // IDs of the entries stored by the last import.
     QList<int> importedIds;
@@ -94,6 +100,9 @@ public:
     QList<int> changedIds;
     QStringList lineUpsTaken;
     QStringList lineUpWords;
+    // IDs of the stored sheets the last import found to be the file's
+    // entries as they are stored (counted identical).
+    QList<int> sameIds;
     // The one stored sheet an import may give the file's line-up (the late
     // change of that sheet); 0: any. Another stored sheet the file gives
     // with another line-up is left as stored, nothing written for it (no
@@ -216,7 +225,8 @@ protected:
     // replacing: the stored entry of that ID as it was read, which entry
     // (its update) replaces: in the savepoint it is read again, and the
     // entry is refused when that entry reads back otherwise now (another
-    // program or window changed it). The commit that carries it counts the
+    // program or window changed it); the team row it named goes where no
+    // entry names it then. The commit that carries it counts the
     // entry as changed, not stored anew.
     bool storeEntry(MeldeListeDB* db, ACCompetitorData& entry, int index, TeamPlan* plan, QString& refusal,
                     TeamWritten* written = nullptr, const ACCompetitorData* replacing = nullptr);
@@ -265,10 +275,6 @@ private:
     // Whether this import may change the stored sheet of that ID (the one
     // it is told of, lineUpFor, or any).
     bool mayChange(int id) const { return lineUpFor == 0 || lineUpFor == id; }
-    // Whether a stored entry, as the entry read gives it, is under a name
-    // the program gave the athletes it reads back with, now or before
-    // (ACTeam::isNamedByRule()); reads its athletes: inside a read.
-    static bool namedByRule(MeldeListeDB* db, const ACCompetitorData& stored);
     // What came of giving a stored sheet the file's line-up.
     enum class LineUpTaken { Same, Changed, Unread, Refused };
     // The stored sheet of that ID, the duplicate of the sheet's entry (at
@@ -282,8 +288,9 @@ private:
     // operator gave stays. The team it read back with before is left as
     // every other sheet of it reads it: only a team that is the one the
     // line-up was taken for and that no other sheet names takes the line-up
-    // itself, keeping its number. Same when it reads back with that line-up
-    // already and needs no new name (nothing stored): a sheet of that
+    // itself, keeping its number; one the sheet leaves to no sheet goes
+    // (MeldeListeDB::dropTeamLeft()). Same when it reads back with that
+    // line-up already and needs no new name (nothing stored): a sheet of that
     // line-up under a name the program gave its athletes before is renamed
     // when the import names the entry by the program's rule too; Unread,
     // with why, when the file would not give it; Refused, with why as rich text, when the store was

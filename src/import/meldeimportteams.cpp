@@ -95,15 +95,18 @@ QString MeldeImportEngine::similarTeamQuestion(MeldeListeDB* db, const ACTeamDat
     QString no;
     if (team.Email.isEmpty() && team.substitutes.isEmpty())
         no = tr("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird mit ihren Sportlern ohne eigenen "
-                "Teameintrag gespeichert; das gespeicherte Team <b>%1</b> wird nicht geändert.")
+                "Teameintrag gespeichert; das gespeicherte Team <b>%1</b> wird nicht geändert (übernimmt sein "
+                "einziger Wertungsbogen die Meldung, wird es gelöscht).")
                  .arg(storedName);
     else if (sameTeamName(team.Name, stored.Name))
         no = tr("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird als zweites Team namens <b>%1</b> "
-                "gespeichert; das gespeicherte Team <b>%2</b> wird nicht geändert.")
+                "gespeichert; das gespeicherte Team <b>%2</b> wird nicht geändert (übernimmt sein einziger "
+                "Wertungsbogen die Meldung, wird es gelöscht).")
                  .arg(name, storedName);
     else
         no = tr("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird als neues Team <b>%1</b> gespeichert; "
-                "das gespeicherte Team <b>%2</b> wird nicht geändert.")
+                "das gespeicherte Team <b>%2</b> wird nicht geändert (übernimmt sein einziger "
+                "Wertungsbogen die Meldung, wird es gelöscht).")
                  .arg(name, storedName);
 
     return tr("Die Teams <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>%3<p>Handelt es sich um dasselbe Team?")

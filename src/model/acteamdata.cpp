@@ -141,47 +141,55 @@ bool ACTeamData::readsBackAs(const QList<int>& riders, const QList<int>& substit
     return QSet<int>(held.begin(), held.end()) == QSet<int>(given.begin(), given.end());
 }
 
-ACTeamData::Identity ACTeamData::identity(const TeamDataBase& given, const TeamDataBase& known)
+int ACTeamData::sharedAthletes(const TeamDataBase& given, const TeamDataBase& known)
+{
+    return int(namedAthletes(known).intersect(namedAthletes(given)).size());
+}
+
+ACTeamData::Identity ACTeamData::identity(const TeamDataBase& given, const TeamDataBase& known,
+                                          const QList<ACTeamData>& others)
 {
     if (given.ID > 0 && given.ID == known.ID)
         return Identity::Row;
-    const auto athletes = [](const TeamDataBase& team) {
-        QSet<int> out;
-        for (const QList<int>* list : {&team.regulars, &team.substitutes}) {
-            for (int id : *list) {
-                if (id > 0)
-                    out.insert(id);
-            }
-        }
-        return out;
-    };
-    const QSet<int> knownAthletes = athletes(known);
-    const int shared = int(QSet<int>(knownAthletes).intersect(athletes(given)).size());
+    const int shared = sharedAthletes(given, known);
     const QString givenName = given.Name.simplified();
-    if (given.ID > 0 && known.ID > 0 && shared > 0 && !givenName.isEmpty()
-        && givenName.compare(known.Name.simplified(), Qt::CaseInsensitive) == 0)
+    const auto sameName = [&givenName](const TeamDataBase& team) {
+        return !givenName.isEmpty() && givenName.compare(team.Name.simplified(), Qt::CaseInsensitive) == 0;
+    };
+    if (given.ID > 0 && known.ID > 0 && shared > 0 && sameName(known))
         return Identity::Name;
-    if (2 * shared > int(knownAthletes.size()))
+    // Its own row or name another known team's: another team.
+    for (const ACTeamData& other : others) {
+        if (other.ID != known.ID && ((given.ID > 0 && other.ID == given.ID) || (!sameName(known) && sameName(other))))
+            return Identity::None;
+    }
+    if (2 * shared > int(namedAthletes(known).size()))
         return Identity::Athletes;
     return Identity::None;
 }
 
-int ACTeamData::knownBest(const QList<Identity>& identities)
+QList<int> ACTeamData::bestKnown(const QList<Identity>& identities, const QList<int>& shared)
 {
-    int best = -1;
-    bool tied = false;
+    QList<int> best;
     for (int i = 0; i < identities.size(); ++i) {
         const Identity identity = identities.at(i);
         if (identity == Identity::None)
             continue;
-        if (best < 0 || identity > identities.at(best)) {
-            best = i;
-            tied = false;
-        } else if (identity == identities.at(best)) {
-            tied = true;
-        }
+        const int first = best.value(0, -1);
+        const bool better = first < 0 || identity > identities.at(first)
+                            || (identity == identities.at(first) && shared.value(i) > shared.value(first));
+        if (better)
+            best = {i};
+        else if (identity == identities.at(first) && shared.value(i) == shared.value(first))
+            best << i;
     }
-    return tied ? -2 : best;
+    return best;
+}
+
+int ACTeamData::knownBest(const QList<Identity>& identities, const QList<int>& shared)
+{
+    const QList<int> best = bestKnown(identities, shared);
+    return best.isEmpty() ? -1 : best.size() > 1 ? -2 : best.first();
 }
 
 ACTeamData ACTeamData::withLineUp(const ACTeamData& stored, const ACTeamData& lineUp)

@@ -83,16 +83,29 @@ public:
     // else Name when both name stored team rows of the same name (spaces
     // and case aside) and share an athlete; else Athletes when more than
     // half of the known team's athletes (regulars and substitutes) are
-    // among the given team's; otherwise None. Clubs say nothing: every
-    // start community is stored under the same placeholder club, and a club
-    // may have several teams. Discipline, gender and age class are the
+    // among the given team's, unless the given team's own row or name is
+    // that of another of the known teams (others, the known one among them
+    // or not): a team that says it is another is never the known team by
+    // its athletes alone; otherwise None. Clubs say nothing: every start
+    // community is stored under the same placeholder club, and a club may
+    // have several teams. Discipline, gender and age class are the
     // caller's to compare.
     enum class Identity { None, Athletes, Name, Row };
-    static Identity identity(const TeamDataBase& given, const TeamDataBase& known);
-    // Of the identities of several teams with one known team, the position
-    // of the one known best; -1 when none is known, -2 when two or more are
-    // known equally well (none of them can be told to be it).
-    static int knownBest(const QList<Identity>& identities);
+    static Identity identity(const TeamDataBase& given, const TeamDataBase& known,
+                             const QList<ACTeamData>& others = {});
+    // How many of the known team's athletes (regulars and substitutes) the
+    // given team names.
+    static int sharedAthletes(const TeamDataBase& given, const TeamDataBase& known);
+    // Of several teams, each with its identity with one known team and the
+    // athletes it shares with it (shared, same positions; none given: as
+    // many each), the positions of those known best: the best identity, and
+    // of several of it those sharing most athletes. Empty when none is
+    // known; two or more when they are known equally well (none of them can
+    // be told to be it).
+    static QList<int> bestKnown(const QList<Identity>& identities, const QList<int>& shared = {});
+    // The position of the one known best (bestKnown()); -1 when none is
+    // known, -2 when two or more are known equally well.
+    static int knownBest(const QList<Identity>& identities, const QList<int>& shared = {});
 
     // The athletes-and-team half of the conversions of an entry to and from
     // its plain record.

@@ -467,6 +467,16 @@ bool MeldeListeDB::deleteTeam(int ID)
     return true;
 }
 
+bool MeldeListeDB::dropTeamLeft(int ID)
+{
+    if (ID < 1)
+        return true;
+    JorvDBList<ACCompetitorData> entries;
+    if (!getTeamCompetitors(entries, ID, 0))
+        return false;
+    return !entries.isEmpty() || deleteTeam(ID);
+}
+
 bool MeldeListeDB::getTeamById(ACTeamData& team, int ID)
 {
     return ACTeamData::getById(*this, team, ID);

@@ -88,6 +88,12 @@ public:
     bool updateTeam(ACTeamData& team);
     // Refused while entries belong to the team.
     bool deleteTeam(int ID);
+    // The team row an entry named before it took another one (a file's
+    // line-up) goes once no entry names it: a team row is there for its
+    // entries, and one left to none would be offered again as the file's
+    // team. False, with the reason, when the file refused the read or the
+    // delete; a team an entry names stays.
+    bool dropTeamLeft(int ID);
     bool getTeamById(ACTeamData& team, int ID);
     bool getTeams(JorvDBList<ACTeamData>& list, const ACTeamData* filter);
     bool getTeams(JorvDBList<ACTeamData>& list, int discipline);

@@ -11,6 +11,7 @@
 #include "import/meldeexporter.h"
 #include "frame/importformat.h"
 #include "import/meldeimportdialog.h"
+#include "import/meldeimportengine.h"
 #include "model/athlete.h"
 #include "model/club.h"
 #include "model/competition.h"
@@ -67,10 +68,12 @@ QString pointsText(int hundredths)
 // all unless gender, discipline and age class are the same; then, by
 // discipline, by the same first athlete (singles), the same two athletes in
 // order (pairs), or as the same team (teams: ACTeamData::identity(), its
-// team row, the row's name or most of its athletes; never the club, which
+// team row, the row's name or most of its athletes, unless its row or name
+// is another of the teams known before the import; never the club, which
 // every start community shares, as the teams of one club do).
 ACTeamData::Identity identityWithTarget(const Starter_t& imported, const ACTeamData& importedTeam,
-                                        const Starter_t& target, const ACTeamData& targetTeam)
+                                        const Starter_t& target, const ACTeamData& targetTeam,
+                                        const QList<ACTeamData>& known)
 {
     using Identity = ACTeamData::Identity;
     if (imported.m_w != target.m_w || imported.Diszi != target.Diszi || imported.AK != target.AK)
@@ -81,7 +84,7 @@ ACTeamData::Identity identityWithTarget(const Starter_t& imported, const ACTeamD
     case 2:
         return imported.s0 == target.s0 && imported.s1 == target.s1 ? Identity::Athletes : Identity::None;
     default:
-        return target.Diszi > 2 ? ACTeamData::identity(importedTeam, targetTeam) : Identity::None;
+        return target.Diszi > 2 ? ACTeamData::identity(importedTeam, targetTeam, known) : Identity::None;
     }
 }
 
@@ -161,6 +164,19 @@ void EntriesImportExport::import()
     if (parts.clubSelector)
         parts.clubSelector->blockSignals(selectorBlocked);
 
+    // The stored sheets the file's entries are, given the file's line-up in
+    // place or found as stored: each is the file's entry for itself, never
+    // the older version of another entry of the file.
+    QSet<int> ownEntries;
+    for (const QList<int>* ids : {&importDialog->changedIds, &importDialog->sameIds}) {
+        for (int id : *ids)
+            ownEntries.insert(id);
+    }
+    JorvDBList<ACCompetitorData> older;
+    for (const ACCompetitorData& f : qAsConst(before)) {
+        if (!ownEntries.contains(f.ID))
+            older.append(f);
+    }
     JorvDBList<ACCompetitorData> after;
     db->getACCompetitors(after, nullptr, 0);
     QList<ACCompetitorData> imported;
@@ -168,46 +184,12 @@ void EntriesImportExport::import()
         if (std::any_of(before.cbegin(), before.cend(), [&b](const ACCompetitorData& f) { return f == b; }))
             continue;
         qDebug() << "new imported:" << b.WbName;
-        const ACCompetitorData* f = before.findSame(b, false);
-        if (!f)
-            f = before.findSimilar(b, false);
-        if (f) {
-            QString items;
-            if (!b.team.sameRegulars(f->team))
-                items += QStringLiteral("<li>") + text("Sportler") + QStringLiteral("</li>");
-            if (!ACTeamData::readsBackAs(b.team.regulars, f->team.substitutes, b.team))
-                items += QStringLiteral("<li>") + text("Ersatzsportler") + QStringLiteral("</li>");
-            if (b.getAgeClass() != f->getAgeClass())
-                items += QStringLiteral("<li>") + text("Altersklasse") + QStringLiteral("</li>");
-            if (b.figures.checkSum() != f->figures.checkSum())
-                items += QStringLiteral("<li>") + text("Übungen / Reihenfolge") + QStringLiteral(" </li>");
-            if (b.aufgestellt != f->aufgestellt) {
-                items += text("<li>Punkten alt: <b>%1</b> neu: <b>").arg(pointsText(f->aufgestellt))
-                         + pointsText(b.aufgestellt);
-                if (b.aufgestellt > f->aufgestellt)
-                    items += QStringLiteral("<br>") + text("Achtung: Die Punkte wurden erhöht!");
-                items += QStringLiteral("</b></li>");
-            }
-            if (b.WbName != f->WbName)
-                items += text("<li>Name jetzt: <b>%1</b>; bisher: <b>%2</b></li>")
-                             .arg(isolatedNameHtml(b.WbName), isolatedNameHtml(f->WbName));
-            const QString question
-                = text("Die Meldung scheint eine Änderung für den Starter <b>%1</b> zu enthalten.<br><br>Mit "
-                     "geänderten <ul>")
-                      .arg(isolatedNameHtml(b.WbName))
-                  + items + QStringLiteral("</ul>") + QStringLiteral("<br><br>")
-                  + text("Wollen Sie den alten Bogen <b>ersetzen?</b>") + QStringLiteral("<br><br>")
-                  + text("<b>Ja</b>: Der gespeicherte Bogen <b>%1</b> wird mit der Meldung überschrieben.<br>"
-                         "<b>Nein</b>: Beide Bögen bleiben gespeichert.")
-                        .arg(isolatedNameHtml(f->WbName));
-            if (askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window)) {
-                const int importedId = b.ID;
-                b.ID = f->ID;
-                if (db->updateACCompetitor(b))
-                    db->deleteStarter(importedId);
-                else
-                    b.ID = importedId;
-            }
+        if (!ownEntries.contains(b.ID)) {
+            const ACCompetitorData* f = older.findSame(b, false);
+            if (!f)
+                f = older.findSimilar(b, false);
+            if (f)
+                offerReplacement(b, *f);
         }
         imported.append(b);
     }
@@ -215,6 +197,61 @@ void EntriesImportExport::import()
     sendConfirmation(imported);
     if (clubFilterShown())
         parts.sheetList->setSingleVerein(parts.clubSelector->currentId());
+}
+
+void EntriesImportExport::offerReplacement(ACCompetitorData& b, const ACCompetitorData& f)
+{
+    RorezarivIvezeDB* db = parts.db;
+    // The name the stored sheet keeps: the file's where the program named
+    // it, the operator's own otherwise; one the file would not tell stays.
+    bool byRule = false;
+    const FileRead named = db->read([&] {
+        byRule = MeldeImportEngine::namedByRule(db, f);
+        return true;
+    });
+    const QString name = byRule && named.read() ? b.WbName : f.WbName;
+    QString items;
+    if (!b.team.sameRegulars(f.team))
+        items += QStringLiteral("<li>") + text("Sportler") + QStringLiteral("</li>");
+    if (!ACTeamData::readsBackAs(b.team.regulars, f.team.substitutes, b.team))
+        items += QStringLiteral("<li>") + text("Ersatzsportler") + QStringLiteral("</li>");
+    if (b.getAgeClass() != f.getAgeClass())
+        items += QStringLiteral("<li>") + text("Altersklasse") + QStringLiteral("</li>");
+    if (b.figures.checkSum() != f.figures.checkSum())
+        items += QStringLiteral("<li>") + text("Übungen / Reihenfolge") + QStringLiteral(" </li>");
+    if (b.aufgestellt != f.aufgestellt) {
+        items += text("<li>Punkten alt: <b>%1</b> neu: <b>").arg(pointsText(f.aufgestellt)) + pointsText(b.aufgestellt);
+        if (b.aufgestellt > f.aufgestellt)
+            items += QStringLiteral("<br>") + text("Achtung: Die Punkte wurden erhöht!");
+        items += QStringLiteral("</b></li>");
+    }
+    if (name != f.WbName)
+        items += text("<li>Name jetzt: <b>%1</b>; bisher: <b>%2</b></li>")
+                     .arg(isolatedNameHtml(name), isolatedNameHtml(f.WbName));
+    else if (b.WbName != f.WbName)
+        items += text("<li>Name in der Meldung: <b>%1</b>; der Bogen behält seinen Namen <b>%2</b></li>")
+                     .arg(isolatedNameHtml(b.WbName), isolatedNameHtml(f.WbName));
+    const QString question
+        = text("Die Meldung scheint eine Änderung für den Starter <b>%1</b> zu enthalten.<br><br>Mit "
+               "geänderten <ul>")
+              .arg(isolatedNameHtml(b.WbName))
+          + items + QStringLiteral("</ul>") + QStringLiteral("<br><br>")
+          + text("Wollen Sie den alten Bogen <b>ersetzen?</b>") + QStringLiteral("<br><br>")
+          + text("<b>Ja</b>: Der gespeicherte Bogen <b>%1</b> wird mit der Meldung überschrieben.<br>"
+                 "<b>Nein</b>: Beide Bögen bleiben gespeichert.")
+                .arg(isolatedNameHtml(f.WbName));
+    if (!askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window))
+        return;
+    // The stored sheet takes the entry, under the name it keeps, and the
+    // row the import added for it goes: both or neither. The team row the
+    // stored sheet named before goes where no sheet names it now.
+    ACCompetitorData replaced = b;
+    replaced.ID = f.ID;
+    replaced.WbName = name;
+    if (!db->inSavepoint("replace_sheet", [&] { return db->updateACCompetitor(replaced) && db->deleteStarter(b.ID); }))
+        return;
+    b = replaced;
+    db->dropTeamLeft(f.team.ID);
 }
 
 void EntriesImportExport::askForAddresses()
@@ -354,10 +391,10 @@ void EntriesImportExport::importLastChange()
     if (clubFilterShown())
         parts.sheetList->setSingleVerein(0);
     // The stored teams: one the import adds for a row it adds is the
-    // import's too.
-    QSet<int> teamsBefore;
+    // import's too, and the others are the teams known.
     JorvDBList<ACTeamData> teams;
-    const bool teamsKnown = db->getTeams(teams, nullptr);
+    const FileRead teamsRead = db->read([&] { return db->getTeams(teams, nullptr); });
+    QSet<int> teamsBefore;
     for (const ACTeamData& team : qAsConst(teams))
         teamsBefore.insert(team.ID);
     MeldeImportDialog engine(false);
@@ -387,9 +424,11 @@ void EntriesImportExport::importLastChange()
         };
         QList<Added> added;
         ACCompetitorData targetEntry;
-        const FileRead read = db->read([&] {
+        bool targetByRule = false;
+        const FileRead read = !teamsRead.read() ? teamsRead : db->read([&] {
             // A target deleted meanwhile is known by none.
-            db->getACCompetitorById(targetEntry, target.ID);
+            if (db->getACCompetitorById(targetEntry, target.ID))
+                targetByRule = MeldeImportEngine::namedByRule(db, targetEntry);
             for (int id : parts.sheetList->selectedIds(true)) {
                 if (id == target.ID)
                     continue;
@@ -402,12 +441,17 @@ void EntriesImportExport::importLastChange()
         });
         if (!read.read())
             added.clear();
-        // The one added row known best as the target; none when two or more
-        // are known equally well.
+        // The one added row known best as the target, of those known as well
+        // the one sharing most athletes with it; none when two or more are
+        // known equally well.
         QList<ACTeamData::Identity> identities;
-        for (const Added& row : qAsConst(added))
-            identities << identityWithTarget(row.record, row.entry.team, target, targetEntry.team);
-        const int chosen = inPlace < 0 && read.read() ? ACTeamData::knownBest(identities) : -1;
+        QList<int> shared;
+        for (const Added& row : qAsConst(added)) {
+            identities << identityWithTarget(row.record, row.entry.team, target, targetEntry.team, teams);
+            shared << ACTeamData::sharedAthletes(row.entry.team, targetEntry.team);
+        }
+        const QList<int> best = ACTeamData::bestKnown(identities, shared);
+        const int chosen = inPlace < 0 && read.read() && best.size() == 1 ? best.first() : -1;
         if (chosen >= 0) {
             const Starter_t& candidate = added.at(chosen).record;
             bool replace = true;
@@ -422,9 +466,13 @@ void EntriesImportExport::importLastChange()
                                    parts.window);
             }
             if (replace) {
+                // Under the file's name where the program named the target,
+                // else under the operator's own.
                 Starter_t replacement = candidate;
                 replacement.ID = target.ID;
                 replacement.StartNr = target.StartNr;
+                if (!targetByRule)
+                    std::memcpy(replacement.WbName, target.WbName, sizeof replacement.WbName);
                 changed = db->updateStarter(replacement);
             }
         }
@@ -436,9 +484,13 @@ void EntriesImportExport::importLastChange()
             if (!db->deleteStarter(row.record.ID))
                 continue;
             const int team = row.record.teamID;
-            if (teamsKnown && team > 0 && team != takenTeam && !teamsBefore.contains(team))
+            if (team > 0 && team != takenTeam && !teamsBefore.contains(team))
                 db->deleteTeam(team);
         }
+        // The team row the target named before goes where no sheet names
+        // it now.
+        if (changed && chosen >= 0)
+            db->dropTeamLeft(targetEntry.team.ID);
 
         QString told;
         if (inPlace >= 0)
@@ -447,15 +499,12 @@ void EntriesImportExport::importLastChange()
         if (!read.read()) {
             told += (told.isEmpty() ? QString() : QStringLiteral("<br><br>"))
                     + text("Die Wertungsbögen können nicht gelesen werden: ") + read.reason.toHtmlEscaped();
-        } else if (chosen == -2) {
+        } else if (inPlace < 0 && best.size() > 1) {
             // Each entry that could be the target with its athletes, as the
             // file gave them.
-            const ACTeamData::Identity best = *std::max_element(identities.cbegin(), identities.cend());
             QList<const ACCompetitorData*> tied;
             QList<int> athletes;
-            for (int i = 0; i < added.size(); ++i) {
-                if (identities.at(i) != best)
-                    continue;
+            for (int i : best) {
                 tied << &added.at(i).entry;
                 athletes << tied.last()->team.regulars << tied.last()->team.substitutes;
             }

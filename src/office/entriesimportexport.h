@@ -1,12 +1,17 @@
 // The import and export commands of the entries window: the clubs' entry
-// files imported with the questions about changed sheets and a confirmation
-// mail to the entering clubs, one sheet replaced by its late change from a
-// file (that sheet alone, and only by its own entry: a line-up the file gives
-// it is taken in place and named, no other stored sheet changes, an entry of
-// another team never changes it, and when the file holds several entries
-// none of which can be told to be the sheet, it stays and a box says so),
-// and the chosen sheets written as an entries XML file. The questions name the
-// sheets they ask about and what changed, and say what Yes and No do.
+// files imported with the questions about changed sheets (a stored sheet
+// the file gives itself, changed in place or as stored, is its own entry,
+// never paired with another one) and a confirmation mail to the entering
+// clubs, one sheet replaced by its late change from a file (that sheet
+// alone, and only by its own entry: a line-up the file gives it is taken in
+// place and named, no other stored sheet changes, an entry of another team
+// never changes it, of the entries of its name the one of most of its
+// riders is its own, and when the file holds several entries none of which
+// can be told to be the sheet, it stays and a box says so), and the chosen
+// sheets written as an entries XML file. A sheet that takes a file's entry
+// keeps the operator's own name (the program's follows the file's), and a
+// team row it leaves to no sheet goes. The questions name the sheets they
+// ask about and what changed, and say what Yes and No do.
 //
 // The object works on the parts of the window it is given and keeps what
 // lasts between the window's imports: its import engine and the clubs an
@@ -107,6 +112,12 @@ private:
     // one; the list is emptied.
     void askForAddresses();
     void editClub(int ID);
+    // The question whether the stored sheet f, the older version of the
+    // sheet b the import added, is replaced by it; Yes writes b over f
+    // (under the name f keeps: the file's where the program named f, the
+    // operator's own otherwise) and deletes b's row, and b becomes f as
+    // stored; the team row f named before goes where no sheet names it.
+    void offerReplacement(ACCompetitorData& b, const ACCompetitorData& f);
     // The entry confirmation to the clubs of the imported entries.
     void sendConfirmation(const QList<ACCompetitorData>& imported);
     void inform(const QString& text, const QString& title = QString());

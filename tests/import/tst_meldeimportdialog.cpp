@@ -3494,6 +3494,9 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     // holding the file's athletes and no others.
     const QStringList teamsAfter = rowsElsewhere(file, "Teams");
     const QList<int> lineUp = persons.idsOf(regulars + substitutes);
+    // The stored team, left to no sheet by the sheet that took another,
+    // goes.
+    const bool dropped = changed && stored == QLatin1String("alone") && team != QLatin1String("in place");
     const auto holdsLineUp = [&lineUp](const QString& row) {
         const QStringList values = row.split(QLatin1Char('|'));
         QSet<int> held;
@@ -3508,17 +3511,16 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
         QVERIFY(holdsLineUp(teamsAfter.first()));
         QCOMPARE(teamsAfter.first().section(QLatin1Char('|'), 8, 8), QStringLiteral("Vierer S"));
     } else {
-        QCOMPARE(teamsAfter.mid(0, teamsBefore.size()), teamsBefore);
-        QCOMPARE(teamsAfter.size(), teamsBefore.size() + (team == QLatin1String("new") ? 1 : 0));
+        const QStringList kept = dropped ? QStringList(teamsBefore.mid(1)) : teamsBefore;
+        QCOMPARE(teamsAfter.mid(0, kept.size()), kept);
+        QCOMPARE(teamsAfter.size(), kept.size() + (team == QLatin1String("new") ? 1 : 0));
         if (team == QLatin1String("new")) {
             QVERIFY(holdsLineUp(teamsAfter.last()));
             QCOMPARE(teamsAfter.last().section(QLatin1Char('|'), 8, 8), QStringLiteral("Vierer S"));
         }
     }
-    // A team without sheet only where there was one, or where the file's
-    // team was told to be another than the stored team of the sheet.
-    const bool left = (stored == QLatin1String("deleted") && team != QLatin1String("stored"))
-                      || (changed && stored == QLatin1String("alone") && answer != int(QMessageBox::Yes));
+    // A team without sheet only where there was one.
+    const bool left = stored == QLatin1String("deleted") && team != QLatin1String("stored");
     QCOMPARE(teamsOfNoEntryElsewhere(file), left ? QList<int>{teamId} : QList<int>());
 
     // Every other sheet as before; the earlier one too beside a new sheet.
@@ -3570,7 +3572,8 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     }
 
     // The same file once more: nothing is stored again, its sheet and team
-    // are those stored (asked again only of a team it did not take).
+    // are those stored (asked again only of a team it did not take, where
+    // that team is still there).
     const QStringList teamsOnce = rowsElsewhere(file, "Teams");
     const QStringList entriesOnce = rowsElsewhere(file, "starter");
     const int askedOnce = promptTitles(recorder).count(QStringLiteral("Ähnliche Einträge"));
@@ -3591,7 +3594,7 @@ void TestMeldeImportDialog::changedLineUpOfAStoredTeam()
     QCOMPARE(rowsElsewhere(file, "Teams"), teamsOnce);
     QCOMPARE(rowsElsewhere(file, "starter"), entriesOnce);
     QCOMPARE(promptTitles(recorder).count(QStringLiteral("Ähnliche Einträge")) - askedOnce,
-             team == QLatin1String("none") ? 1 : 0);
+             team == QLatin1String("none") && !dropped ? 1 : 0);
 }
 
 // A team of four athletes of three clubs (RV Gamma, RV Delta, RV Beta) is

@@ -1374,10 +1374,12 @@ void TestMeldeImportEngine::lineUpTakenForTheOneSheetOnly()
         QCOMPARE(substituteOf(sheet), changed.contains(sheet) ? now : before.at(i));
     }
     // The file's team not taken for the stored one (the question's
-    // default): a team of the new line-up for each changed sheet alone.
+    // default): a team of the new line-up for each changed sheet alone, and
+    // the team it leaves to no sheet gone.
     const QStringList teamsAfter = files->rows("Teams");
-    QCOMPARE(teamsAfter.mid(0, teamsBefore.size()), teamsBefore);
-    QCOMPARE(teamsAfter.size(), teamsBefore.size() + changed.size());
+    QCOMPARE(teamsAfter.size(), teamsBefore.size());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(teamsAfter.contains(teamsBefore.at(i)), !changed.contains(first.importedIds.at(i)));
 }
 
 void TestMeldeImportEngine::duplicateQuestionSaysWhatEachAnswerDoes_data()
@@ -1513,9 +1515,10 @@ void TestMeldeImportEngine::similarTeamQuestionSaysWhatIsStored_data()
     QTest::newRow("substitute changed, Yes")
         << one << "ABCD" << "F" << yes << "ABCD|[F]" << "ABCD|[E]" << "second" << 0
         << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"};
+    // The stored team, its sheet's only, goes once the sheet took another.
     QTest::newRow("substitute changed, No")
         << one << "ABCD" << "F" << no << "ABCD|[F]" << "ABCD|[E]" << "second" << 0
-        << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|2"};
+        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"};
     QTest::newRow("rider changed, Yes")
         << one << "ABCF" << "E" << yes << "ABC[F]|E" << "ABC[D]|E" << "second" << 1
         << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha 1|ABCF|E"}
@@ -1529,12 +1532,12 @@ void TestMeldeImportEngine::similarTeamQuestionSaysWhatIsStored_data()
         << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"};
     QTest::newRow("renamed, substitute changed, No")
         << "RV Alpha Eins" << "ABCD" << "F" << no << "ABCD|[F]" << "ABCD|[E]" << "own" << 1
-        << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha Eins|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|2"};
+        << QStringList{"RV Alpha Eins|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"};
     QTest::newRow("substitute dropped, Yes")
         << one << "ABCD" << "" << yes << "ABCD|" << "ABCD|[E]" << "none" << 0 << QStringList{"RV Alpha 1|ABCD|"}
         << QStringList{"RV Alpha 1|ABCD||1"};
     QTest::newRow("substitute dropped, No")
-        << one << "ABCD" << "" << no << "ABCD|" << "ABCD|[E]" << "none" << 0 << QStringList{"RV Alpha 1|ABCD|E"}
+        << one << "ABCD" << "" << no << "ABCD|" << "ABCD|[E]" << "none" << 0 << QStringList{}
         << QStringList{"RV Alpha 1|ABCD||0"};
 }
 

@@ -326,10 +326,18 @@ void TestACTeamData::identity_data()
                                             << int(Identity::Athletes) << none;
     QTest::newRow("two of a team of four: half, not more") << 9 << "Vierer B" << QList<int>{1, 2, 13, 14} << none
                                                           << int(Identity::None) << none;
+    // Another known team, "Vierer A3" (row 8), says it is that team.
+    QTest::newRow("three of its five athletes, another known team's row")
+        << 8 << "Vierer B" << QList<int>{1, 2, 13, 14} << QList<int>{5} << int(Identity::None) << five;
+    QTest::newRow("three of its five athletes, another known team's name")
+        << 10 << " vierer  a3 " << QList<int>{1, 2, 13, 14} << QList<int>{5} << int(Identity::None) << five;
+    QTest::newRow("three of its five athletes, another known team's name without a row")
+        << 0 << "Vierer A3" << QList<int>{1, 2, 13, 14} << QList<int>{5} << int(Identity::None) << five;
 }
 
 // A team is known by its row, else by its row's name with an athlete of
-// it, else by most of its athletes; never by a club.
+// it, else by most of its athletes unless its row or name is another known
+// team's; never by a club.
 void TestACTeamData::identity()
 {
     QFETCH(int, id);
@@ -344,34 +352,46 @@ void TestACTeamData::identity()
     ACTeamData given = makeTeam(4, regulars, substitutes);
     given.ID = id;
     given.Name = name;
-    QCOMPARE(int(ACTeamData::identity(given, known)), identity);
+    // The known teams: it and "Vierer A3", row 8, of three of its riders.
+    ACTeamData another = makeTeam(4, {1, 2, 3, 21}, {22});
+    another.ID = 8;
+    another.setName(QStringLiteral("Vierer A3"));
+    QCOMPARE(int(ACTeamData::identity(given, known, {known, another})), identity);
 }
 
 void TestACTeamData::knownBest_data()
 {
     QTest::addColumn<QList<int>>("identities");
+    QTest::addColumn<QList<int>>("shared"); // athletes shared with the known team; none: as many each
     QTest::addColumn<int>("best");
     const int none = int(Identity::None);
     const int athletes = int(Identity::Athletes);
     const int name = int(Identity::Name);
     const int row = int(Identity::Row);
-    QTest::newRow("none at all") << QList<int>{} << -1;
-    QTest::newRow("none known") << QList<int>{none, none} << -1;
-    QTest::newRow("one known") << QList<int>{none, athletes} << 1;
-    QTest::newRow("the best of several") << QList<int>{athletes, row, name} << 1;
-    QTest::newRow("two known equally") << QList<int>{name, none, name} << -2;
-    QTest::newRow("two below the best") << QList<int>{athletes, row, athletes} << 1;
-    QTest::newRow("two equally above another") << QList<int>{athletes, name, name} << -2;
+    const QList<int> asMany;
+    QTest::newRow("none at all") << QList<int>{} << asMany << -1;
+    QTest::newRow("none known") << QList<int>{none, none} << asMany << -1;
+    QTest::newRow("one known") << QList<int>{none, athletes} << asMany << 1;
+    QTest::newRow("the best of several") << QList<int>{athletes, row, name} << asMany << 1;
+    QTest::newRow("two known equally") << QList<int>{name, none, name} << asMany << -2;
+    QTest::newRow("two below the best") << QList<int>{athletes, row, athletes} << asMany << 1;
+    QTest::newRow("two equally above another") << QList<int>{athletes, name, name} << asMany << -2;
+    QTest::newRow("of one name the one of most athletes") << QList<int>{name, name} << QList<int>{1, 3} << 1;
+    QTest::newRow("of one name as many athletes") << QList<int>{name, none, name} << QList<int>{3, 4, 3} << -2;
+    QTest::newRow("most athletes below the best") << QList<int>{athletes, name} << QList<int>{4, 1} << 1;
+    QTest::newRow("most athletes of the best two") << QList<int>{name, athletes, name, name}
+                                                   << QList<int>{2, 5, 4, 1} << 2;
 }
 
 void TestACTeamData::knownBest()
 {
     QFETCH(QList<int>, identities);
+    QFETCH(QList<int>, shared);
     QFETCH(int, best);
     QList<Identity> given;
     for (int identity : identities)
         given << Identity(identity);
-    QCOMPARE(ACTeamData::knownBest(given), best);
+    QCOMPARE(ACTeamData::knownBest(given, shared), best);
 }
 
 void TestACTeamData::withLineUp_data()

@@ -150,6 +150,83 @@ QString sheetAsRead(MeldeListeDB* db, int id, const Riders& riders)
         .arg(read.WbName, riders.namesOf(read.team.regulars), riders.namesOf(substitutes),
              exercises.join(QLatin1Char(',')));
 }
+
+// While it lives, every question with Ja and Nein after the first one is
+// answered so (0: as it defaults), over what the recorder answers.
+class AnswerQuestions
+{
+public:
+    explicit AnswerQuestions(int answer)
+    {
+        recorded = setUserPromptHandler([this, answer](const UserPrompt& prompt) {
+            UserAnswer given = recorded(prompt);
+            if (asked++ > 0 && answer != 0 && (prompt.buttons & Yes) && (prompt.buttons & No))
+                given.button = answer;
+            return given;
+        });
+    }
+    ~AnswerQuestions() { setUserPromptHandler(recorded); }
+    AnswerQuestions(const AnswerQuestions&) = delete;
+    AnswerQuestions& operator=(const AnswerQuestions&) = delete;
+
+private:
+    UserPromptHandler recorded;
+    int asked = 0;
+};
+
+// A club's entries file of the sheets given (sheetXml()), on the rules of
+// 2022.
+QByteArray entriesXml(const QByteArray& sheets)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Meldung><Version>20030602</Version><Software>"
+           "<Reglement>15.03.2022</Reglement></Software><Startpositionen>"
+           + sheets + "</Startpositionen></Meldung>\n";
+}
+
+// The clubs and their riders (first names, surname "Rad", each a woman of
+// 1990 who passes the import's checks), stored; false when the file
+// refused one.
+bool storeRiders(MeldeListeDB* db, const QMap<QString, QStringList>& members, Riders& riders,
+                 QMap<QString, int>* clubs = nullptr)
+{
+    for (auto club = members.cbegin(); club != members.cend(); ++club) {
+        Club stored = newClub(club.key());
+        const int id = db->insertVerein(stored);
+        if (id <= 0)
+            return false;
+        if (clubs)
+            clubs->insert(club.key(), id);
+        for (const QString& first : club.value()) {
+            Athlete person = checkedAthlete(first, QStringLiteral("Rad"), id, 1990, QStringLiteral("10012345678"));
+            if (db->insertSportler(person) <= 0)
+                return false;
+            riders.ids.insert(first, person.ID);
+            riders.clubOf.insert(first, club.key());
+        }
+    }
+    return true;
+}
+
+// A stored women's team of four of the riders and substitutes; its ID.
+int storedTeamOf(MeldeListeDB* db, const QString& name, const Riders& riders, const QStringList& four,
+                 const QStringList& substitutes)
+{
+    ACTeamData team;
+    team.discipline = 4;
+    team.gender = 2;
+    team.setName(name);
+    team.regulars = riders.idsOf(four);
+    team.substitutes = riders.idsOf(substitutes);
+    return db->insertTeam(team);
+}
+
+// The rules of 2022 with teams of four, more exercises of their own as
+// statements give them, opened.
+bool openTeamRules(ReglementDB& rules, const QStringList& statements)
+{
+    const QString file = createRulesFile(tempFilePath(QStringLiteral("teamrules.ldb")));
+    return addTeamsOfFour(file) && execOnFile(file, statements) && rules.open(file, true);
+}
 } // namespace
 
 class TestEntriesImportExport : public QObject
@@ -190,6 +267,12 @@ private slots:
     void lastChangeByTheChosenTeamsOwnEntry();
     void startCommunityNamedByItsClubs_data();
     void startCommunityNamedByItsClubs();
+    void oneOfATeamsTwoSheetsCorrected_data();
+    void oneOfATeamsTwoSheetsCorrected();
+    void ownSheetNameStays_data();
+    void ownSheetNameStays();
+    void lastChangeAmongTeamsSharingRiders_data();
+    void lastChangeAmongTeamsSharingRiders();
 
     void exportReadableSheets();
     void exportFailure_data();
@@ -208,6 +291,9 @@ private:
     void chooseExportFile(PromptRecorder& user, const QString& path);
     // "Ja" to the question of "Änderung importieren", then the file chosen.
     static void chooseLastChangeFile(PromptRecorder& user, const QString& path);
+    // The import's file dialog choosing the file, then each of the next two
+    // editors saved as it opens; the class of each dialog in opened.
+    static void chooseImportFile(PromptRecorder& user, const QString& path, QStringList* opened = nullptr);
 
     std::unique_ptr<OfficeFixture> office;
     ReglementDB rules;
@@ -396,20 +482,7 @@ void TestEntriesImportExport::officesOwnImport()
     makeCommands(false);
     PromptRecorder user;
     QStringList opened;
-    user.queueDialog([&path, &opened](QDialog& files) {
-        opened << files.metaObject()->className();
-        auto* chooser = qobject_cast<DateiDialog*>(&files);
-        if (chooser)
-            chooser->setFilename(path);
-        return int(chooser ? QDialog::Accepted : QDialog::Rejected);
-    });
-    for (int i = 0; i < 2; ++i) {
-        user.queueDialog([&opened](QDialog& editor) {
-            opened << editor.metaObject()->className();
-            auto* record = qobject_cast<JorvDialog*>(&editor);
-            return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
-        });
-    }
+    chooseImportFile(user, path, &opened);
     commands->import();
     QCOMPARE(opened, (QStringList{"DateiDialog", "SportlerEdit", "ACSheetEdit"}));
     const int anna = row(QStringLiteral("Anna Abel"));
@@ -532,16 +605,27 @@ void TestEntriesImportExport::replaceQuestionNamesTheChange_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("items");
-    QTest::newRow("the substitute only") << "substitute" << "<li>Ersatzsportler</li>";
-    QTest::newRow("a rider") << "rider" << "<li>Sportler</li>";
-    QTest::newRow("the age class") << "age class" << "<li>Altersklasse</li>";
-    QTest::newRow("the exercises") << "exercises" << "<li>Übungen / Reihenfolge </li>";
+    QTest::addColumn<QString>("name"); // the stored sheet's and its team's
+    QTest::addColumn<QString>("kept"); // the sheet's name after Ja
+    const QString own = QStringLiteral("Vierer <Nord>");
+    QTest::newRow("the substitute only") << "substitute" << "<li>Ersatzsportler</li>" << own << own;
+    QTest::newRow("a rider") << "rider" << "<li>Sportler</li>" << own << own;
+    QTest::newRow("the age class") << "age class" << "<li>Altersklasse</li>" << own << own;
+    QTest::newRow("the exercises") << "exercises" << "<li>Übungen / Reihenfolge </li>" << own << own;
     QTest::newRow("the points lowered") << "points"
                                         << "<li>Punkten alt: <b>" + points(10000) + "</b> neu: <b>" + points(9550)
-                                               + "</b></li>";
+                                               + "</b></li>"
+                                        << own << own;
+    // The operator's own name stays; the one the program gave follows the
+    // file's.
     QTest::newRow("the name") << "name"
-                              << "<li>Name jetzt: <b>\u2068Vierer &lt;Nord&gt; 2\u2069</b>; bisher: "
-                                 "<b>\u2068Vierer &lt;Nord&gt;\u2069</b></li>";
+                              << "<li>Name in der Meldung: <b>\u2068Vierer &lt;Nord&gt; 2\u2069</b>; der Bogen "
+                                 "behält seinen Namen <b>\u2068Vierer &lt;Nord&gt;\u2069</b></li>"
+                              << own << own;
+    QTest::newRow("the name the program gave") << "name"
+                                               << "<li>Name jetzt: <b>\u2068RV Halle 2\u2069</b>; bisher: "
+                                                  "<b>\u2068RV Halle\u2069</b></li>"
+                                               << "RV Halle" << "RV Halle 2";
 }
 
 // A club's team of four with its substitute stored; its file gives the team
@@ -552,6 +636,8 @@ void TestEntriesImportExport::replaceQuestionNamesTheChange()
 {
     QFETCH(QString, change);
     QFETCH(QString, items);
+    QFETCH(QString, name);
+    QFETCH(QString, kept);
     const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
     QList<int> athletes;
     for (const char* first : { "Anna", "Berta", "Carla", "Dora", "Erna", "Ida", "Olga" })
@@ -579,7 +665,6 @@ void TestEntriesImportExport::replaceQuestionNamesTheChange()
         sheet.team.ID = office->db.insertTeam(team);
         return sheet.team.ID > 0 ? office->db.insertStarter(sheet) : 0;
     };
-    const QString name = QStringLiteral("Vierer <Nord>");
     const QList<int> riders = athletes.mid(0, 4);
     const int old = teamSheet(name, riders, athletes.at(5), 7, 10000, QStringLiteral("4001a"));
     QVERIFY(old > 0);
@@ -602,18 +687,18 @@ void TestEntriesImportExport::replaceQuestionNamesTheChange()
     QCOMPARE(user.prompts.size(), 1);
     const UserPrompt& question = user.prompts.first();
     QCOMPARE(question.defaultButton, Yes);
-    const QString imported = change == QLatin1String("name") ? QStringLiteral("Vierer &lt;Nord&gt; 2")
-                                                              : QStringLiteral("Vierer &lt;Nord&gt;");
+    const QString imported = change == QLatin1String("name") ? name + QStringLiteral(" 2") : name;
     QCOMPARE(question.text,
              QStringLiteral("Die Meldung scheint eine Änderung für den Starter <b>\u2068%1\u2069</b> zu enthalten."
                             "<br><br>Mit geänderten <ul>%2</ul><br><br>Wollen Sie den alten Bogen <b>ersetzen?</b>"
-                            "<br><br><b>Ja</b>: Der gespeicherte Bogen <b>\u2068Vierer &lt;Nord&gt;\u2069</b> wird "
+                            "<br><br><b>Ja</b>: Der gespeicherte Bogen <b>\u2068%3\u2069</b> wird "
                             "mit der Meldung überschrieben.<br><b>Nein</b>: Beide Bögen bleiben gespeichert.")
-                 .arg(imported, items));
+                 .arg(imported.toHtmlEscaped(), items, name.toHtmlEscaped()));
     JorvDBList<ACCompetitorData> all;
     QVERIFY(office->db.getACCompetitors(all, nullptr, 0));
     QCOMPARE(all.size(), 1);
     QCOMPARE(all.first().ID, old);
+    QCOMPARE(all.first().WbName, kept);
 }
 
 void TestEntriesImportExport::clubWithoutAddress_data()
@@ -835,7 +920,9 @@ void TestEntriesImportExport::lastChangeMatches()
     QVERIFY(office->db.getStarterById(stored, target));
     QCOMPARE(stored.StartNr, 105);
     QCOMPARE(int(stored.aufgestellt), matches ? 9000 : 0);
-    QCOMPARE(row(QStringLiteral("Team neu")), matches ? target : 0);
+    // Under the operator's own name; the import's row gone.
+    QCOMPARE(row(QStringLiteral("Team")), target);
+    QCOMPARE(row(QStringLiteral("Team neu")), 0);
     QCOMPARE(user.prompts.size(), matches ? 1 : 2);
     if (!matches) {
         QCOMPARE(user.prompts.last().title, QStringLiteral("Velto-Qt"));
@@ -877,7 +964,8 @@ void TestEntriesImportExport::lastChangeRaisedPoints()
     std::memset(&stored, 0, sizeof stored);
     QVERIFY(office->db.getStarterById(stored, target));
     QCOMPARE(int(stored.aufgestellt), answer == Yes ? 10500 : 10000);
-    QCOMPARE(row(QStringLiteral("Abel neu")), answer == Yes ? target : 0);
+    QCOMPARE(row(QStringLiteral("Abel")), target);
+    QCOMPARE(row(QStringLiteral("Abel neu")), 0);
 }
 
 void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly_data()
@@ -1044,10 +1132,12 @@ void TestEntriesImportExport::lastChangeOfTheChosenSheetOnly()
     if (alpha.startsWith(QLatin1String("Mia"))) {
         // The line-up taken by the sheet's team when the file's team is the
         // stored one (its only sheet); otherwise by a team of its own, the
-        // stored team kept as it was.
-        QCOMPARE(teamsAfter.size(), teamsBefore.size() + (answer == No ? 1 : 0));
-        QCOMPARE(teamsAfter.at(0) == teamsBefore.at(0), answer == No);
-        QCOMPARE(teamsAfter.at(1), teamsBefore.at(1));
+        // stored team, left to no sheet, gone.
+        QCOMPARE(teamsAfter.size(), teamsBefore.size());
+        QVERIFY(!teamsAfter.contains(teamsBefore.at(0)));
+        QVERIFY(teamsAfter.contains(teamsBefore.at(1)));
+        QCOMPARE(teamsAfter.at(0).section(QLatin1Char('|'), 0, 0) == teamsBefore.at(0).section(QLatin1Char('|'), 0, 0),
+                 answer == Yes);
     } else {
         QCOMPARE(teamsAfter, teamsBefore);
     }
@@ -1236,22 +1326,19 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
     for (auto id = ids.cbegin(); id != ids.cend(); ++id)
         before.insert(id.key(), sheetAsRead(&office->db, id.value(), riders));
     const QStringList teamsBefore = textsElsewhere(file, "SELECT * FROM Teams ORDER BY ID;");
+    ACCompetitorData chosenBefore;
+    QVERIFY(office->db.getACCompetitorById(chosenBefore, ids.value(chosen)));
 
     makeCommands(false, nullptr, &teamRules);
     const int target = ids.value(chosen);
     tickOnly(target);
     PromptRecorder user;
     chooseLastChangeFile(user, path);
-    // Every question after the first gets the row's answer.
-    int asked = 0;
-    const UserPromptHandler recorded = setUserPromptHandler([&recorded, &asked, answer](const UserPrompt& prompt) {
-        UserAnswer given = recorded(prompt);
-        if (asked++ > 0 && answer != 0 && (prompt.buttons & Yes) && (prompt.buttons & No))
-            given.button = answer;
-        return given;
-    });
-    commands->importLastChange();
-    setUserPromptHandler(recorded);
+    {
+        // Every question after the first gets the row's answer.
+        const AnswerQuestions answering(answer);
+        commands->importLastChange();
+    }
 
     // The file dialog; the questions of the import (none about raised
     // points: the file declares the same); the team's editor; the boxes
@@ -1331,10 +1418,18 @@ void TestEntriesImportExport::lastChangeByTheChosenTeamsOwnEntry()
         if (!teamsBefore.contains(team))
             QCOMPARE(team.section(QLatin1Char('|'), 0, 0).toInt(), chosenNow.team.ID);
     }
+    // A row changed or gone is the one the chosen sheet names now (it took
+    // the line-up) or the one it named before and left to no sheet, which
+    // goes.
     for (const QString& team : teamsBefore) {
+        const int id = team.section(QLatin1Char('|'), 0, 0).toInt();
         if (!teamsAfter.contains(team))
-            QCOMPARE(team.section(QLatin1Char('|'), 0, 0).toInt(), chosenNow.team.ID);
+            QVERIFY2(id == chosenNow.team.ID || id == chosenBefore.team.ID, qPrintable(team));
     }
+    if (chosenBefore.team.ID > 0 && chosenNow.team.ID != chosenBefore.team.ID)
+        QCOMPARE(intsElsewhere(file, QByteArrayLiteral("SELECT COUNT(*) FROM Teams WHERE ID = ")
+                                         + QByteArray::number(chosenBefore.team.ID) + ';'),
+                 QList<int>{0});
     QVERIFY(teamsAfter.size() - teamsBefore.size() <= (takes ? 1 : 0));
 }
 
@@ -1555,6 +1650,441 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
     QCOMPARE(office->db.getStartNr(sheet), 101);
 }
 
+void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected_data()
+{
+    QTest::addColumn<QString>("change"); // of sheet 1 in the club's file
+    QTest::addColumn<bool>("twoRows");   // each sheet of a team row of its own (of the same line-up)
+    QTest::addColumn<bool>("both");      // the file gives sheet 2 too, as stored
+    QTest::addColumn<int>("answer");     // to every question of the import; 0: its default
+    QTest::addColumn<bool>("takes");     // sheet 1 reads back as the file gives it
+    QTest::addColumn<bool>("beside");    // the file's sheet 1 stored as a sheet of its own
+    QTest::addColumn<QString>("asked");  // what the replace question names; empty: not asked
+
+    const char* said[3] = {"Ja", "Nein", "default"};
+    const int answers[3] = {Yes, No, 0};
+    for (const bool twoRows : {false, true}) {
+        const char* rows = twoRows ? "two team rows" : "one team row";
+        for (int a = 0; a < 3; ++a) {
+            const bool yes = answers[a] != No;
+            // Taken in place: no question, no other sheet.
+            QTest::addRow("substitute, %s, %s", rows, said[a]) << "substitute" << twoRows << true << answers[a]
+                                                              << true << false << QString();
+            QTest::addRow("substitute, sheet 1 alone in the file, %s, %s", rows, said[a])
+                << "substitute" << twoRows << false << answers[a] << true << false << QString();
+            // A sheet of the file's, put in the place of sheet 1 on Ja.
+            QTest::addRow("exercises, %s, %s", rows, said[a])
+                << "exercises" << twoRows << true << answers[a] << yes << !yes << "<li>Übungen / Reihenfolge </li>";
+            QTest::addRow("rider, %s, %s", rows, said[a])
+                << "rider" << twoRows << true << answers[a] << yes << !yes << "<li>Sportler</li>";
+        }
+    }
+}
+
+// A club's team of four with two sheets in one discipline (its entries of
+// two competitions), under one team row or two of the same line-up, both
+// named "RV Alpha": sheet 1 of four exercises declaring 5,00, on the start
+// list as 101, and sheet 2 of three exercises declaring 4,00 as 102, sheet
+// 2 stored first. The club's corrected file, imported as the entries window
+// imports (the file dialog, the real engine with its editors), changes sheet
+// 1's substitute, exercises or a rider and gives sheet 2 as stored (or
+// sheet 1 alone, its substitute changed). The
+// sheet the file gives is its own: a line-up taken in place is sheet 1's
+// change, never paired with sheet 2 nor deleted; the file's other sheet 1
+// is offered as sheet 1's change alone. Both sheets read back, through the
+// program's connection and another, as the answers leave them, on the start
+// list as before; the summary names what the file holds; every team row
+// is a sheet's.
+void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, twoRows);
+    QFETCH(bool, both);
+    QFETCH(int, answer);
+    QFETCH(bool, takes);
+    QFETCH(bool, beside);
+    QFETCH(QString, asked);
+
+    ReglementDB teamRules;
+    QVERIFY(openTeamRules(teamRules, {QStringLiteral("UPDATE Figures SET anzahl = 4 WHERE diszi = '4';"),
+                                      QStringLiteral("INSERT INTO uebungen VALUES ('4003a', 'Kehrsitz', 1.5);"),
+                                      QStringLiteral("INSERT INTO uebungen VALUES ('4004a', 'Damensitz', 1.0);"),
+                                      QStringLiteral("INSERT INTO uebungen VALUES ('4005a', 'Lenkersitz', 0.5);"),
+                                      QStringLiteral("INSERT INTO uebungen VALUES ('4006a', 'Sattelstand', 1.0);")}));
+    Riders riders;
+    QMap<QString, int> clubs;
+    QVERIFY(storeRiders(&office->db,
+                        {{QStringLiteral("RV Alpha"), {"Anna", "Berta", "Carla", "Dora", "Emma", "Ida", "Mia"}}}, riders,
+                        &clubs));
+    const QString name = QStringLiteral("RV Alpha");
+    const QStringList four = {"Anna", "Berta", "Carla", "Dora"};
+    const QStringList firstExercises = {"4002a", "4003a", "4004a", "4005a"};
+    const QStringList secondExercises = {"4002a", "4003a", "4005a"};
+    const int team = storedTeamOf(&office->db, name, riders, four, {"Ida"});
+    const int secondTeam = twoRows ? storedTeamOf(&office->db, name, riders, four, {"Ida"}) : team;
+    QVERIFY(team > 0 && secondTeam > 0);
+    const int second = storedSheet(&office->db, name, clubs.value(name), secondTeam, riders.idsOf(four),
+                                   secondExercises, 400);
+    const int first = storedSheet(&office->db, name, clubs.value(name), team, riders.idsOf(four), firstExercises,
+                                  500);
+    QVERIFY(first > 0 && second > 0);
+    office->start(first, 101);
+    office->start(second, 102);
+    const QString file = office->db.fileName;
+    const QString firstBefore = sheetAsRead(&office->db, first, riders);
+    const QString secondBefore = sheetAsRead(&office->db, second, riders);
+
+    QStringList regulars = four;
+    QStringList substitutes = {"Ida"};
+    QStringList exercises = firstExercises;
+    if (change == QLatin1String("substitute"))
+        substitutes = QStringList{"Mia"};
+    else if (change == QLatin1String("exercises"))
+        exercises.replace(2, QStringLiteral("4006a"));
+    else
+        regulars.replace(3, QStringLiteral("Emma"));
+    const QString path = tempFilePath(QStringLiteral("korrektur.xml"));
+    QVERIFY(writeTestFile(path, entriesXml(sheetXml(name, riders, regulars, substitutes, exercises, "5,00")
+                                           + (both ? sheetXml(name, riders, four, {"Ida"}, secondExercises, "4,00")
+                                                   : QByteArray()))));
+
+    installOfficeServices();
+    makeCommands(false, nullptr, &teamRules);
+    PromptRecorder user;
+    QStringList opened;
+    chooseImportFile(user, path, &opened);
+    {
+        // Every question after the first gets the row's answer.
+        const AnswerQuestions answering(answer);
+        commands->import();
+    }
+
+    // The file dialog, and the editor of a sheet the file adds.
+    QCOMPARE(opened, change == QLatin1String("substitute") ? QStringList{"DateiDialog"}
+                                                            : (QStringList{"DateiDialog", "ACSheetEdit"}));
+    QStringList questions;
+    QString summary;
+    for (const UserPrompt& prompt : qAsConst(user.prompts)) {
+        if (prompt.text.startsWith(QStringLiteral("Die Meldung scheint eine Änderung")))
+            questions << prompt.text;
+        if (prompt.title == QStringLiteral("Kavo - Qt"))
+            summary = prompt.text;
+    }
+    QCOMPARE(questions.size(), asked.isEmpty() ? 0 : 1);
+    if (!asked.isEmpty())
+        QVERIFY2(questions.first().contains(QStringLiteral("<ul>") + asked + QStringLiteral("</ul>")),
+                 qPrintable(questions.first()));
+    QVERIFY2(summary.contains(QStringLiteral("<b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b>")
+                                  .arg(change == QLatin1String("substitute") ? 0 : 1)
+                                  .arg(both ? 1 : 0)),
+             qPrintable(summary));
+    if (change == QLatin1String("substitute"))
+        QVERIFY2(summary.contains(QStringLiteral("Ersatzsportler jetzt: \u2068Mia Rad\u2069; bisher: \u2068Ida "
+                                                 "Rad\u2069")),
+                 qPrintable(summary));
+
+    // Every sheet through the program's connection and another: sheet 1 as
+    // the file gives it or as before, sheet 2 as before, the file's sheet 1
+    // beside them where the answer keeps both.
+    const QString fileSheet = QStringLiteral("%1 | %2 | %3 | %4")
+                                  .arg(name, riders.namesOf(riders.idsOf(regulars)),
+                                       riders.namesOf(riders.idsOf(substitutes)), exercises.join(QLatin1Char(',')));
+    RorezarivIvezeDB other;
+    QVERIFY(other.open(file, false));
+    for (MeldeListeDB* db : {static_cast<MeldeListeDB*>(&office->db), static_cast<MeldeListeDB*>(&other)}) {
+        JorvDBList<ACCompetitorData> all;
+        QVERIFY(db->getACCompetitors(all, nullptr, 0));
+        QCOMPARE(all.size(), beside ? 3 : 2);
+        QCOMPARE(sheetAsRead(db, first, riders), takes ? fileSheet : firstBefore);
+        QCOMPARE(sheetAsRead(db, second, riders), secondBefore);
+        for (const ACCompetitorData& sheet : qAsConst(all)) {
+            if (sheet.ID != first && sheet.ID != second)
+                QCOMPARE(sheetAsRead(db, sheet.ID, riders), fileSheet);
+        }
+    }
+    QCOMPARE(textsElsewhere(file, "SELECT WbId, StartNr FROM starterliste ORDER BY StartNr;"),
+             (QStringList{QStringLiteral("%1|101").arg(first), QStringLiteral("%1|102").arg(second)}));
+    // One team row per team: each a sheet's.
+    QList<int> named = intsElsewhere(file, "SELECT DISTINCT teamID FROM starter WHERE teamID > 0 ORDER BY teamID;");
+    QCOMPARE(intsElsewhere(file, "SELECT ID FROM Teams ORDER BY ID;"), named);
+}
+
+void TestEntriesImportExport::ownSheetNameStays_data()
+{
+    QTest::addColumn<QString>("path");   // "import" or "last change"
+    QTest::addColumn<QString>("stored"); // the sheet's name
+    QTest::addColumn<QString>("change"); // of the club's file
+    QTest::addColumn<int>("answer");     // to every question after the first; 0: its default
+    QTest::addColumn<bool>("takes");     // the sheet takes the file's sheet
+    QTest::addColumn<QString>("name");   // the sheet's at the end
+    QTest::addColumn<QString>("item");   // what the replace question says of the name
+
+    const QString byRule = QStringLiteral("RV Alpha");
+    const char* said[3] = {"Ja", "Nein", "default"};
+    const int answers[3] = {Yes, No, 0};
+    for (const char* path : {"import", "last change"}) {
+        const bool import = QLatin1String(path) == QLatin1String("import");
+        for (const QString& stored : {QStringLiteral("Unser Vierer"), QStringLiteral("RV Alpha 2"), byRule}) {
+            for (const char* change : {"exercises", "rider"}) {
+                // The program's name of the same line-up is the file's.
+                if (stored == byRule && QLatin1String(change) == QLatin1String("exercises"))
+                    continue;
+                // A rider of RC Beta makes the team a start community.
+                const QString given = QLatin1String(change) == QLatin1String("rider")
+                                          ? QStringLiteral("SG: RV Alpha / RC Beta")
+                                          : byRule;
+                const QString named = stored == byRule ? given : stored;
+                QString item;
+                if (import && named != stored)
+                    item = QStringLiteral("<li>Name jetzt: <b>\u2068%1\u2069</b>; bisher: <b>\u2068%2\u2069</b></li>")
+                               .arg(named, stored);
+                else if (import && given != stored)
+                    item = QStringLiteral("<li>Name in der Meldung: <b>\u2068%1\u2069</b>; der Bogen behält seinen "
+                                          "Namen <b>\u2068%2\u2069</b></li>")
+                               .arg(given, stored);
+                for (int a = 0; a < 3; ++a) {
+                    // Nein to the replace question keeps both sheets;
+                    // "Änderung importieren" replaces the chosen one by its
+                    // own entry whatever the team look-up answered.
+                    const bool takes = !import || answers[a] != No;
+                    QTest::addRow("%s, %s, %s, %s", path, qPrintable(stored), change, said[a])
+                        << QString::fromLatin1(path) << stored << QString::fromLatin1(change) << answers[a] << takes
+                        << (takes ? named : stored) << item;
+                }
+            }
+        }
+    }
+}
+
+// A club's team of four with a substitute, its one sheet placed as 101
+// under the operator's own name, under a name with a number its team row
+// does not carry, or under the name the program gives it (its club's). The
+// club's file changes the exercises, or a rider for one of RC Beta (a start
+// community then); imported as the entries window imports, or through
+// "Änderung importieren" of the sheet. Where the sheet takes the file's
+// sheet, the operator's name stays on either path and the program's follows
+// the file's; the replace question says which; every sheet read back
+// through the program's connection and another, the placed one still 101;
+// every team row a sheet's.
+void TestEntriesImportExport::ownSheetNameStays()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, stored);
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(bool, takes);
+    QFETCH(QString, name);
+    QFETCH(QString, item);
+
+    ReglementDB teamRules;
+    QVERIFY(openTeamRules(teamRules, {QStringLiteral("INSERT INTO uebungen VALUES ('4003a', 'Kehrsitz', 2.0);")}));
+    QVERIFY(JorvProps::setStartgemeinschaft(4, true));
+    Riders riders;
+    QMap<QString, int> clubs;
+    QVERIFY(storeRiders(&office->db,
+                        {{QStringLiteral("RV Alpha"), {"Anna", "Berta", "Carla", "Dora", "Ida"}},
+                         {QStringLiteral("RC Beta"), {"Emma"}}},
+                        riders, &clubs));
+    const QString teamName = QStringLiteral("RV Alpha");
+    const QStringList four = {"Anna", "Berta", "Carla", "Dora"};
+    const QStringList exercises = {"4001a", "4002a"};
+    const int team = storedTeamOf(&office->db, teamName, riders, four, {"Ida"});
+    QVERIFY(team > 0);
+    const int sheet = storedSheet(&office->db, stored, clubs.value(teamName), team, riders.idsOf(four), exercises,
+                                  500);
+    QVERIFY(sheet > 0);
+    office->start(sheet, 101);
+    const QString file = office->db.fileName;
+    const QString before = sheetAsRead(&office->db, sheet, riders);
+
+    QStringList regulars = four;
+    QStringList given = exercises;
+    if (change == QLatin1String("rider"))
+        regulars.replace(3, QStringLiteral("Emma"));
+    else
+        given.replace(1, QStringLiteral("4003a"));
+    const QString filePath = tempFilePath(QStringLiteral("korrektur.xml"));
+    QVERIFY(writeTestFile(filePath, entriesXml(sheetXml(teamName, riders, regulars, {"Ida"}, given, "5,00"))));
+
+    installOfficeServices();
+    makeCommands(false, nullptr, &teamRules);
+    PromptRecorder user;
+    if (path == QLatin1String("import")) {
+        chooseImportFile(user, filePath);
+    } else {
+        tickOnly(sheet);
+        chooseLastChangeFile(user, filePath);
+    }
+    {
+        // Every question after the first gets the row's answer.
+        const AnswerQuestions answering(answer);
+        if (path == QLatin1String("import"))
+            commands->import();
+        else
+            commands->importLastChange();
+    }
+
+    // The replace question of the import names the name the sheet keeps;
+    // "Änderung importieren" changes the sheet and tells nothing of it.
+    QStringList questions;
+    for (const UserPrompt& prompt : qAsConst(user.prompts)) {
+        QVERIFY2(!prompt.text.contains(QStringLiteral("kein passender")), qPrintable(prompt.text));
+        if (prompt.text.startsWith(QStringLiteral("Die Meldung scheint eine Änderung")))
+            questions << prompt.text;
+    }
+    QCOMPARE(questions.size(), path == QLatin1String("import") ? 1 : 0);
+    if (!questions.isEmpty()) {
+        const QString question = questions.first();
+        const int items = question.indexOf(QStringLiteral("<ul>"));
+        const QString named = question.mid(items, question.indexOf(QStringLiteral("</ul>")) - items);
+        QVERIFY2(item.isEmpty() ? !named.contains(QStringLiteral("Name")) : named.endsWith(item),
+                 qPrintable(question));
+    }
+
+    // The sheet through the program's connection and another, placed as
+    // before; the file's sheet beside it where it did not take it.
+    const QString fileSheet = QStringLiteral("%1 | %2 | Ida | %3")
+                                  .arg(name, riders.namesOf(riders.idsOf(regulars)), given.join(QLatin1Char(',')));
+    RorezarivIvezeDB other;
+    QVERIFY(other.open(file, false));
+    for (MeldeListeDB* db : {static_cast<MeldeListeDB*>(&office->db), static_cast<MeldeListeDB*>(&other)})
+        QCOMPARE(sheetAsRead(db, sheet, riders), takes ? fileSheet : before);
+    QCOMPARE(intsElsewhere(file, "SELECT COUNT(*) FROM starter;"), QList<int>{takes ? 1 : 2});
+    QCOMPARE(textsElsewhere(file, "SELECT WbId, StartNr FROM starterliste;"),
+             QStringList{QStringLiteral("%1|101").arg(sheet)});
+    QList<int> named = intsElsewhere(file, "SELECT DISTINCT teamID FROM starter WHERE teamID > 0 ORDER BY teamID;");
+    QCOMPARE(intsElsewhere(file, "SELECT ID FROM Teams ORDER BY ID;"), named);
+}
+
+void TestEntriesImportExport::lastChangeAmongTeamsSharingRiders_data()
+{
+    QTest::addColumn<QString>("teams");  // the configuration
+    QTest::addColumn<int>("chosen");     // the team (by place) chosen
+    QTest::addColumn<int>("answer");     // to every question after the first; 0: its default
+    QTest::addColumn<QList<int>>("takes"); // the teams (by place) whose sheet reads back as the file gives it
+
+    const char* said[3] = {"Ja", "Nein", "default"};
+    const int answers[3] = {Yes, No, 0};
+    for (int a = 0; a < 3; ++a) {
+        // "Vierer A3" of three of "Vierer AB"'s five athletes, its own row
+        // and name another team's: never "Vierer AB" by its athletes.
+        QTest::addRow("A3 shares three of AB's riders, AB chosen, %s", said[a])
+            << "A3 shares AB's riders" << 0 << answers[a] << QList<int>{};
+        QTest::addRow("A3 shares three of AB's riders, A3 chosen, %s", said[a])
+            << "A3 shares AB's riders" << 1 << answers[a] << QList<int>{1};
+        // Two teams of the club's name swap a rider: each entry is the
+        // team it shares most riders with.
+        QTest::addRow("two teams of one name swap a rider, first chosen, %s", said[a])
+            << "riders swapped" << 0 << answers[a] << QList<int>{0};
+        QTest::addRow("two teams of one name swap a rider, second chosen, %s", said[a])
+            << "riders swapped" << 1 << answers[a] << QList<int>{1};
+    }
+}
+
+// "Änderung importieren" among two teams of four of RV Alpha, each with a
+// substitute, stored as the import of the club's first file stored them
+// (sheets under the club's name): "Vierer AB" and "Vierer A3", which rides
+// three of AB's riders, the club's corrected file changing only A3's fourth
+// rider; or two teams both named "RV Alpha" whose corrected file swaps a
+// rider between them. The chosen sheet takes its own team's entry, never
+// another team's that shares most of its riders; of the entries of its
+// name the one of most of its riders; every other sheet reads back as
+// before, through the program's connection and another; the box says no
+// change was found where the file holds none of the chosen team, and none
+// names a choice it could not make; every team row is a sheet's.
+void TestEntriesImportExport::lastChangeAmongTeamsSharingRiders()
+{
+    QFETCH(QString, teams);
+    QFETCH(int, chosen);
+    QFETCH(int, answer);
+    QFETCH(QList<int>, takes);
+
+    ReglementDB teamRules;
+    QVERIFY(openTeamRules(teamRules, {}));
+    Riders riders;
+    QVERIFY(storeRiders(&office->db,
+                        {{QStringLiteral("RV Alpha"),
+                          {"Anna", "Berta", "Carla", "Dora", "Emma", "Fina", "Gina", "Hanna", "Ida", "Jana", "Klara"}}},
+                        riders));
+    struct Team
+    {
+        QString name;
+        QStringList four;
+        QString substitute;
+    };
+    QList<Team> first;
+    QList<Team> corrected;
+    if (teams == QLatin1String("A3 shares AB's riders")) {
+        first = {{"Vierer AB", {"Anna", "Berta", "Carla", "Dora"}, "Ida"},
+                 {"Vierer A3", {"Anna", "Berta", "Carla", "Emma"}, "Fina"}};
+        corrected = first;
+        corrected[1].four.replace(3, QStringLiteral("Gina"));
+    } else {
+        first = {{"RV Alpha", {"Anna", "Berta", "Carla", "Dora"}, "Ida"},
+                 {"RV Alpha", {"Emma", "Fina", "Gina", "Hanna"}, "Jana"}};
+        corrected = first;
+        corrected[0].four.replace(3, QStringLiteral("Hanna"));
+        corrected[1].four.replace(3, QStringLiteral("Dora"));
+    }
+    const QStringList exercises = {"4001a", "4002a"};
+    const auto fileOf = [&riders, &exercises](const QList<Team>& sheets) {
+        QByteArray xml;
+        for (const Team& team : sheets)
+            xml += sheetXml(QStringLiteral("RV Alpha"), riders, team.four, {team.substitute}, exercises, "5,00",
+                            team.name);
+        return entriesXml(xml);
+    };
+    const QString firstFile = tempFilePath(QStringLiteral("erste.xml"));
+    QVERIFY(writeTestFile(firstFile, fileOf(first)));
+    QList<int> ids;
+    {
+        PromptRecorder quiet;
+        MeldeImportDialog load(false);
+        QVERIFY(load.importChosenFile(firstFile, ImportKavo, &office->db, &teamRules, false, false, true));
+        ids = load.importedIds;
+        QCOMPARE(quiet.prompts.size(), 0);
+    }
+    QCOMPARE(ids.size(), 2);
+    const QString file = office->db.fileName;
+    QStringList before;
+    for (int id : qAsConst(ids))
+        before << sheetAsRead(&office->db, id, riders);
+    const QString path = tempFilePath(QStringLiteral("korrektur.xml"));
+    QVERIFY(writeTestFile(path, fileOf(corrected)));
+
+    makeCommands(false, nullptr, &teamRules);
+    tickOnly(ids.at(chosen));
+    PromptRecorder user;
+    chooseLastChangeFile(user, path);
+    {
+        // Every question after the first gets the row's answer.
+        const AnswerQuestions answering(answer);
+        commands->importLastChange();
+    }
+
+    QStringList told;
+    for (const UserPrompt& prompt : qAsConst(user.prompts)) {
+        if (!(prompt.buttons & No))
+            told << prompt.text;
+    }
+    QCOMPARE(told, takes.isEmpty() ? QStringList{"Es konnte kein passender bzw. geänderter Wertungsbogen gefunden "
+                                                 "werden."}
+                                   : QStringList());
+    QCOMPARE(openedSheets, (QList<QList<int>>{{ids.at(chosen), 0, 1}}));
+    RorezarivIvezeDB other;
+    QVERIFY(other.open(file, false));
+    for (MeldeListeDB* db : {static_cast<MeldeListeDB*>(&office->db), static_cast<MeldeListeDB*>(&other)}) {
+        for (int i = 0; i < ids.size(); ++i) {
+            const QString now = QStringLiteral("RV Alpha | %1 | %2 | %3")
+                                    .arg(riders.namesOf(riders.idsOf(corrected.at(i).four)), corrected.at(i).substitute,
+                                         exercises.join(QLatin1Char(',')));
+            QCOMPARE(sheetAsRead(db, ids.at(i), riders), takes.contains(i) ? now : before.at(i));
+        }
+    }
+    QCOMPARE(intsElsewhere(file, "SELECT COUNT(*) FROM starter;"), QList<int>{2});
+    QList<int> named = intsElsewhere(file, "SELECT DISTINCT teamID FROM starter WHERE teamID > 0 ORDER BY teamID;");
+    QCOMPARE(intsElsewhere(file, "SELECT ID FROM Teams ORDER BY ID;"), named);
+}
+
 void TestEntriesImportExport::chooseLastChangeFile(PromptRecorder& user, const QString& path)
 {
     user.queueAnswer(Yes);
@@ -1564,6 +2094,22 @@ void TestEntriesImportExport::chooseLastChangeFile(PromptRecorder& user, const Q
             chooser->setFilename(path);
         return int(chooser ? QDialog::Accepted : QDialog::Rejected);
     });
+}
+
+void TestEntriesImportExport::chooseImportFile(PromptRecorder& user, const QString& path, QStringList* opened)
+{
+    for (int i = 0; i < 3; ++i) {
+        user.queueDialog([path, opened](QDialog& dialog) {
+            if (opened)
+                *opened << dialog.metaObject()->className();
+            if (auto* chooser = qobject_cast<DateiDialog*>(&dialog)) {
+                chooser->setFilename(path);
+                return int(QDialog::Accepted);
+            }
+            auto* record = qobject_cast<JorvDialog*>(&dialog);
+            return int(record && record->save() ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
 }
 
 void TestEntriesImportExport::chooseExportFile(PromptRecorder& user, const QString& path)

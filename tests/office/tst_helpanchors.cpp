@@ -309,6 +309,8 @@ void TestHelpAnchors::lastChangeImport()
                                "Soll der Starter … wirklich geändert werden?",
                                "Als Nächstes fragt das Programm nach der Datei",
                                "Geändert wird nur der gewählte Wertungsbogen",
+                               "einen Namen, den Sie ihm selbst gegeben haben",
+                               "Ein Team, das danach keinen Wertungsbogen mehr hat, wird gelöscht",
                                "werden nicht als Wertungsbögen gespeichert",
                                "Neue Vereine und Sportler der Datei bleiben dagegen gespeichert",
                                "Ersatzsportler jetzt: …; bisher: …", "Name jetzt: …; bisher: …",

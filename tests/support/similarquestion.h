@@ -64,7 +64,9 @@ inline QString similarTeamNoText(const QString& how, const QString& team, const 
 {
     const QString named = QStringLiteral("\u2068%1\u2069").arg(team.toHtmlEscaped());
     const QString storedNamed = QStringLiteral("\u2068%1\u2069").arg(stored.toHtmlEscaped());
-    const QString kept = QStringLiteral("; das gespeicherte Team <b>%1</b> wird nicht geändert.").arg(storedNamed);
+    const QString kept = QStringLiteral("; das gespeicherte Team <b>%1</b> wird nicht geändert (übernimmt sein "
+                                        "einziger Wertungsbogen die Meldung, wird es gelöscht).")
+                             .arg(storedNamed);
     if (how == QLatin1String("none"))
         return QStringLiteral("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird mit ihren Sportlern ohne "
                               "eigenen Teameintrag gespeichert")
