@@ -235,10 +235,15 @@ void TestDuvuvReceiptRestart::killedAndStartedAgain()
         {
             LockHolder other(fx->office.db.fileName, LockHolder::Exclusive);
             QVERIFY(other.took());
+            // Sent once: when the office tells its refusal it has read the
+            // one copy, and no copy is left on the way to be stored once the
+            // file is free (a busy office reads a Chief's resends late).
+            chief->setTransmissions(1);
             chief->sendSheet(expected);
             QTRY_VERIFY_WITH_TIMEOUT(chiefBelief(*chief).contains(102), 10000);
             QVERIFY(!chiefBelief(*chief).value(102));
             QTRY_VERIFY(office->wrote(QStringLiteral("unstored\t102")));
+            chief->setTransmissions(11);
         }
         if (moment == QLatin1String("request"))
             QTRY_VERIFY_WITH_TIMEOUT(chief->requestedSheets().count(102) > asked, 10000);
