@@ -242,16 +242,23 @@ void EntriesImportExport::offerReplacement(ACCompetitorData& b, const ACCompetit
                 .arg(isolatedNameHtml(f.WbName));
     if (!askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window))
         return;
-    // The stored sheet takes the entry, under the name it keeps, and the
-    // row the import added for it goes: both or neither. The team row the
-    // stored sheet named before goes where no sheet names it now.
+    // The stored sheet takes the entry, under the name it keeps, the row
+    // the import added for it goes, and so does the team row the stored
+    // sheet named before where no sheet names it now and it holds nothing
+    // the sheet's team lacks: all or none, announced once stored.
     ACCompetitorData replaced = b;
     replaced.ID = f.ID;
     replaced.WbName = name;
-    if (!db->inSavepoint("replace_sheet", [&] { return db->updateACCompetitor(replaced) && db->deleteStarter(b.ID); }))
+    if (!db->inSavepoint("replace_sheet", [&] {
+            return db->updateACCompetitor(replaced) && db->deleteStarter(b.ID)
+                   && db->dropTeamLeft(f.team.ID, replaced.team.ID);
+        })) {
+        inform(text("Der gespeicherte Bogen <b>%1</b> wurde nicht ersetzt; beide Bögen bleiben gespeichert:<br><br>")
+                   .arg(isolatedNameHtml(f.WbName))
+               + db->lastError.toHtmlEscaped());
         return;
+    }
     b = replaced;
-    db->dropTeamLeft(f.team.ID);
 }
 
 void EntriesImportExport::askForAddresses()
@@ -488,9 +495,9 @@ void EntriesImportExport::importLastChange()
                 db->deleteTeam(team);
         }
         // The team row the target named before goes where no sheet names
-        // it now.
+        // it now and it holds nothing the target's team now lacks.
         if (changed && chosen >= 0)
-            db->dropTeamLeft(targetEntry.team.ID);
+            db->dropTeamLeft(targetEntry.team.ID, takenTeam);
 
         QString told;
         if (inPlace >= 0)

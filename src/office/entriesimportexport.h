@@ -10,7 +10,8 @@
 // can be told to be the sheet, it stays and a box says so), and the chosen
 // sheets written as an entries XML file. A sheet that takes a file's entry
 // keeps the operator's own name (the program's follows the file's), and a
-// team row it leaves to no sheet goes. The questions name the sheets they
+// team row it leaves to no sheet goes unless it holds an e-mail address or
+// best result the sheet's team lacks. The questions name the sheets they
 // ask about and what changed, and say what Yes and No do.
 //
 // The object works on the parts of the window it is given and keeps what
@@ -116,7 +117,9 @@ private:
     // sheet b the import added, is replaced by it; Yes writes b over f
     // (under the name f keeps: the file's where the program named f, the
     // operator's own otherwise) and deletes b's row, and b becomes f as
-    // stored; the team row f named before goes where no sheet names it.
+    // stored; the team row f named before goes where no sheet names it
+    // and it holds nothing b's team lacks (MeldeListeDB::dropTeamLeft()).
+    // The three steps are one savepoint: a box says when it failed.
     void offerReplacement(ACCompetitorData& b, const ACCompetitorData& f);
     // The entry confirmation to the clubs of the imported entries.
     void sendConfirmation(const QList<ACCompetitorData>& imported);

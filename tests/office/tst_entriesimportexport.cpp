@@ -607,44 +607,59 @@ void TestEntriesImportExport::replaceQuestionNamesTheChange_data()
     QTest::addColumn<QString>("items");
     QTest::addColumn<QString>("name"); // the stored sheet's and its team's
     QTest::addColumn<QString>("kept"); // the sheet's name after Ja
+    // What the stored sheet's team row holds beside its athletes ("e-mail",
+    // "best"), or "refused": the file refuses to delete a team row.
+    QTest::addColumn<QString>("held");
     const QString own = QStringLiteral("Vierer <Nord>");
-    QTest::newRow("the substitute only") << "substitute" << "<li>Ersatzsportler</li>" << own << own;
-    QTest::newRow("a rider") << "rider" << "<li>Sportler</li>" << own << own;
-    QTest::newRow("the age class") << "age class" << "<li>Altersklasse</li>" << own << own;
-    QTest::newRow("the exercises") << "exercises" << "<li>Übungen / Reihenfolge </li>" << own << own;
+    QTest::newRow("the substitute only") << "substitute" << "<li>Ersatzsportler</li>" << own << own << "";
+    QTest::newRow("a rider") << "rider" << "<li>Sportler</li>" << own << own << "";
+    QTest::newRow("the age class") << "age class" << "<li>Altersklasse</li>" << own << own << "";
+    QTest::newRow("the exercises") << "exercises" << "<li>Übungen / Reihenfolge </li>" << own << own << "";
     QTest::newRow("the points lowered") << "points"
                                         << "<li>Punkten alt: <b>" + points(10000) + "</b> neu: <b>" + points(9550)
                                                + "</b></li>"
-                                        << own << own;
+                                        << own << own << "";
     // The operator's own name stays; the one the program gave follows the
     // file's.
     QTest::newRow("the name") << "name"
                               << "<li>Name in der Meldung: <b>\u2068Vierer &lt;Nord&gt; 2\u2069</b>; der Bogen "
                                  "behält seinen Namen <b>\u2068Vierer &lt;Nord&gt;\u2069</b></li>"
-                              << own << own;
+                              << own << own << "";
     QTest::newRow("the name the program gave") << "name"
                                                << "<li>Name jetzt: <b>\u2068RV Halle 2\u2069</b>; bisher: "
                                                   "<b>\u2068RV Halle\u2069</b></li>"
-                                               << "RV Halle" << "RV Halle 2";
+                                               << "RV Halle" << "RV Halle 2" << "";
+    // The team row left to no sheet stays where it holds what the sheet's
+    // new team lacks; a step the file refuses leaves everything as it was.
+    QTest::newRow("a rider, the stored team's e-mail") << "rider" << "<li>Sportler</li>" << own << own << "e-mail";
+    QTest::newRow("a rider, the stored team's best result")
+        << "rider" << "<li>Sportler</li>" << own << own << "best";
+    QTest::newRow("a rider, the team row's delete refused")
+        << "rider" << "<li>Sportler</li>" << own << own << "refused";
 }
 
-// A club's team of four with its substitute stored; its file gives the team
-// again with one change: the question whether to replace the stored sheet
-// names the sheet, what changed and what each answer does. Yes leaves the
-// one sheet, with the file's data; No both.
+// A club's team of four with its substitute stored, its sheet placed as
+// 101; its file gives the team again with one change: the question whether
+// to replace the stored sheet names the sheet, what changed and what each
+// answer does. Yes leaves the one sheet, with the
+// file's data, and its team row left to no sheet goes unless it holds an
+// e-mail address or best result; a step the file refuses replaces nothing,
+// and a box says so. The changes are announced once stored, outside the
+// transaction, and only those stored.
 void TestEntriesImportExport::replaceQuestionNamesTheChange()
 {
     QFETCH(QString, change);
     QFETCH(QString, items);
     QFETCH(QString, name);
     QFETCH(QString, kept);
+    QFETCH(QString, held);
     const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
     QList<int> athletes;
     for (const char* first : { "Anna", "Berta", "Carla", "Dora", "Erna", "Ida", "Olga" })
         athletes << office->athlete(QString::fromLatin1(first), QStringLiteral("Abel"), club);
     // A sheet of the riders and the substitute, its team stored first.
     const auto teamSheet = [this, club](const QString& name, const QList<int>& riders, int substitute, int ageClass,
-                                        int given, const QString& code) {
+                                        int given, const QString& code, const QString& held) {
         ACTeamData team;
         team.discipline = 4;
         team.gender = 2;
@@ -652,6 +667,13 @@ void TestEntriesImportExport::replaceQuestionNamesTheChange()
         team.setName(name);
         team.regulars = riders;
         team.substitutes = { substitute };
+        if (held == QLatin1String("e-mail"))
+            team.Email = QStringLiteral("vierer@halle.de");
+        if (held == QLatin1String("best")) {
+            team.Best = 9800;
+            team.BestDatum = QDate(2023, 5, 6);
+            team.BestOrt = QStringLiteral("Halle");
+        }
         ACCompetitorData sheet;
         sheet.Verein = club;
         sheet.setName(name);
@@ -663,28 +685,56 @@ void TestEntriesImportExport::replaceQuestionNamesTheChange()
         sheet.setGiven(given);
         sheet.setFigure(0, code);
         sheet.team.ID = office->db.insertTeam(team);
+        // The sheet's store writes its team's best result.
+        sheet.team.Best = team.Best;
+        sheet.team.BestDatum = team.BestDatum;
+        sheet.team.BestOrt = team.BestOrt;
         return sheet.team.ID > 0 ? office->db.insertStarter(sheet) : 0;
     };
     const QList<int> riders = athletes.mid(0, 4);
-    const int old = teamSheet(name, riders, athletes.at(5), 7, 10000, QStringLiteral("4001a"));
+    const int old = teamSheet(name, riders, athletes.at(5), 7, 10000, QStringLiteral("4001a"), held);
     QVERIFY(old > 0);
+    office->start(old, 101);
+    ACCompetitorData before;
+    QVERIFY(office->db.getACCompetitorById(before, old));
+    const int oldTeam = before.team.ID;
+    const QString file = office->db.fileName;
+    if (held == QLatin1String("refused"))
+        QVERIFY(execOnFile(file, {QStringLiteral("CREATE TRIGGER keep_teams BEFORE DELETE ON Teams BEGIN SELECT "
+                                                 "RAISE(ABORT, 'Teams bleiben'); END;")}));
     makeCommands(false);
+    int added = 0;
     importWrites([&](MeldeListeDB*) {
         QList<int> changedRiders = riders;
         if (change == QLatin1String("rider"))
             changedRiders.last() = athletes.at(4);
-        QVERIFY(teamSheet(change == QLatin1String("name") ? name + QStringLiteral(" 2") : name, changedRiders,
+        added = teamSheet(change == QLatin1String("name") ? name + QStringLiteral(" 2") : name, changedRiders,
                           athletes.at(change == QLatin1String("substitute") ? 6 : 5),
                           change == QLatin1String("age class") ? 8 : 7,
                           change == QLatin1String("points") ? 9550 : 10000,
-                          change == QLatin1String("exercises") ? QStringLiteral("4002a") : QStringLiteral("4001a"))
-                > 0);
+                          change == QLatin1String("exercises") ? QStringLiteral("4002a") : QStringLiteral("4001a"),
+                          QString());
+        QVERIFY(added > 0);
     });
+    // Each change announced, and whether a transaction was open then.
+    QStringList announced;
+    bool inTransaction = false;
+    QObject receiver;
+    const auto note = [&](const char* what) {
+        return [&, what](int id) {
+            announced << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(id);
+            inTransaction = inTransaction || office->db.inTransaction();
+        };
+    };
+    connect(&office->db, &MeldeListeDB::signalStarterChanged, &receiver, note("sheet"));
+    connect(&office->db, &MeldeListeDB::signalStarterRemoved, &receiver, note("sheet gone"));
+    connect(&office->db, &MeldeListeDB::signalTeamRemoved, &receiver, note("team gone"));
     PromptRecorder user;
     user.queueAnswer(Yes);
     commands->import();
 
-    QCOMPARE(user.prompts.size(), 1);
+    const bool refused = held == QLatin1String("refused");
+    QCOMPARE(user.prompts.size(), refused ? 2 : 1);
     const UserPrompt& question = user.prompts.first();
     QCOMPARE(question.defaultButton, Yes);
     const QString imported = change == QLatin1String("name") ? name + QStringLiteral(" 2") : name;
@@ -696,9 +746,37 @@ void TestEntriesImportExport::replaceQuestionNamesTheChange()
                  .arg(imported.toHtmlEscaped(), items, name.toHtmlEscaped()));
     JorvDBList<ACCompetitorData> all;
     QVERIFY(office->db.getACCompetitors(all, nullptr, 0));
-    QCOMPARE(all.size(), 1);
-    QCOMPARE(all.first().ID, old);
-    QCOMPARE(all.first().WbName, kept);
+    ACCompetitorData now;
+    QVERIFY(office->db.getACCompetitorById(now, old));
+    QCOMPARE(office->db.getStartNr(old), 101);
+    // The sheet's old team row, where it stays, and the one it names now,
+    // through another connection.
+    const QList<int> teams = intsElsewhere(file, "SELECT ID FROM Teams ORDER BY ID;");
+    if (refused) {
+        // The file's own reason.
+        QCOMPARE(user.prompts.last().text,
+                 QStringLiteral("Der gespeicherte Bogen <b>\u2068%1\u2069</b> wurde nicht ersetzt; beide Bögen "
+                                "bleiben gespeichert:<br><br>Teams bleiben")
+                     .arg(name.toHtmlEscaped()));
+        QCOMPARE(all.size(), 2);
+        QVERIFY(now == before);
+        QCOMPARE(teams.size(), 2);
+        QVERIFY(teams.contains(oldTeam));
+        QVERIFY(!announced.contains(QStringLiteral("sheet %1").arg(old)));
+        QVERIFY(!announced.contains(QStringLiteral("sheet gone %1").arg(added)));
+        QVERIFY(!announced.contains(QStringLiteral("team gone %1").arg(oldTeam)));
+    } else {
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first().ID, old);
+        QCOMPARE(all.first().WbName, kept);
+        QVERIFY(now.team.ID != oldTeam);
+        QCOMPARE(teams, held.isEmpty() ? QList<int>{now.team.ID} : (QList<int>{oldTeam, now.team.ID}));
+        QCOMPARE(announced.count(QStringLiteral("sheet %1").arg(old)), 1);
+        QCOMPARE(announced.count(QStringLiteral("sheet gone %1").arg(added)), 1);
+        QCOMPARE(announced.count(QStringLiteral("team gone %1").arg(oldTeam)), held.isEmpty() ? 1 : 0);
+    }
+    QVERIFY(!inTransaction);
+    QVERIFY(!office->db.inTransaction());
 }
 
 void TestEntriesImportExport::clubWithoutAddress_data()
@@ -1817,6 +1895,8 @@ void TestEntriesImportExport::ownSheetNameStays_data()
     QTest::addColumn<bool>("takes");     // the sheet takes the file's sheet
     QTest::addColumn<QString>("name");   // the sheet's at the end
     QTest::addColumn<QString>("item");   // what the replace question says of the name
+    QTest::addColumn<bool>("email");     // the team row holds an e-mail address the file does not give
+    QTest::addColumn<bool>("teamLeft");  // that row stays without a sheet
 
     const QString byRule = QStringLiteral("RV Alpha");
     const char* said[3] = {"Ja", "Nein", "default"};
@@ -1848,9 +1928,27 @@ void TestEntriesImportExport::ownSheetNameStays_data()
                     const bool takes = !import || answers[a] != No;
                     QTest::addRow("%s, %s, %s, %s", path, qPrintable(stored), change, said[a])
                         << QString::fromLatin1(path) << stored << QString::fromLatin1(change) << answers[a] << takes
-                        << (takes ? named : stored) << item;
+                        << (takes ? named : stored) << item << false << false;
                 }
             }
+        }
+        // The team row the sheet leaves holds an e-mail address: where the
+        // team the sheet takes is the file's (No to the similar team, its
+        // default) it lacks the address, and the row stays; on Ja it is the
+        // stored team's line-up with its address, and the row goes.
+        const QString community = QStringLiteral("SG: RV Alpha / RC Beta");
+        const QString renamed = import ? QStringLiteral("<li>Name jetzt: <b>\u2068%1\u2069</b>; bisher: "
+                                                        "<b>\u2068%2\u2069</b></li>")
+                                             .arg(community, byRule)
+                                       : QString();
+        for (int a = 0; a < 3; ++a) {
+            // Nein to the replace question keeps both sheets, each of its
+            // own team.
+            if (import && answers[a] == No)
+                continue;
+            QTest::addRow("%s, %s, rider, the team's e-mail, %s", path, qPrintable(byRule), said[a])
+                << QString::fromLatin1(path) << byRule << "rider" << answers[a] << true << community << renamed
+                << true << (answers[a] != Yes);
         }
     }
 }
@@ -1874,6 +1972,8 @@ void TestEntriesImportExport::ownSheetNameStays()
     QFETCH(bool, takes);
     QFETCH(QString, name);
     QFETCH(QString, item);
+    QFETCH(bool, email);
+    QFETCH(bool, teamLeft);
 
     ReglementDB teamRules;
     QVERIFY(openTeamRules(teamRules, {QStringLiteral("INSERT INTO uebungen VALUES ('4003a', 'Kehrsitz', 2.0);")}));
@@ -1889,6 +1989,12 @@ void TestEntriesImportExport::ownSheetNameStays()
     const QStringList exercises = {"4001a", "4002a"};
     const int team = storedTeamOf(&office->db, teamName, riders, four, {"Ida"});
     QVERIFY(team > 0);
+    if (email) {
+        ACTeamData typed;
+        QVERIFY(office->db.getTeamById(typed, team));
+        typed.Email = QStringLiteral("vierer@alpha.de");
+        QVERIFY(office->db.updateTeam(typed));
+    }
     const int sheet = storedSheet(&office->db, stored, clubs.value(teamName), team, riders.idsOf(four), exercises,
                                   500);
     QVERIFY(sheet > 0);
@@ -1952,6 +2058,14 @@ void TestEntriesImportExport::ownSheetNameStays()
     QCOMPARE(textsElsewhere(file, "SELECT WbId, StartNr FROM starterliste;"),
              QStringList{QStringLiteral("%1|101").arg(sheet)});
     QList<int> named = intsElsewhere(file, "SELECT DISTINCT teamID FROM starter WHERE teamID > 0 ORDER BY teamID;");
+    if (teamLeft) {
+        // Left with its address.
+        QVERIFY(!named.contains(team));
+        QCOMPARE(textsElsewhere(file, "SELECT Email FROM Teams WHERE ID = " + QByteArray::number(team) + ";"),
+                 QStringList{"vierer@alpha.de"});
+        named << team;
+        std::sort(named.begin(), named.end());
+    }
     QCOMPARE(intsElsewhere(file, "SELECT ID FROM Teams ORDER BY ID;"), named);
 }
 
