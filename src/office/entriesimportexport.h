@@ -1,7 +1,9 @@
 // The import and export commands of the entries window: the clubs' entry
 // files imported with the questions about changed sheets (a stored sheet
 // the file gives itself, changed in place or as stored, is its own entry,
-// never paired with another one) and a confirmation mail to the entering
+// never paired with another one; a sheet the import added is offered to
+// replace the stored sheet closest to it, never one of several equally
+// close, which a box names) and a confirmation mail to the entering
 // clubs, one sheet replaced by its late change from a file (that sheet
 // alone, and only by its own entry: a line-up the file gives it is taken in
 // place and named, no other stored sheet changes, an entry of another team
@@ -119,8 +121,13 @@ private:
     // operator's own otherwise) and deletes b's row, and b becomes f as
     // stored; the team row f named before goes where no sheet names it
     // and it holds nothing b's team lacks (MeldeListeDB::dropTeamLeft()).
-    // The three steps are one savepoint: a box says when it failed.
+    // The three steps are one savepoint: a box says when it failed. The
+    // question names f with its start number.
     void offerReplacement(ACCompetitorData& b, const ACCompetitorData& f);
+    // The box that the sheet b the import added is stored beside the stored
+    // sheets tied, each as close to it as the others (none of them can be
+    // told to be its older version), none of which it replaced.
+    void tellNoneReplaced(const ACCompetitorData& b, const QList<ACCompetitorData>& tied);
     // The entry confirmation to the clubs of the imported entries.
     void sendConfirmation(const QList<ACCompetitorData>& imported);
     void inform(const QString& text, const QString& title = QString());
