@@ -191,3 +191,13 @@ bool FigureCodeList::sameCheckSum(const FigureCodeList& other) const
         return false;
     return checkSum() == other.checkSum();
 }
+
+int FigureCodeList::sharedInPlace(const FigureCodeList& other) const
+{
+    int shared = 0;
+    for (int i = 0; i < Places; ++i) {
+        if (at(i).isSet() && at(i) == other.at(i))
+            ++shared;
+    }
+    return shared;
+}

@@ -60,6 +60,8 @@ public:
     bool operator==(const FigureCodeList& other) const;
     quint32 checkSum() const;
     bool sameCheckSum(const FigureCodeList& other) const;
+    // The number of places at which both lists hold the same code.
+    int sharedInPlace(const FigureCodeList& other) const;
 
     QVector<FigureCode> codes;
     int discipline = 0;

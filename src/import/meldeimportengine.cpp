@@ -657,9 +657,9 @@ bool MeldeImportEngine::storeEntry(MeldeListeDB* db, ACCompetitorData& entry, in
         if (!entryTeam(db, stored, plan, refusal, team, replacing))
             return false;
         // The team row the replaced entry named before goes once no entry
-        // names it.
+        // names it and the entry's team now holds what it held.
         if ((update ? db->updateACCompetitor(stored) : db->insertPassedStarter(stored) > 0)
-            && (!replacing || db->dropTeamLeft(replacing->team.ID)))
+            && (!replacing || db->dropTeamLeft(replacing->team.ID, stored.team.ID)))
             return true;
         refusal = db->lastError;
         return false;
@@ -859,7 +859,7 @@ bool MeldeImportEngine::importTeams(MeldeImporter* importer, MeldeListeDB* db)
         entry.team.ID = found->ID;
         entry.team.Name = found->Name;
         plan.found = *found;
-        if (team.BestDatum.isValid() && (!found->BestDatum.isValid() || found->BestDatum < team.BestDatum)) {
+        if (ACTeamData::newerBest(team, *found)) {
             plan.update = true;
             plan.team = *found;
             plan.team.BestDatum = team.BestDatum;

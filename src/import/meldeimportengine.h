@@ -164,7 +164,11 @@ protected:
     // itself where it holds those athletes, or where the file's entry is its
     // only sheet), the stored team's other sheets keeping theirs. No: a team
     // of its own under the file's name (storedAsTeam(); a second one where
-    // the names read the same), the stored team unchanged.
+    // the names read the same), the stored team unchanged; where its only
+    // sheet takes the file's entry, the stored team goes, or stays without
+    // a sheet where it holds an e-mail address or best result the file's
+    // team as then stored lacks (MeldeListeDB::dropTeamLeft()), as the
+    // question says.
     static QString similarTeamQuestion(MeldeListeDB* db, const ACTeamData& team, const ACTeamData& stored);
     // Names the entry after its team and, with askStartNumbers, asks for a
     // start number out of range; false when the user cancelled.
@@ -289,13 +293,14 @@ private:
     // every other sheet of it reads it: only a team that is the one the
     // line-up was taken for and that no other sheet names takes the line-up
     // itself, keeping its number; one the sheet leaves to no sheet goes
-    // (MeldeListeDB::dropTeamLeft()). Same when it reads back with that
-    // line-up already and needs no new name (nothing stored): a sheet of that
-    // line-up under a name the program gave its athletes before is renamed
-    // when the import names the entry by the program's rule too; Unread,
-    // with why, when the file would not give it; Refused, with why as rich text, when the store was
-    // refused (nothing of it stored). The words of the change are kept for
-    // the summary.
+    // unless it holds an e-mail address or best result the sheet's team
+    // now lacks (MeldeListeDB::dropTeamLeft()). Same when it reads back
+    // with that line-up already and needs no new name (nothing stored): a
+    // sheet of that line-up under a name the program gave its athletes
+    // before is renamed when the import names the entry by the program's
+    // rule too; Unread, with why, when the file would not give it; Refused,
+    // with why as rich text, when the store was refused (nothing of it
+    // stored). The words of the change are kept for the summary.
     LineUpTaken takeLineUp(MeldeListeDB* db, const ACCompetitorData& entry, int storedId, int index,
                            TeamPlan& plan, QString& why);
     // The entry's team as its savepoint stores it: the plan's new team is

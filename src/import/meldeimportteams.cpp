@@ -92,22 +92,33 @@ QString MeldeImportEngine::similarTeamQuestion(MeldeListeDB* db, const ACTeamDat
                            "als Team <b>%1</b> mit ihren Sportlern gespeichert; die übrigen Wertungsbögen von <b>%1</b> "
                            "behalten ihre Sportler.")
                             .arg(storedName);
+    // No leaves the stored team as it is; where its only sheet takes the
+    // file's entry, it goes unless it holds what the team the sheet then
+    // names lacks (none without a team of its own).
+    const ACTeamData named = storedAsTeam(team) ? team : ACTeamData();
+    const bool email = named.holdsEmailOf(stored);
+    const bool best = named.holdsBestOf(stored);
+    const QString left = email && best ? tr("wird es gelöscht")
+                         : !email && !best
+                             ? tr("bleibt es mit seiner E-Mail-Adresse und Bestleistung ohne Wertungsbogen in der "
+                                  "Teamliste")
+                         : !email ? tr("bleibt es mit seiner E-Mail-Adresse ohne Wertungsbogen in der Teamliste")
+                                  : tr("bleibt es mit seiner Bestleistung ohne Wertungsbogen in der Teamliste");
+    const QString kept = tr("das gespeicherte Team <b>%1</b> wird nicht geändert (übernimmt sein einziger "
+                            "Wertungsbogen die Meldung, %2).")
+                             .arg(storedName, left);
     QString no;
-    if (team.Email.isEmpty() && team.substitutes.isEmpty())
+    if (!storedAsTeam(team))
         no = tr("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird mit ihren Sportlern ohne eigenen "
-                "Teameintrag gespeichert; das gespeicherte Team <b>%1</b> wird nicht geändert (übernimmt sein "
-                "einziger Wertungsbogen die Meldung, wird es gelöscht).")
-                 .arg(storedName);
+                "Teameintrag gespeichert; %1")
+                 .arg(kept);
     else if (sameTeamName(team.Name, stored.Name))
         no = tr("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird als zweites Team namens <b>%1</b> "
-                "gespeichert; das gespeicherte Team <b>%2</b> wird nicht geändert (übernimmt sein einziger "
-                "Wertungsbogen die Meldung, wird es gelöscht).")
-                 .arg(name, storedName);
+                "gespeichert; %2")
+                 .arg(name, kept);
     else
-        no = tr("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird als neues Team <b>%1</b> gespeichert; "
-                "das gespeicherte Team <b>%2</b> wird nicht geändert (übernimmt sein einziger "
-                "Wertungsbogen die Meldung, wird es gelöscht).")
-                 .arg(name, storedName);
+        no = tr("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird als neues Team <b>%1</b> gespeichert; %2")
+                 .arg(name, kept);
 
     return tr("Die Teams <b>%1</b> und <b>%2</b> sind sehr ähnlich.<p>%3<p>Handelt es sich um dasselbe Team?")
                .arg(name, storedName, lineUps)

@@ -196,6 +196,25 @@ bool ACCompetitorData::isSimilar(const ACCompetitorData& other) const
     return team.isSimilar(other.team);
 }
 
+QList<int> ACCompetitorData::closestSheets(const ACCompetitorData& sheet, const QList<ACCompetitorData>& stored)
+{
+    QList<int> closest;
+    int most = -1;
+    for (int i = 0; i < stored.size(); ++i) {
+        const ACCompetitorData& older = stored.at(i);
+        if (!older.isSameSheet(sheet) && !older.isSimilar(sheet))
+            continue;
+        const int shared = sheet.figures.sharedInPlace(older.figures);
+        if (shared > most) {
+            most = shared;
+            closest = {i};
+        } else if (shared == most) {
+            closest << i;
+        }
+    }
+    return closest;
+}
+
 bool ACCompetitorData::merge(const ACCompetitorData& other, bool force, QString* report)
 {
     bool merged = false;

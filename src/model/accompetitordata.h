@@ -54,6 +54,14 @@ public:
     bool operator!=(const ACCompetitorData& other) const { return !(*this == other); }
     bool isSameSheet(const ACCompetitorData& other) const;
     bool isSimilar(const ACCompetitorData& other) const;
+    // Of the stored sheets, the positions of those closest to sheet (a
+    // file's entry): the same as it or similar to it (isSameSheet(),
+    // isSimilar(): by its team's athletes), and of those the ones sharing
+    // most of its exercise codes in place (a team's sheets of several
+    // competitions share its athletes). One: the stored sheet it is the
+    // newer version of; two or more: sheets none of which can be told to be
+    // it; none: it is no stored sheet's.
+    static QList<int> closestSheets(const ACCompetitorData& sheet, const QList<ACCompetitorData>& stored);
 
     // Takes over the values set in the other entry; without force only where
     // this entry has none, reporting each conflict as one HTML line.

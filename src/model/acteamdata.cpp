@@ -201,12 +201,30 @@ ACTeamData ACTeamData::withLineUp(const ACTeamData& stored, const ACTeamData& li
     team.ageClass = lineUp.ageClass;
     if (!lineUp.Email.isEmpty())
         team.Email = lineUp.Email;
-    if (lineUp.BestDatum.isValid() && (!stored.BestDatum.isValid() || stored.BestDatum < lineUp.BestDatum)) {
+    if (newerBest(lineUp, stored)) {
         team.BestDatum = lineUp.BestDatum;
         team.BestOrt = lineUp.BestOrt;
         team.Best = lineUp.Best;
     }
     return team;
+}
+
+bool ACTeamData::newerBest(const ACTeamData& team, const ACTeamData& than)
+{
+    return team.BestDatum.isValid() && (!than.BestDatum.isValid() || than.BestDatum < team.BestDatum);
+}
+
+bool ACTeamData::holdsEmailOf(const ACTeamData& other) const
+{
+    const QString email = other.Email.trimmed();
+    return email.isEmpty() || email.compare(Email.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool ACTeamData::holdsBestOf(const ACTeamData& other) const
+{
+    const bool none = other.Best == 0 && !other.BestDatum.isValid() && other.BestOrt.isEmpty();
+    const bool same = Best == other.Best && BestDatum == other.BestDatum && BestOrt == other.BestOrt;
+    return none || same || newerBest(*this, other);
 }
 
 void ACTeamData::leaveStored(const QString& entryName)

@@ -73,6 +73,17 @@ public:
     // age class, the line-up's e-mail address when it gives one, and its
     // best result when that is newer.
     static ACTeamData withLineUp(const ACTeamData& stored, const ACTeamData& lineUp);
+    // Whether the best result of team is newer than that of than: it has a
+    // date, and than has none or an earlier one. A newer one a file gives
+    // is taken over.
+    static bool newerBest(const ACTeamData& team, const ACTeamData& than);
+    // Whether this team keeps what the other team holds beside its
+    // athletes, so that nothing of it is lost where the other goes: its
+    // e-mail address (it has none, or this one has the same, letter case
+    // and blanks aside), and its best result (it has none, or this one has
+    // the same or a newer one).
+    bool holdsEmailOf(const ACTeamData& other) const;
+    bool holdsBestOf(const ACTeamData& other) const;
     // The entry's team (this) once the entry no longer names a stored team,
     // as an entry without stored team reads back: no number, no
     // substitutes nor e-mail address, named after the entry.

@@ -459,22 +459,30 @@ bool MeldeListeDB::deleteTeam(int ID)
         lastError = tr("Das Team kann nicht gelöscht werden, weil ihm noch Wertungsbogen zugeordnet sind!");
         return false;
     }
-    if (!ACTeamData::deleteFromDB(*this, ID)) {
-        lastError = errorText(9);
+    // The file's reason of a refused delete stays.
+    if (!ACTeamData::deleteFromDB(*this, ID))
         return false;
-    }
     announce([this, announced = ID] { emit signalTeamRemoved(announced); });
     return true;
 }
 
-bool MeldeListeDB::dropTeamLeft(int ID)
+bool MeldeListeDB::dropTeamLeft(int ID, int now)
 {
-    if (ID < 1)
+    if (ID < 1 || ID == now)
         return true;
     JorvDBList<ACCompetitorData> entries;
     if (!getTeamCompetitors(entries, ID, 0))
         return false;
-    return !entries.isEmpty() || deleteTeam(ID);
+    if (!entries.isEmpty())
+        return true;
+    // The row named now as read; none (cleared) where no row holds it.
+    ACTeamData left;
+    ACTeamData named;
+    bool stored = false;
+    bool namedStored = false;
+    if (!ACTeamData::readStored(*this, ID, left, stored) || !ACTeamData::readStored(*this, now, named, namedStored))
+        return false;
+    return !stored || !named.holdsEmailOf(left) || !named.holdsBestOf(left) || deleteTeam(ID);
 }
 
 bool MeldeListeDB::getTeamById(ACTeamData& team, int ID)

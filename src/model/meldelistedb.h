@@ -88,12 +88,16 @@ public:
     bool updateTeam(ACTeamData& team);
     // Refused while entries belong to the team.
     bool deleteTeam(int ID);
-    // The team row an entry named before it took another one (a file's
-    // line-up) goes once no entry names it: a team row is there for its
-    // entries, and one left to none would be offered again as the file's
-    // team. False, with the reason, when the file refused the read or the
-    // delete; a team an entry names stays.
-    bool dropTeamLeft(int ID);
+    // The team row (ID) an entry named before it took another one (a
+    // file's line-up; now: the row it names now, 0 for none) goes once no
+    // entry names it and it holds nothing the row named now lacks (its
+    // e-mail address and best result: ACTeamData::holdsEmailOf(),
+    // holdsBestOf()): a team row is there for its entries, and one left to
+    // none would be offered again as the file's team; one that holds more
+    // stays, for the user to delete in the teams list. False, with the
+    // reason, when the file refused a read or the delete; a team an entry
+    // names stays.
+    bool dropTeamLeft(int ID, int now);
     bool getTeamById(ACTeamData& team, int ID);
     bool getTeams(JorvDBList<ACTeamData>& list, const ACTeamData* filter);
     bool getTeams(JorvDBList<ACTeamData>& list, int discipline);

@@ -64,6 +64,14 @@ QString pointsText(int hundredths)
     return QString::fromLatin1(formatPoints(hundredths));
 }
 
+// A stored sheet as the import's boxes name it: its name and start number.
+QString sheetNamed(const ACCompetitorData& sheet)
+{
+    const QString name = QStringLiteral("<b>") + isolatedNameHtml(sheet.WbName) + QStringLiteral("</b>");
+    return sheet.StartNr > 0 ? text("%1 (Startnummer %2)").arg(name).arg(sheet.StartNr)
+                             : text("%1 (ohne Startnummer)").arg(name);
+}
+
 // How surely the imported record is a new version of the target: not at
 // all unless gender, discipline and age class are the same; then, by
 // discipline, by the same first athlete (singles), the same two athletes in
@@ -184,12 +192,17 @@ void EntriesImportExport::import()
         if (std::any_of(before.cbegin(), before.cend(), [&b](const ACCompetitorData& f) { return f == b; }))
             continue;
         qDebug() << "new imported:" << b.WbName;
-        if (!ownEntries.contains(b.ID)) {
-            const ACCompetitorData* f = older.findSame(b, false);
-            if (!f)
-                f = older.findSimilar(b, false);
-            if (f)
-                offerReplacement(b, *f);
+        // The stored sheet it is the newer version of is offered to take
+        // it; where several are equally close, none is.
+        const QList<int> closest
+            = ownEntries.contains(b.ID) ? QList<int>() : ACCompetitorData::closestSheets(b, older);
+        if (closest.size() == 1) {
+            offerReplacement(b, older.at(closest.first()));
+        } else if (closest.size() > 1) {
+            QList<ACCompetitorData> tied;
+            for (int i : closest)
+                tied << older.at(i);
+            tellNoneReplaced(b, tied);
         }
         imported.append(b);
     }
@@ -237,21 +250,43 @@ void EntriesImportExport::offerReplacement(ACCompetitorData& b, const ACCompetit
               .arg(isolatedNameHtml(b.WbName))
           + items + QStringLiteral("</ul>") + QStringLiteral("<br><br>")
           + text("Wollen Sie den alten Bogen <b>ersetzen?</b>") + QStringLiteral("<br><br>")
-          + text("<b>Ja</b>: Der gespeicherte Bogen <b>%1</b> wird mit der Meldung überschrieben.<br>"
+          + text("<b>Ja</b>: Der gespeicherte Bogen %1 wird mit der Meldung überschrieben.<br>"
                  "<b>Nein</b>: Beide Bögen bleiben gespeichert.")
-                .arg(isolatedNameHtml(f.WbName));
+                .arg(sheetNamed(f));
     if (!askYesNo(parts.window ? parts.window->windowTitle() : QString(), question, 4, true, parts.window))
         return;
-    // The stored sheet takes the entry, under the name it keeps, and the
-    // row the import added for it goes: both or neither. The team row the
-    // stored sheet named before goes where no sheet names it now.
+    // The stored sheet takes the entry, under the name it keeps, the row
+    // the import added for it goes, and so does the team row the stored
+    // sheet named before where no sheet names it now and it holds nothing
+    // the sheet's team lacks: all or none, announced once stored.
     ACCompetitorData replaced = b;
     replaced.ID = f.ID;
     replaced.WbName = name;
-    if (!db->inSavepoint("replace_sheet", [&] { return db->updateACCompetitor(replaced) && db->deleteStarter(b.ID); }))
+    if (!db->inSavepoint("replace_sheet", [&] {
+            return db->updateACCompetitor(replaced) && db->deleteStarter(b.ID)
+                   && db->dropTeamLeft(f.team.ID, replaced.team.ID);
+        })) {
+        inform(text("Der gespeicherte Bogen %1 wurde nicht ersetzt; beide Bögen bleiben gespeichert:<br><br>")
+                   .arg(sheetNamed(f))
+               + db->lastError.toHtmlEscaped());
         return;
+    }
     b = replaced;
-    db->dropTeamLeft(f.team.ID);
+}
+
+void EntriesImportExport::tellNoneReplaced(const ACCompetitorData& b, const QList<ACCompetitorData>& tied)
+{
+    QList<ACCompetitorData> byNumber = tied;
+    std::stable_sort(byNumber.begin(), byNumber.end(),
+                     [](const ACCompetitorData& a, const ACCompetitorData& b) { return a.StartNr < b.StartNr; });
+    QStringList sheets;
+    for (const ACCompetitorData& f : qAsConst(byNumber))
+        sheets << sheetNamed(f);
+    inform(text("Der Bogen <b>%1</b> der Meldung wurde als eigener Bogen gespeichert. Er scheint die Änderung eines "
+                "gespeicherten Bogens zu sein, passt aber zu diesen gleich gut:<ul><li>%2</li></ul>Keiner davon "
+                "wurde überschrieben. Ist er die Änderung eines davon, übernehmen Sie sie dort und löschen den "
+                "Bogen der Meldung.")
+               .arg(isolatedNameHtml(b.WbName), sheets.join(QStringLiteral("</li><li>"))));
 }
 
 void EntriesImportExport::askForAddresses()
@@ -488,9 +523,9 @@ void EntriesImportExport::importLastChange()
                 db->deleteTeam(team);
         }
         // The team row the target named before goes where no sheet names
-        // it now.
+        // it now and it holds nothing the target's team now lacks.
         if (changed && chosen >= 0)
-            db->dropTeamLeft(targetEntry.team.ID);
+            db->dropTeamLeft(targetEntry.team.ID, takenTeam);
 
         QString told;
         if (inPlace >= 0)

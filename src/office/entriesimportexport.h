@@ -1,7 +1,9 @@
 // The import and export commands of the entries window: the clubs' entry
 // files imported with the questions about changed sheets (a stored sheet
 // the file gives itself, changed in place or as stored, is its own entry,
-// never paired with another one) and a confirmation mail to the entering
+// never paired with another one; a sheet the import added is offered to
+// replace the stored sheet closest to it, never one of several equally
+// close, which a box names) and a confirmation mail to the entering
 // clubs, one sheet replaced by its late change from a file (that sheet
 // alone, and only by its own entry: a line-up the file gives it is taken in
 // place and named, no other stored sheet changes, an entry of another team
@@ -10,7 +12,8 @@
 // can be told to be the sheet, it stays and a box says so), and the chosen
 // sheets written as an entries XML file. A sheet that takes a file's entry
 // keeps the operator's own name (the program's follows the file's), and a
-// team row it leaves to no sheet goes. The questions name the sheets they
+// team row it leaves to no sheet goes unless it holds an e-mail address or
+// best result the sheet's team lacks. The questions name the sheets they
 // ask about and what changed, and say what Yes and No do.
 //
 // The object works on the parts of the window it is given and keeps what
@@ -116,8 +119,15 @@ private:
     // sheet b the import added, is replaced by it; Yes writes b over f
     // (under the name f keeps: the file's where the program named f, the
     // operator's own otherwise) and deletes b's row, and b becomes f as
-    // stored; the team row f named before goes where no sheet names it.
+    // stored; the team row f named before goes where no sheet names it
+    // and it holds nothing b's team lacks (MeldeListeDB::dropTeamLeft()).
+    // The three steps are one savepoint: a box says when it failed. The
+    // question names f with its start number.
     void offerReplacement(ACCompetitorData& b, const ACCompetitorData& f);
+    // The box that the sheet b the import added is stored beside the stored
+    // sheets tied, each as close to it as the others (none of them can be
+    // told to be its older version), none of which it replaced.
+    void tellNoneReplaced(const ACCompetitorData& b, const QList<ACCompetitorData>& tied);
     // The entry confirmation to the clubs of the imported entries.
     void sendConfirmation(const QList<ACCompetitorData>& imported);
     void inform(const QString& text, const QString& title = QString());

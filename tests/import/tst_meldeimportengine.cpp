@@ -1508,37 +1508,71 @@ void TestMeldeImportEngine::similarTeamQuestionSaysWhatIsStored_data()
     QTest::addColumn<int>("sheetQuestions");   // the importer's questions about the sheet
     QTest::addColumn<QStringList>("teams");    // as stored after: name|riders|substitutes
     QTest::addColumn<QStringList>("sheets");   // name|riders|substitutes|its team's place in teams
+    // What the stored team holds beside its athletes ("e-mail", "best"), and
+    // the file's team ("e-mail alike", "newer best", "older best").
+    QTest::addColumn<QStringList>("held");
+    QTest::addColumn<QString>("left");         // what No says the stored team keeps, left to no sheet
 
     const int yes = QMessageBox::Yes;
     const int no = QMessageBox::No;
     const QString one = QStringLiteral("RV Alpha 1");
     QTest::newRow("substitute changed, Yes")
         << one << "ABCD" << "F" << yes << "ABCD|[F]" << "ABCD|[E]" << "second" << 0
-        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"};
+        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"} << QStringList() << QString();
     // The stored team, its sheet's only, goes once the sheet took another.
     QTest::newRow("substitute changed, No")
         << one << "ABCD" << "F" << no << "ABCD|[F]" << "ABCD|[E]" << "second" << 0
-        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"};
+        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"} << QStringList() << QString();
     QTest::newRow("rider changed, Yes")
         << one << "ABCF" << "E" << yes << "ABC[F]|E" << "ABC[D]|E" << "second" << 1
         << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha 1|ABCF|E"}
-        << QStringList{"RV Alpha 1|ABCD|E|1", "RV Alpha 1|ABCF|E|2"};
+        << QStringList{"RV Alpha 1|ABCD|E|1", "RV Alpha 1|ABCF|E|2"} << QStringList() << QString();
     QTest::newRow("rider changed, No")
         << one << "ABCF" << "E" << no << "ABC[F]|E" << "ABC[D]|E" << "second" << 0
         << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha 1|ABCF|E"}
-        << QStringList{"RV Alpha 1|ABCD|E|1", "RV Alpha 1|ABCF|E|2"};
+        << QStringList{"RV Alpha 1|ABCD|E|1", "RV Alpha 1|ABCF|E|2"} << QStringList() << QString();
     QTest::newRow("renamed, substitute changed, Yes")
         << "RV Alpha Eins" << "ABCD" << "F" << yes << "ABCD|[F]" << "ABCD|[E]" << "own" << 1
-        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"};
+        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"} << QStringList() << QString();
     QTest::newRow("renamed, substitute changed, No")
         << "RV Alpha Eins" << "ABCD" << "F" << no << "ABCD|[F]" << "ABCD|[E]" << "own" << 1
-        << QStringList{"RV Alpha Eins|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"};
+        << QStringList{"RV Alpha Eins|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"} << QStringList() << QString();
     QTest::newRow("substitute dropped, Yes")
         << one << "ABCD" << "" << yes << "ABCD|" << "ABCD|[E]" << "none" << 0 << QStringList{"RV Alpha 1|ABCD|"}
-        << QStringList{"RV Alpha 1|ABCD||1"};
+        << QStringList{"RV Alpha 1|ABCD||1"} << QStringList() << QString();
     QTest::newRow("substitute dropped, No")
         << one << "ABCD" << "" << no << "ABCD|" << "ABCD|[E]" << "none" << 0 << QStringList{}
-        << QStringList{"RV Alpha 1|ABCD||0"};
+        << QStringList{"RV Alpha 1|ABCD||0"} << QStringList() << QString();
+    // A stored team holding an e-mail address or a best result the team the
+    // sheet names on No lacks stays, without a sheet; Yes keeps them.
+    QTest::newRow("substitute changed, stored e-mail, Yes")
+        << one << "ABCD" << "F" << yes << "ABCD|[F]" << "ABCD|[E]" << "second" << 0
+        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"} << QStringList{"e-mail"}
+        << "e-mail";
+    QTest::newRow("substitute changed, stored e-mail, No")
+        << one << "ABCD" << "F" << no << "ABCD|[F]" << "ABCD|[E]" << "second" << 0
+        << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|2"}
+        << QStringList{"e-mail"} << "e-mail";
+    QTest::newRow("substitute dropped, stored best, No")
+        << one << "ABCD" << "" << no << "ABCD|" << "ABCD|[E]" << "none" << 0 << QStringList{"RV Alpha 1|ABCD|E"}
+        << QStringList{"RV Alpha 1|ABCD||0"} << QStringList{"best"} << "best";
+    QTest::newRow("renamed, substitute changed, stored e-mail and best, No")
+        << "RV Alpha Eins" << "ABCD" << "F" << no << "ABCD|[F]" << "ABCD|[E]" << "own" << 1
+        << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha Eins|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|2"}
+        << QStringList{"e-mail", "best"} << "both";
+    QTest::newRow("substitute changed, stored best, the file's older, No")
+        << one << "ABCD" << "F" << no << "ABCD|[F]" << "ABCD|[E]" << "second" << 0
+        << QStringList{"RV Alpha 1|ABCD|E", "RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|2"}
+        << QStringList{"best", "older best"} << "best";
+    // One that holds nothing the file's team lacks goes.
+    QTest::newRow("substitute changed, stored e-mail, the file's alike, No")
+        << one << "ABCD" << "F" << no << "ABCD|[F]" << "ABCD|[E]" << "second" << 0
+        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"}
+        << QStringList{"e-mail", "e-mail alike"} << "";
+    QTest::newRow("substitute changed, stored best, the file's newer, No")
+        << one << "ABCD" << "F" << no << "ABCD|[F]" << "ABCD|[E]" << "second" << 0
+        << QStringList{"RV Alpha 1|ABCD|F"} << QStringList{"RV Alpha 1|ABCD|F|1"}
+        << QStringList{"best", "newer best"} << "";
 }
 
 // RV Alpha's team of four "RV Alpha 1" (Anna, Berta, Carla and Dora Berger
@@ -1559,6 +1593,8 @@ void TestMeldeImportEngine::similarTeamQuestionSaysWhatIsStored()
     QFETCH(QString, storedLineUp);
     QFETCH(QString, no);
     QFETCH(int, sheetQuestions);
+    QFETCH(QStringList, held);
+    QFETCH(QString, left);
     QVERIFY(addTeamsOfFour(files->rules->fileName));
     SourceReader reader;
     adlerTeamOfFour(reader, QStringLiteral("RV Alpha 1"));
@@ -1568,6 +1604,21 @@ void TestMeldeImportEngine::similarTeamQuestionSaysWhatIsStored()
         QVERIFY(first.importMeldung(&reader, files->db, files->rules, true, false, true));
     }
     QCOMPARE(first.importedIds.size(), 1);
+    if (!held.isEmpty()) {
+        // What the user typed into the stored team.
+        JorvDBList<ACTeamData> stored;
+        QVERIFY(files->db->getTeams(stored, nullptr));
+        QCOMPARE(stored.size(), 1);
+        ACTeamData team = stored.first();
+        if (held.contains(QStringLiteral("e-mail")))
+            team.Email = QStringLiteral("info@alpha.de");
+        if (held.contains(QStringLiteral("best"))) {
+            team.Best = 4550;
+            team.BestDatum = QDate(2023, 5, 6);
+            team.BestOrt = QStringLiteral("Halle");
+        }
+        QVERIFY(files->db->updateTeam(team));
+    }
     QHash<int, QChar> letters;
     for (int i = 0; i < 6; ++i)
         letters.insert(first.sportler.at(i).ID, QLatin1Char(char('A' + i)));
@@ -1583,6 +1634,15 @@ void TestMeldeImportEngine::similarTeamQuestionSaysWhatIsStored()
     entry.team.setName(name);
     entry.team.regulars = temporary(riders);
     entry.team.substitutes = temporary(substitutes);
+    if (held.contains(QStringLiteral("e-mail alike")))
+        entry.team.Email = QStringLiteral("Info@Alpha.de");
+    for (const QString& best : {QStringLiteral("newer best"), QStringLiteral("older best")}) {
+        if (held.contains(best)) {
+            entry.team.Best = 4600;
+            entry.team.BestDatum = best.startsWith(QLatin1String("newer")) ? QDate(2024, 3, 2) : QDate(2022, 3, 2);
+            entry.team.BestOrt = QStringLiteral("Kassel");
+        }
+    }
 
     MeldeImportEngine engine;
     PromptRecorder recorder;
@@ -1611,7 +1671,7 @@ void TestMeldeImportEngine::similarTeamQuestionSaysWhatIsStored()
     const QStringList asked = promptTexts(recorder, QStringLiteral("Ähnliche Einträge"));
     QCOMPARE(asked, QStringList{similarTeamQuestionText(name, stored, lineUp(fileLineUp), lineUp(storedLineUp),
                                                         similarTeamYesText(stored),
-                                                        similarTeamNoText(no, name, stored))});
+                                                        similarTeamNoText(no, name, stored, left))});
     QCOMPARE(recorder.prompts.first().defaultButton, int(QMessageBox::No));
     QCOMPARE(promptTexts(recorder, QStringLiteral("Kavo-Qt Importer")).size(), sheetQuestions);
 

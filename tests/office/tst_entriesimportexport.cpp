@@ -540,8 +540,9 @@ void TestEntriesImportExport::changedSheetReplaced()
              "Die Meldung scheint eine Änderung für den Starter <b>\u2068Abel\u2069</b> zu enthalten.<br><br>Mit geänderten <ul>"
              "<li>Punkten alt: <b>" + points(10000) + "</b> neu: <b>" + points(10550)
                  + "<br>Achtung: Die Punkte wurden erhöht!</b></li></ul><br><br>Wollen Sie den alten Bogen "
-                   "<b>ersetzen?</b><br><br><b>Ja</b>: Der gespeicherte Bogen <b>\u2068Abel\u2069</b> wird mit der "
-                   "Meldung überschrieben.<br><b>Nein</b>: Beide Bögen bleiben gespeichert.");
+                   "<b>ersetzen?</b><br><br><b>Ja</b>: Der gespeicherte Bogen <b>\u2068Abel\u2069</b> (ohne "
+                   "Startnummer) wird mit der Meldung überschrieben.<br><b>Nein</b>: Beide Bögen bleiben "
+                   "gespeichert.");
 
     JorvDBList<ACCompetitorData> all;
     office->db.getACCompetitors(all, nullptr, 0);
@@ -589,8 +590,8 @@ void TestEntriesImportExport::changedTeamPairedWithItsOwnSheet()
              QStringLiteral("Die Meldung scheint eine Änderung für den Starter <b>\u2068Vierer 2\u2069</b> zu "
                             "enthalten.<br><br>Mit geänderten <ul><li>Sportler</li></ul><br><br>Wollen Sie den "
                             "alten Bogen <b>ersetzen?</b><br><br><b>Ja</b>: Der gespeicherte Bogen "
-                            "<b>\u2068Vierer 2\u2069</b> wird mit der Meldung überschrieben.<br><b>Nein</b>: Beide "
-                            "Bögen bleiben gespeichert."));
+                            "<b>\u2068Vierer 2\u2069</b> (ohne Startnummer) wird mit der Meldung überschrieben."
+                            "<br><b>Nein</b>: Beide Bögen bleiben gespeichert."));
     JorvDBList<ACCompetitorData> all;
     QVERIFY(office->db.getACCompetitors(all, nullptr, 0));
     QCOMPARE(all.size(), 2);
@@ -607,44 +608,59 @@ void TestEntriesImportExport::replaceQuestionNamesTheChange_data()
     QTest::addColumn<QString>("items");
     QTest::addColumn<QString>("name"); // the stored sheet's and its team's
     QTest::addColumn<QString>("kept"); // the sheet's name after Ja
+    // What the stored sheet's team row holds beside its athletes ("e-mail",
+    // "best"), or "refused": the file refuses to delete a team row.
+    QTest::addColumn<QString>("held");
     const QString own = QStringLiteral("Vierer <Nord>");
-    QTest::newRow("the substitute only") << "substitute" << "<li>Ersatzsportler</li>" << own << own;
-    QTest::newRow("a rider") << "rider" << "<li>Sportler</li>" << own << own;
-    QTest::newRow("the age class") << "age class" << "<li>Altersklasse</li>" << own << own;
-    QTest::newRow("the exercises") << "exercises" << "<li>Übungen / Reihenfolge </li>" << own << own;
+    QTest::newRow("the substitute only") << "substitute" << "<li>Ersatzsportler</li>" << own << own << "";
+    QTest::newRow("a rider") << "rider" << "<li>Sportler</li>" << own << own << "";
+    QTest::newRow("the age class") << "age class" << "<li>Altersklasse</li>" << own << own << "";
+    QTest::newRow("the exercises") << "exercises" << "<li>Übungen / Reihenfolge </li>" << own << own << "";
     QTest::newRow("the points lowered") << "points"
                                         << "<li>Punkten alt: <b>" + points(10000) + "</b> neu: <b>" + points(9550)
                                                + "</b></li>"
-                                        << own << own;
+                                        << own << own << "";
     // The operator's own name stays; the one the program gave follows the
     // file's.
     QTest::newRow("the name") << "name"
                               << "<li>Name in der Meldung: <b>\u2068Vierer &lt;Nord&gt; 2\u2069</b>; der Bogen "
                                  "behält seinen Namen <b>\u2068Vierer &lt;Nord&gt;\u2069</b></li>"
-                              << own << own;
+                              << own << own << "";
     QTest::newRow("the name the program gave") << "name"
                                                << "<li>Name jetzt: <b>\u2068RV Halle 2\u2069</b>; bisher: "
                                                   "<b>\u2068RV Halle\u2069</b></li>"
-                                               << "RV Halle" << "RV Halle 2";
+                                               << "RV Halle" << "RV Halle 2" << "";
+    // The team row left to no sheet stays where it holds what the sheet's
+    // new team lacks; a step the file refuses leaves everything as it was.
+    QTest::newRow("a rider, the stored team's e-mail") << "rider" << "<li>Sportler</li>" << own << own << "e-mail";
+    QTest::newRow("a rider, the stored team's best result")
+        << "rider" << "<li>Sportler</li>" << own << own << "best";
+    QTest::newRow("a rider, the team row's delete refused")
+        << "rider" << "<li>Sportler</li>" << own << own << "refused";
 }
 
-// A club's team of four with its substitute stored; its file gives the team
-// again with one change: the question whether to replace the stored sheet
-// names the sheet, what changed and what each answer does. Yes leaves the
-// one sheet, with the file's data; No both.
+// A club's team of four with its substitute stored, its sheet placed as
+// 101; its file gives the team again with one change: the question whether
+// to replace the stored sheet names the sheet with its start number, what
+// changed and what each answer does. Yes leaves the one sheet, with the
+// file's data, and its team row left to no sheet goes unless it holds an
+// e-mail address or best result; a step the file refuses replaces nothing,
+// and a box says so. The changes are announced once stored, outside the
+// transaction, and only those stored.
 void TestEntriesImportExport::replaceQuestionNamesTheChange()
 {
     QFETCH(QString, change);
     QFETCH(QString, items);
     QFETCH(QString, name);
     QFETCH(QString, kept);
+    QFETCH(QString, held);
     const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
     QList<int> athletes;
     for (const char* first : { "Anna", "Berta", "Carla", "Dora", "Erna", "Ida", "Olga" })
         athletes << office->athlete(QString::fromLatin1(first), QStringLiteral("Abel"), club);
     // A sheet of the riders and the substitute, its team stored first.
     const auto teamSheet = [this, club](const QString& name, const QList<int>& riders, int substitute, int ageClass,
-                                        int given, const QString& code) {
+                                        int given, const QString& code, const QString& held) {
         ACTeamData team;
         team.discipline = 4;
         team.gender = 2;
@@ -652,6 +668,13 @@ void TestEntriesImportExport::replaceQuestionNamesTheChange()
         team.setName(name);
         team.regulars = riders;
         team.substitutes = { substitute };
+        if (held == QLatin1String("e-mail"))
+            team.Email = QStringLiteral("vierer@halle.de");
+        if (held == QLatin1String("best")) {
+            team.Best = 9800;
+            team.BestDatum = QDate(2023, 5, 6);
+            team.BestOrt = QStringLiteral("Halle");
+        }
         ACCompetitorData sheet;
         sheet.Verein = club;
         sheet.setName(name);
@@ -663,42 +686,98 @@ void TestEntriesImportExport::replaceQuestionNamesTheChange()
         sheet.setGiven(given);
         sheet.setFigure(0, code);
         sheet.team.ID = office->db.insertTeam(team);
+        // The sheet's store writes its team's best result.
+        sheet.team.Best = team.Best;
+        sheet.team.BestDatum = team.BestDatum;
+        sheet.team.BestOrt = team.BestOrt;
         return sheet.team.ID > 0 ? office->db.insertStarter(sheet) : 0;
     };
     const QList<int> riders = athletes.mid(0, 4);
-    const int old = teamSheet(name, riders, athletes.at(5), 7, 10000, QStringLiteral("4001a"));
+    const int old = teamSheet(name, riders, athletes.at(5), 7, 10000, QStringLiteral("4001a"), held);
     QVERIFY(old > 0);
+    office->start(old, 101);
+    ACCompetitorData before;
+    QVERIFY(office->db.getACCompetitorById(before, old));
+    const int oldTeam = before.team.ID;
+    const QString file = office->db.fileName;
+    if (held == QLatin1String("refused"))
+        QVERIFY(execOnFile(file, {QStringLiteral("CREATE TRIGGER keep_teams BEFORE DELETE ON Teams BEGIN SELECT "
+                                                 "RAISE(ABORT, 'Teams bleiben'); END;")}));
     makeCommands(false);
+    int added = 0;
     importWrites([&](MeldeListeDB*) {
         QList<int> changedRiders = riders;
         if (change == QLatin1String("rider"))
             changedRiders.last() = athletes.at(4);
-        QVERIFY(teamSheet(change == QLatin1String("name") ? name + QStringLiteral(" 2") : name, changedRiders,
+        added = teamSheet(change == QLatin1String("name") ? name + QStringLiteral(" 2") : name, changedRiders,
                           athletes.at(change == QLatin1String("substitute") ? 6 : 5),
                           change == QLatin1String("age class") ? 8 : 7,
                           change == QLatin1String("points") ? 9550 : 10000,
-                          change == QLatin1String("exercises") ? QStringLiteral("4002a") : QStringLiteral("4001a"))
-                > 0);
+                          change == QLatin1String("exercises") ? QStringLiteral("4002a") : QStringLiteral("4001a"),
+                          QString());
+        QVERIFY(added > 0);
     });
+    // Each change announced, and whether a transaction was open then.
+    QStringList announced;
+    bool inTransaction = false;
+    QObject receiver;
+    const auto note = [&](const char* what) {
+        return [&, what](int id) {
+            announced << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(id);
+            inTransaction = inTransaction || office->db.inTransaction();
+        };
+    };
+    connect(&office->db, &MeldeListeDB::signalStarterChanged, &receiver, note("sheet"));
+    connect(&office->db, &MeldeListeDB::signalStarterRemoved, &receiver, note("sheet gone"));
+    connect(&office->db, &MeldeListeDB::signalTeamRemoved, &receiver, note("team gone"));
     PromptRecorder user;
     user.queueAnswer(Yes);
     commands->import();
 
-    QCOMPARE(user.prompts.size(), 1);
+    const bool refused = held == QLatin1String("refused");
+    QCOMPARE(user.prompts.size(), refused ? 2 : 1);
     const UserPrompt& question = user.prompts.first();
     QCOMPARE(question.defaultButton, Yes);
     const QString imported = change == QLatin1String("name") ? name + QStringLiteral(" 2") : name;
     QCOMPARE(question.text,
              QStringLiteral("Die Meldung scheint eine Änderung für den Starter <b>\u2068%1\u2069</b> zu enthalten."
                             "<br><br>Mit geänderten <ul>%2</ul><br><br>Wollen Sie den alten Bogen <b>ersetzen?</b>"
-                            "<br><br><b>Ja</b>: Der gespeicherte Bogen <b>\u2068%3\u2069</b> wird "
-                            "mit der Meldung überschrieben.<br><b>Nein</b>: Beide Bögen bleiben gespeichert.")
+                            "<br><br><b>Ja</b>: Der gespeicherte Bogen <b>\u2068%3\u2069</b> (Startnummer 101) "
+                            "wird mit der Meldung überschrieben.<br><b>Nein</b>: Beide Bögen bleiben gespeichert.")
                  .arg(imported.toHtmlEscaped(), items, name.toHtmlEscaped()));
     JorvDBList<ACCompetitorData> all;
     QVERIFY(office->db.getACCompetitors(all, nullptr, 0));
-    QCOMPARE(all.size(), 1);
-    QCOMPARE(all.first().ID, old);
-    QCOMPARE(all.first().WbName, kept);
+    ACCompetitorData now;
+    QVERIFY(office->db.getACCompetitorById(now, old));
+    QCOMPARE(office->db.getStartNr(old), 101);
+    // The sheet's old team row, where it stays, and the one it names now,
+    // through another connection.
+    const QList<int> teams = intsElsewhere(file, "SELECT ID FROM Teams ORDER BY ID;");
+    if (refused) {
+        // The file's own reason.
+        QCOMPARE(user.prompts.last().text,
+                 QStringLiteral("Der gespeicherte Bogen <b>\u2068%1\u2069</b> (Startnummer 101) wurde nicht ersetzt; "
+                                "beide Bögen bleiben gespeichert:<br><br>Teams bleiben")
+                     .arg(name.toHtmlEscaped()));
+        QCOMPARE(all.size(), 2);
+        QVERIFY(now == before);
+        QCOMPARE(teams.size(), 2);
+        QVERIFY(teams.contains(oldTeam));
+        QVERIFY(!announced.contains(QStringLiteral("sheet %1").arg(old)));
+        QVERIFY(!announced.contains(QStringLiteral("sheet gone %1").arg(added)));
+        QVERIFY(!announced.contains(QStringLiteral("team gone %1").arg(oldTeam)));
+    } else {
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first().ID, old);
+        QCOMPARE(all.first().WbName, kept);
+        QVERIFY(now.team.ID != oldTeam);
+        QCOMPARE(teams, held.isEmpty() ? QList<int>{now.team.ID} : (QList<int>{oldTeam, now.team.ID}));
+        QCOMPARE(announced.count(QStringLiteral("sheet %1").arg(old)), 1);
+        QCOMPARE(announced.count(QStringLiteral("sheet gone %1").arg(added)), 1);
+        QCOMPARE(announced.count(QStringLiteral("team gone %1").arg(oldTeam)), held.isEmpty() ? 1 : 0);
+    }
+    QVERIFY(!inTransaction);
+    QVERIFY(!office->db.inTransaction());
 }
 
 void TestEntriesImportExport::clubWithoutAddress_data()
@@ -1652,30 +1731,65 @@ void TestEntriesImportExport::startCommunityNamedByItsClubs()
 
 void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected_data()
 {
-    QTest::addColumn<QString>("change"); // of sheet 1 in the club's file
-    QTest::addColumn<bool>("twoRows");   // each sheet of a team row of its own (of the same line-up)
-    QTest::addColumn<bool>("both");      // the file gives sheet 2 too, as stored
-    QTest::addColumn<int>("answer");     // to every question of the import; 0: its default
-    QTest::addColumn<bool>("takes");     // sheet 1 reads back as the file gives it
-    QTest::addColumn<bool>("beside");    // the file's sheet 1 stored as a sheet of its own
-    QTest::addColumn<QString>("asked");  // what the replace question names; empty: not asked
+    // The sheets of the club's file, in its order: "1 …" sheet 1, "2 …"
+    // sheet 2 ("as stored", or with its "substitute", "exercises" or a
+    // "rider" changed), "third" a list of exercises as close to sheet 1's
+    // as to sheet 2's.
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<bool>("twoRows");       // each sheet of a team row of its own (of the same line-up)
+    QTest::addColumn<int>("answer");         // to every question of the import; 0: its default
+    QTest::addColumn<QString>("first");      // the file's sheet sheet 1 reads back as; empty: as before
+    QTest::addColumn<QString>("second");     // the same of sheet 2
+    QTest::addColumn<QStringList>("beside"); // the file's sheets stored as sheets of their own
+    QTest::addColumn<QStringList>("asked");  // the replace questions: start number named|what changed
+    QTest::addColumn<bool>("tied");          // the box that the file's sheet replaced neither
+    QTest::addColumn<bool>("firstStoredFirst"); // sheet 1 stored before sheet 2
 
     const char* said[3] = {"Ja", "Nein", "default"};
     const int answers[3] = {Yes, No, 0};
+    const QString exercises = QStringLiteral("<li>Übungen / Reihenfolge </li>");
+    const QString secondsExercises = exercises + "<li>Punkten alt: <b>" + points(400) + "</b> neu: <b>" + points(350)
+                                     + "</b></li>";
     for (const bool twoRows : {false, true}) {
         const char* rows = twoRows ? "two team rows" : "one team row";
         for (int a = 0; a < 3; ++a) {
             const bool yes = answers[a] != No;
+            // The file's sheet put in the place of the stored sheet named
+            // (of its start number) on Ja, beside it on Nein.
+            const auto taken = [yes](const char* sheet) { return QString::fromLatin1(yes ? sheet : ""); };
+            const auto kept = [yes](const QStringList& sheets) { return yes ? QStringList() : sheets; };
             // Taken in place: no question, no other sheet.
-            QTest::addRow("substitute, %s, %s", rows, said[a]) << "substitute" << twoRows << true << answers[a]
-                                                              << true << false << QString();
+            QTest::addRow("substitute, %s, %s", rows, said[a])
+                << QStringList{"1 substitute", "2 as stored"} << twoRows << answers[a] << "1 substitute" << ""
+                << QStringList() << QStringList() << false << false;
             QTest::addRow("substitute, sheet 1 alone in the file, %s, %s", rows, said[a])
-                << "substitute" << twoRows << false << answers[a] << true << false << QString();
-            // A sheet of the file's, put in the place of sheet 1 on Ja.
+                << QStringList{"1 substitute"} << twoRows << answers[a] << "1 substitute" << "" << QStringList()
+                << QStringList() << false << false;
             QTest::addRow("exercises, %s, %s", rows, said[a])
-                << "exercises" << twoRows << true << answers[a] << yes << !yes << "<li>Übungen / Reihenfolge </li>";
+                << QStringList{"1 exercises", "2 as stored"} << twoRows << answers[a] << taken("1 exercises") << ""
+                << kept({"1 exercises"}) << QStringList{"101|" + exercises} << false << false;
             QTest::addRow("rider, %s, %s", rows, said[a])
-                << "rider" << twoRows << true << answers[a] << yes << !yes << "<li>Sportler</li>";
+                << QStringList{"1 rider", "2 as stored"} << twoRows << answers[a] << taken("1 rider") << ""
+                << kept({"1 rider"}) << QStringList{"101|<li>Sportler</li>"} << false << false;
+            // Without the other sheet in the file: the sheet of most of its
+            // exercises in place is the one it changes.
+            QTest::addRow("exercises, sheet 1 alone in the file, %s, %s", rows, said[a])
+                << QStringList{"1 exercises"} << twoRows << answers[a] << taken("1 exercises") << ""
+                << kept({"1 exercises"}) << QStringList{"101|" + exercises} << false << false;
+            QTest::addRow("rider, sheet 1 alone in the file, %s, %s", rows, said[a])
+                << QStringList{"1 rider"} << twoRows << answers[a] << taken("1 rider") << "" << kept({"1 rider"})
+                << QStringList{"101|<li>Sportler</li>"} << false << false;
+            QTest::addRow("exercises of sheet 2, sheet 2 alone in the file, %s, %s", rows, said[a])
+                << QStringList{"2 exercises"} << twoRows << answers[a] << "" << taken("2 exercises")
+                << kept({"2 exercises"}) << QStringList{"102|" + secondsExercises} << false << true;
+            QTest::addRow("exercises of both sheets, %s, %s", rows, said[a])
+                << QStringList{"1 exercises", "2 exercises"} << twoRows << answers[a] << taken("1 exercises")
+                << taken("2 exercises") << kept({"1 exercises", "2 exercises"})
+                << QStringList{"101|" + exercises, "102|" + secondsExercises} << false << false;
+            // As close to either: neither is replaced, and a box says so.
+            QTest::addRow("a third list of exercises, %s, %s", rows, said[a])
+                << QStringList{"third"} << twoRows << answers[a] << "" << "" << QStringList{"third"} << QStringList()
+                << true << false;
         }
     }
 }
@@ -1684,25 +1798,30 @@ void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected_data()
 // two competitions), under one team row or two of the same line-up, both
 // named "RV Alpha": sheet 1 of four exercises declaring 5,00, on the start
 // list as 101, and sheet 2 of three exercises declaring 4,00 as 102, sheet
-// 2 stored first. The club's corrected file, imported as the entries window
+// 2 stored first (sheet 1 where the file gives sheet 2 alone: the first
+// stored is never the one the file changes). The club's corrected file, imported as the entries window
 // imports (the file dialog, the real engine with its editors), changes sheet
-// 1's substitute, exercises or a rider and gives sheet 2 as stored (or
-// sheet 1 alone, its substitute changed). The
-// sheet the file gives is its own: a line-up taken in place is sheet 1's
-// change, never paired with sheet 2 nor deleted; the file's other sheet 1
-// is offered as sheet 1's change alone. Both sheets read back, through the
-// program's connection and another, as the answers leave them, on the start
-// list as before; the summary names what the file holds; every team row
-// is a sheet's.
+// 1's substitute, exercises or a rider and gives sheet 2 as stored, or
+// gives sheet 1 or sheet 2 alone with a change, or both changed, or a sheet
+// of exercises as close to either's. The sheet the file gives is its own:
+// a line-up taken in place is sheet 1's change, never paired with sheet 2
+// nor deleted; a sheet the file adds is offered as the change of the stored
+// sheet of most of its exercises, named by its start number, and where two
+// are as close, neither is replaced and a box names both. Both sheets read
+// back, through the program's connection and another, as the answers leave
+// them, on the start list as before; the summary names what the file
+// holds; every team row is a sheet's.
 void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected()
 {
-    QFETCH(QString, change);
+    QFETCH(QStringList, given);
     QFETCH(bool, twoRows);
-    QFETCH(bool, both);
     QFETCH(int, answer);
-    QFETCH(bool, takes);
-    QFETCH(bool, beside);
-    QFETCH(QString, asked);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QStringList, beside);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, tied);
+    QFETCH(bool, firstStoredFirst);
 
     ReglementDB teamRules;
     QVERIFY(openTeamRules(teamRules, {QStringLiteral("UPDATE Figures SET anzahl = 4 WHERE diszi = '4';"),
@@ -1722,30 +1841,59 @@ void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected()
     const int team = storedTeamOf(&office->db, name, riders, four, {"Ida"});
     const int secondTeam = twoRows ? storedTeamOf(&office->db, name, riders, four, {"Ida"}) : team;
     QVERIFY(team > 0 && secondTeam > 0);
-    const int second = storedSheet(&office->db, name, clubs.value(name), secondTeam, riders.idsOf(four),
-                                   secondExercises, 400);
-    const int first = storedSheet(&office->db, name, clubs.value(name), team, riders.idsOf(four), firstExercises,
-                                  500);
-    QVERIFY(first > 0 && second > 0);
-    office->start(first, 101);
-    office->start(second, 102);
+    const auto store = [&](bool firstSheet) {
+        return firstSheet ? storedSheet(&office->db, name, clubs.value(name), team, riders.idsOf(four),
+                                        firstExercises, 500)
+                          : storedSheet(&office->db, name, clubs.value(name), secondTeam, riders.idsOf(four),
+                                        secondExercises, 400);
+    };
+    const int stored = store(firstStoredFirst);
+    const int sheet2 = firstStoredFirst ? store(false) : stored;
+    const int sheet1 = firstStoredFirst ? stored : store(true);
+    QVERIFY(sheet1 > 0 && sheet2 > 0);
+    office->start(sheet1, 101);
+    office->start(sheet2, 102);
     const QString file = office->db.fileName;
-    const QString firstBefore = sheetAsRead(&office->db, first, riders);
-    const QString secondBefore = sheetAsRead(&office->db, second, riders);
+    const QString firstBefore = sheetAsRead(&office->db, sheet1, riders);
+    const QString secondBefore = sheetAsRead(&office->db, sheet2, riders);
 
-    QStringList regulars = four;
-    QStringList substitutes = {"Ida"};
-    QStringList exercises = firstExercises;
-    if (change == QLatin1String("substitute"))
-        substitutes = QStringList{"Mia"};
-    else if (change == QLatin1String("exercises"))
-        exercises.replace(2, QStringLiteral("4006a"));
-    else
-        regulars.replace(3, QStringLiteral("Emma"));
+    // The club's file, and each of its sheets as the program reads it.
+    struct Sheet
+    {
+        QStringList regulars;
+        QStringList substitutes;
+        QStringList exercises;
+        QByteArray points;
+    };
+    QMap<QString, Sheet> sheets = {
+        {"1 as stored", {four, {"Ida"}, firstExercises, "5,00"}},
+        {"2 as stored", {four, {"Ida"}, secondExercises, "4,00"}},
+        {"third", {four, {"Ida"}, {"4002a", "4003a", "4006a"}, "5,00"}},
+        {"2 exercises", {four, {"Ida"}, {"4002a", "4006a", "4005a"}, "3,50"}},
+    };
+    sheets["1 substitute"] = sheets.value("1 as stored");
+    sheets["1 substitute"].substitutes = QStringList{"Mia"};
+    sheets["1 exercises"] = sheets.value("1 as stored");
+    sheets["1 exercises"].exercises.replace(2, QStringLiteral("4006a"));
+    sheets["1 rider"] = sheets.value("1 as stored");
+    sheets["1 rider"].regulars.replace(3, QStringLiteral("Emma"));
+    QByteArray xml;
+    QMap<QString, QString> read;
+    int added = 0;
+    int identical = 0;
+    for (const QString& key : qAsConst(given)) {
+        const Sheet& one = sheets.value(key);
+        xml += sheetXml(name, riders, one.regulars, one.substitutes, one.exercises, one.points);
+        read.insert(key, QStringLiteral("%1 | %2 | %3 | %4")
+                             .arg(name, riders.namesOf(riders.idsOf(one.regulars)),
+                                  riders.namesOf(riders.idsOf(one.substitutes)), one.exercises.join(QLatin1Char(','))));
+        if (key.endsWith(QLatin1String("as stored")))
+            ++identical;
+        else if (key != QLatin1String("1 substitute"))
+            ++added;
+    }
     const QString path = tempFilePath(QStringLiteral("korrektur.xml"));
-    QVERIFY(writeTestFile(path, entriesXml(sheetXml(name, riders, regulars, substitutes, exercises, "5,00")
-                                           + (both ? sheetXml(name, riders, four, {"Ida"}, secondExercises, "4,00")
-                                                   : QByteArray()))));
+    QVERIFY(writeTestFile(path, entriesXml(xml)));
 
     installOfficeServices();
     makeCommands(false, nullptr, &teamRules);
@@ -1758,51 +1906,73 @@ void TestEntriesImportExport::oneOfATeamsTwoSheetsCorrected()
         commands->import();
     }
 
-    // The file dialog, and the editor of a sheet the file adds.
-    QCOMPARE(opened, change == QLatin1String("substitute") ? QStringList{"DateiDialog"}
-                                                            : (QStringList{"DateiDialog", "ACSheetEdit"}));
+    // The file dialog, and the editor of each sheet the file adds.
+    QStringList editors{"DateiDialog"};
+    for (int i = 0; i < added; ++i)
+        editors << QStringLiteral("ACSheetEdit");
+    QCOMPARE(opened, editors);
     QStringList questions;
+    QStringList boxes;
     QString summary;
     for (const UserPrompt& prompt : qAsConst(user.prompts)) {
         if (prompt.text.startsWith(QStringLiteral("Die Meldung scheint eine Änderung")))
             questions << prompt.text;
+        else if (prompt.text.startsWith(QStringLiteral("Der Bogen")))
+            boxes << prompt.text;
         if (prompt.title == QStringLiteral("Kavo - Qt"))
             summary = prompt.text;
     }
-    QCOMPARE(questions.size(), asked.isEmpty() ? 0 : 1);
-    if (!asked.isEmpty())
-        QVERIFY2(questions.first().contains(QStringLiteral("<ul>") + asked + QStringLiteral("</ul>")),
-                 qPrintable(questions.first()));
+    QStringList expectedQuestions;
+    for (const QString& question : qAsConst(asked)) {
+        expectedQuestions << QStringLiteral("Die Meldung scheint eine Änderung für den Starter <b>\u2068RV "
+                                            "Alpha\u2069</b> zu enthalten.<br><br>Mit geänderten <ul>%2</ul><br><br>"
+                                            "Wollen Sie den alten Bogen <b>ersetzen?</b><br><br><b>Ja</b>: Der "
+                                            "gespeicherte Bogen <b>\u2068RV Alpha\u2069</b> (Startnummer %1) wird "
+                                            "mit der Meldung überschrieben.<br><b>Nein</b>: Beide Bögen bleiben "
+                                            "gespeichert.")
+                                 .arg(question.section(QLatin1Char('|'), 0, 0), question.section(QLatin1Char('|'), 1));
+    }
+    QCOMPARE(questions, expectedQuestions);
+    QCOMPARE(boxes, tied ? QStringList{"Der Bogen <b>\u2068RV Alpha\u2069</b> der Meldung wurde als eigener Bogen "
+                                       "gespeichert. Er scheint die Änderung eines gespeicherten Bogens zu sein, passt "
+                                       "aber zu diesen gleich gut:<ul><li><b>\u2068RV Alpha\u2069</b> (Startnummer "
+                                       "101)</li><li><b>\u2068RV Alpha\u2069</b> (Startnummer 102)</li></ul>Keiner "
+                                       "davon wurde überschrieben. Ist er die Änderung eines davon, übernehmen Sie sie "
+                                       "dort und löschen den Bogen der Meldung."}
+                         : QStringList());
     QVERIFY2(summary.contains(QStringLiteral("<b>%1 neue</b> Wertungsbögen übernommen<br><b>%2 identische</b>")
-                                  .arg(change == QLatin1String("substitute") ? 0 : 1)
-                                  .arg(both ? 1 : 0)),
+                                  .arg(added)
+                                  .arg(identical)),
              qPrintable(summary));
-    if (change == QLatin1String("substitute"))
+    if (given.contains(QStringLiteral("1 substitute")))
         QVERIFY2(summary.contains(QStringLiteral("Ersatzsportler jetzt: \u2068Mia Rad\u2069; bisher: \u2068Ida "
                                                  "Rad\u2069")),
                  qPrintable(summary));
 
-    // Every sheet through the program's connection and another: sheet 1 as
-    // the file gives it or as before, sheet 2 as before, the file's sheet 1
-    // beside them where the answer keeps both.
-    const QString fileSheet = QStringLiteral("%1 | %2 | %3 | %4")
-                                  .arg(name, riders.namesOf(riders.idsOf(regulars)),
-                                       riders.namesOf(riders.idsOf(substitutes)), exercises.join(QLatin1Char(',')));
+    // Every sheet through the program's connection and another: sheet 1
+    // and sheet 2 as the file gives them or as before, the file's sheets
+    // beside them where the answers keep both.
+    QStringList besideRead;
+    for (const QString& key : qAsConst(beside))
+        besideRead << read.value(key);
+    besideRead.sort();
     RorezarivIvezeDB other;
     QVERIFY(other.open(file, false));
     for (MeldeListeDB* db : {static_cast<MeldeListeDB*>(&office->db), static_cast<MeldeListeDB*>(&other)}) {
         JorvDBList<ACCompetitorData> all;
         QVERIFY(db->getACCompetitors(all, nullptr, 0));
-        QCOMPARE(all.size(), beside ? 3 : 2);
-        QCOMPARE(sheetAsRead(db, first, riders), takes ? fileSheet : firstBefore);
-        QCOMPARE(sheetAsRead(db, second, riders), secondBefore);
-        for (const ACCompetitorData& sheet : qAsConst(all)) {
-            if (sheet.ID != first && sheet.ID != second)
-                QCOMPARE(sheetAsRead(db, sheet.ID, riders), fileSheet);
+        QCOMPARE(sheetAsRead(db, sheet1, riders), first.isEmpty() ? firstBefore : read.value(first));
+        QCOMPARE(sheetAsRead(db, sheet2, riders), second.isEmpty() ? secondBefore : read.value(second));
+        QStringList others;
+        for (const ACCompetitorData& entry : qAsConst(all)) {
+            if (entry.ID != sheet1 && entry.ID != sheet2)
+                others << sheetAsRead(db, entry.ID, riders);
         }
+        others.sort();
+        QCOMPARE(others, besideRead);
     }
     QCOMPARE(textsElsewhere(file, "SELECT WbId, StartNr FROM starterliste ORDER BY StartNr;"),
-             (QStringList{QStringLiteral("%1|101").arg(first), QStringLiteral("%1|102").arg(second)}));
+             (QStringList{QStringLiteral("%1|101").arg(sheet1), QStringLiteral("%1|102").arg(sheet2)}));
     // One team row per team: each a sheet's.
     QList<int> named = intsElsewhere(file, "SELECT DISTINCT teamID FROM starter WHERE teamID > 0 ORDER BY teamID;");
     QCOMPARE(intsElsewhere(file, "SELECT ID FROM Teams ORDER BY ID;"), named);
@@ -1817,6 +1987,8 @@ void TestEntriesImportExport::ownSheetNameStays_data()
     QTest::addColumn<bool>("takes");     // the sheet takes the file's sheet
     QTest::addColumn<QString>("name");   // the sheet's at the end
     QTest::addColumn<QString>("item");   // what the replace question says of the name
+    QTest::addColumn<bool>("email");     // the team row holds an e-mail address the file does not give
+    QTest::addColumn<bool>("teamLeft");  // that row stays without a sheet
 
     const QString byRule = QStringLiteral("RV Alpha");
     const char* said[3] = {"Ja", "Nein", "default"};
@@ -1848,9 +2020,27 @@ void TestEntriesImportExport::ownSheetNameStays_data()
                     const bool takes = !import || answers[a] != No;
                     QTest::addRow("%s, %s, %s, %s", path, qPrintable(stored), change, said[a])
                         << QString::fromLatin1(path) << stored << QString::fromLatin1(change) << answers[a] << takes
-                        << (takes ? named : stored) << item;
+                        << (takes ? named : stored) << item << false << false;
                 }
             }
+        }
+        // The team row the sheet leaves holds an e-mail address: where the
+        // team the sheet takes is the file's (No to the similar team, its
+        // default) it lacks the address, and the row stays; on Ja it is the
+        // stored team's line-up with its address, and the row goes.
+        const QString community = QStringLiteral("SG: RV Alpha / RC Beta");
+        const QString renamed = import ? QStringLiteral("<li>Name jetzt: <b>\u2068%1\u2069</b>; bisher: "
+                                                        "<b>\u2068%2\u2069</b></li>")
+                                             .arg(community, byRule)
+                                       : QString();
+        for (int a = 0; a < 3; ++a) {
+            // Nein to the replace question keeps both sheets, each of its
+            // own team.
+            if (import && answers[a] == No)
+                continue;
+            QTest::addRow("%s, %s, rider, the team's e-mail, %s", path, qPrintable(byRule), said[a])
+                << QString::fromLatin1(path) << byRule << "rider" << answers[a] << true << community << renamed
+                << true << (answers[a] != Yes);
         }
     }
 }
@@ -1874,6 +2064,8 @@ void TestEntriesImportExport::ownSheetNameStays()
     QFETCH(bool, takes);
     QFETCH(QString, name);
     QFETCH(QString, item);
+    QFETCH(bool, email);
+    QFETCH(bool, teamLeft);
 
     ReglementDB teamRules;
     QVERIFY(openTeamRules(teamRules, {QStringLiteral("INSERT INTO uebungen VALUES ('4003a', 'Kehrsitz', 2.0);")}));
@@ -1889,6 +2081,12 @@ void TestEntriesImportExport::ownSheetNameStays()
     const QStringList exercises = {"4001a", "4002a"};
     const int team = storedTeamOf(&office->db, teamName, riders, four, {"Ida"});
     QVERIFY(team > 0);
+    if (email) {
+        ACTeamData typed;
+        QVERIFY(office->db.getTeamById(typed, team));
+        typed.Email = QStringLiteral("vierer@alpha.de");
+        QVERIFY(office->db.updateTeam(typed));
+    }
     const int sheet = storedSheet(&office->db, stored, clubs.value(teamName), team, riders.idsOf(four), exercises,
                                   500);
     QVERIFY(sheet > 0);
@@ -1952,6 +2150,14 @@ void TestEntriesImportExport::ownSheetNameStays()
     QCOMPARE(textsElsewhere(file, "SELECT WbId, StartNr FROM starterliste;"),
              QStringList{QStringLiteral("%1|101").arg(sheet)});
     QList<int> named = intsElsewhere(file, "SELECT DISTINCT teamID FROM starter WHERE teamID > 0 ORDER BY teamID;");
+    if (teamLeft) {
+        // Left with its address.
+        QVERIFY(!named.contains(team));
+        QCOMPARE(textsElsewhere(file, "SELECT Email FROM Teams WHERE ID = " + QByteArray::number(team) + ";"),
+                 QStringList{"vierer@alpha.de"});
+        named << team;
+        std::sort(named.begin(), named.end());
+    }
     QCOMPARE(intsElsewhere(file, "SELECT ID FROM Teams ORDER BY ID;"), named);
 }
 

@@ -311,6 +311,8 @@ void TestHelpAnchors::lastChangeImport()
                                "Geändert wird nur der gewählte Wertungsbogen",
                                "einen Namen, den Sie ihm selbst gegeben haben",
                                "Ein Team, das danach keinen Wertungsbogen mehr hat, wird gelöscht",
+                               "außer es hat eine E-Mail-Adresse oder Bestleistung, die dem Team des "
+                               "Wertungsbogens fehlt: dann bleibt es in der Teamliste",
                                "werden nicht als Wertungsbögen gespeichert",
                                "Neue Vereine und Sportler der Datei bleiben dagegen gespeichert",
                                "Ersatzsportler jetzt: …; bisher: …", "Name jetzt: …; bisher: …",

@@ -59,14 +59,24 @@ inline QString similarTeamYesText(const QString& stored)
 }
 
 // What No stores: "own" a team of the file's name ("second" where the
-// stored one reads the same), "none" no team of its own.
-inline QString similarTeamNoText(const QString& how, const QString& team, const QString& stored)
+// stored one reads the same), "none" no team of its own; and what becomes
+// of the stored team where its only sheet takes the file's entry: deleted
+// (left empty), or kept for what it holds that the file's team lacks
+// ("e-mail", "best", "both").
+inline QString similarTeamNoText(const QString& how, const QString& team, const QString& stored,
+                                 const QString& left = QString())
 {
     const QString named = QStringLiteral("\u2068%1\u2069").arg(team.toHtmlEscaped());
     const QString storedNamed = QStringLiteral("\u2068%1\u2069").arg(stored.toHtmlEscaped());
+    const QHash<QString, QString> held{{QStringLiteral("e-mail"), QStringLiteral("E-Mail-Adresse")},
+                                       {QStringLiteral("best"), QStringLiteral("Bestleistung")},
+                                       {QStringLiteral("both"), QStringLiteral("E-Mail-Adresse und Bestleistung")}};
+    const QString fate = left.isEmpty() ? QStringLiteral("wird es gelöscht")
+                                        : QStringLiteral("bleibt es mit seiner %1 ohne Wertungsbogen in der Teamliste")
+                                              .arg(held.value(left));
     const QString kept = QStringLiteral("; das gespeicherte Team <b>%1</b> wird nicht geändert (übernimmt sein "
-                                        "einziger Wertungsbogen die Meldung, wird es gelöscht).")
-                             .arg(storedNamed);
+                                        "einziger Wertungsbogen die Meldung, %2).")
+                             .arg(storedNamed, fate);
     if (how == QLatin1String("none"))
         return QStringLiteral("<b>Nein</b>: Es ist ein anderes Team: die Meldung wird mit ihren Sportlern ohne "
                               "eigenen Teameintrag gespeichert")
