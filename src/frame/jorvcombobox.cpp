@@ -14,6 +14,11 @@ namespace {
 
 const int minimumWidthMargin = 18;
 
+bool isNumberDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 } // namespace
 
 JorvComboBox::JorvComboBox(QWidget* parent, const char* objectName) : QComboBox(parent)
@@ -77,9 +82,8 @@ QString JorvComboBox::numberRefusal() const
 
 QString JorvComboBox::startNumberOf(const QString& itemText)
 {
-    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     int digits = 0;
-    while (digits < itemText.size() && digit(itemText.at(digits)))
+    while (digits < itemText.size() && isNumberDigit(itemText.at(digits)))
         ++digits;
     return itemText.left(digits);
 }
@@ -215,7 +219,6 @@ void JorvComboBox::typeNumber(const QString& text)
     m_typed += text;
     m_open = true;
     takeIfDecided();
-    update();
 }
 
 void JorvComboBox::takeBack()
@@ -225,10 +228,10 @@ void JorvComboBox::takeBack()
     m_typed.chop(1);
     m_open = true;
     m_refused = false;
-    if (!m_typed.isEmpty())
+    if (m_typed.isEmpty())
+        showTyped();
+    else
         takeIfDecided();
-    tellRefusal();
-    update();
 }
 
 int JorvComboBox::itemOfTyped(bool* longer) const
@@ -250,8 +253,8 @@ void JorvComboBox::takeIfDecided()
     const int item = itemOfTyped(&longer);
     // A longer number may still be meant.
     if (longer)
-        return;
-    if (item >= 0)
+        showTyped();
+    else if (item >= 0)
         choose(item);
     else
         refuse();
@@ -263,7 +266,8 @@ void JorvComboBox::takeNumber()
     if (m_typed.isEmpty())
         return;
     if (m_refused) {
-        tellRefusal();
+        // Said again.
+        showTyped();
         return;
     }
     const int item = itemOfTyped(nullptr);
@@ -292,8 +296,7 @@ void JorvComboBox::refuse()
     if (currentIndex() != -1)
         dropTyped();
     else
-        tellRefusal();
-    update();
+        showTyped();
 }
 
 void JorvComboBox::dropTyped()
@@ -301,12 +304,12 @@ void JorvComboBox::dropTyped()
     m_typed.clear();
     m_open = false;
     m_refused = false;
-    tellRefusal();
-    update();
+    showTyped();
 }
 
-void JorvComboBox::tellRefusal()
+void JorvComboBox::showTyped()
 {
+    update();
     const QString refusal = numberRefusal();
     if (!refusal.isEmpty() && isVisible()) {
         showRefusalTip(this, refusal.toHtmlEscaped());
@@ -314,6 +317,10 @@ void JorvComboBox::tellRefusal()
     } else if (m_tipShown) {
         QToolTip::hideText();
         m_tipShown = false;
+    }
+    if (refusal != m_toldRefusal) {
+        m_toldRefusal = refusal;
+        emit numberRefusalChanged();
     }
 }
 

@@ -24,7 +24,9 @@
 // drops the typed text; keys typed into the open list close it and are
 // typed into the box. An owner that sets another item while the choice is
 // announced (currentIndexChanged()) has the last word: the typed text goes.
-// An editable box is not chosen in by number.
+// Every change of the refusal shown is announced (numberRefusalChanged()),
+// so that an owner that names it says what the box shows. An editable box
+// is not chosen in by number.
 #pragma once
 
 #include <QComboBox>
@@ -55,6 +57,12 @@ public:
     // refused; empty otherwise (plain text).
     QString numberRefusal() const;
 
+signals:
+    // numberRefusal() changed: a typed number was refused, or the box no
+    // longer shows the refused number (taken back, dropped, a new number
+    // begun, an item chosen).
+    void numberRefusalChanged();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,8 +89,10 @@ private:
     void choose(int index);
     void refuse();
     void dropTyped();
-    // Says the refusal in a tip beside the box, or hides the tip.
-    void tellRefusal();
+    // Shows what the box now holds: draws it again, says the refusal in a
+    // tip beside the box or hides the tip, and announces a change of the
+    // refusal.
+    void showTyped();
 
     bool m_byNumber = false;
     QString m_typed;
@@ -94,6 +104,8 @@ private:
     // The box itself is changing the current item.
     bool m_choosing = false;
     bool m_tipShown = false;
+    // The refusal last announced.
+    QString m_toldRefusal;
 };
 
 // Makes the first item whose data (under role) equals value the current

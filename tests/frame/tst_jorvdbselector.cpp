@@ -641,10 +641,7 @@ void TestJorvDBSelector::startNumberTyped()
         } else if (word == QLatin1String("click:after")) {
             QTest::mouseClick(after, Qt::LeftButton);
         } else if (word.startsWith(QLatin1String("click:"))) {
-            QTRY_VERIFY(combo->view()->isVisible());
-            const QModelIndex item = combo->model()->index(combo->findText(word.mid(6)), 0);
-            QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              QPoint(4, combo->view()->visualRect(item).center().y()));
+            QVERIFY(clickInList(combo, word.mid(6)));
         } else {
             QVERIFY(keysToTheKeyboard(word));
         }
