@@ -10,6 +10,8 @@
 #include <QStylePainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 const int minimumWidthMargin = 18;
@@ -100,6 +102,11 @@ bool JorvComboBox::typesText(const QKeyEvent* key)
            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+bool JorvComboBox::typesNumber(const QKeyEvent* key) const
+{
+    return typesText(key) && (isNumberDigit(key->text().at(0)) || (m_open && !m_typed.isEmpty()));
+}
+
 bool JorvComboBox::event(QEvent* event)
 {
     if (typingNumber() && !m_typed.isEmpty()) {
@@ -128,8 +135,9 @@ bool JorvComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (typingNumber() && watched == view() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (typesText(key) || key->key() == Qt::Key_Backspace) {
-            // The list never searches: the key goes to the typed number.
+        if (typesNumber(key) || key->key() == Qt::Key_Backspace) {
+            // The list never searches for a number: the key goes to the
+            // typed number.
             hidePopup();
             keyPressEvent(key);
             return true;
@@ -144,7 +152,7 @@ void JorvComboBox::keyPressEvent(QKeyEvent* event)
         QComboBox::keyPressEvent(event);
         return;
     }
-    if (typesText(event)) {
+    if (typesNumber(event)) {
         typeNumber(event->text());
         event->accept();
         return;
@@ -168,8 +176,9 @@ void JorvComboBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     default:
-        // Any other key with a text is no search either.
-        if (!event->text().isEmpty()) {
+        // A digit never starts the items' search, whatever other key types
+        // it; other characters search as in every combo box.
+        if (std::any_of(event->text().cbegin(), event->text().cend(), isNumberDigit)) {
             event->ignore();
             return;
         }

@@ -44,8 +44,8 @@ struct SystemLanguage
 };
 
 // The key of a word: Home, End, Right, Up, Down, PageUp, PageDown,
-// Backspace, Delete, Escape, Return, Tab, Backtab and F4 (which opens a
-// combo box's list); Qt::Key_unknown for any other word.
+// Backspace, Delete, Escape, Return, Tab, Backtab, Space and F4 (which opens
+// a combo box's list); Qt::Key_unknown for any other word.
 inline Qt::Key namedKey(const QString& word)
 {
     static const std::pair<const char*, Qt::Key> named[] = {
@@ -53,7 +53,7 @@ inline Qt::Key namedKey(const QString& word)
         {"Up", Qt::Key_Up},           {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete},
         {"Escape", Qt::Key_Escape},   {"Return", Qt::Key_Return},     {"Tab", Qt::Key_Tab},
         {"Backtab", Qt::Key_Backtab}, {"Down", Qt::Key_Down},         {"PageUp", Qt::Key_PageUp},
-        {"PageDown", Qt::Key_PageDown}, {"F4", Qt::Key_F4},
+        {"PageDown", Qt::Key_PageDown}, {"F4", Qt::Key_F4},         {"Space", Qt::Key_Space},
     };
     const auto* found = std::find_if(std::begin(named), std::end(named),
                                      [&word](const auto& pair) { return word == QLatin1String(pair.first); });
