@@ -10,9 +10,16 @@
 #include <QStylePainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 const int minimumWidthMargin = 18;
+
+bool isNumberDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 } // namespace
 
@@ -77,9 +84,8 @@ QString JorvComboBox::numberRefusal() const
 
 QString JorvComboBox::startNumberOf(const QString& itemText)
 {
-    const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
     int digits = 0;
-    while (digits < itemText.size() && digit(itemText.at(digits)))
+    while (digits < itemText.size() && isNumberDigit(itemText.at(digits)))
         ++digits;
     return itemText.left(digits);
 }
@@ -94,6 +100,11 @@ bool JorvComboBox::typesText(const QKeyEvent* key)
     const QString text = key->text();
     return !text.isEmpty() && text.at(0).isPrint() && key->key() != Qt::Key_Space
            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool JorvComboBox::typesNumber(const QKeyEvent* key) const
+{
+    return typesText(key) && (isNumberDigit(key->text().at(0)) || (m_open && !m_typed.isEmpty()));
 }
 
 bool JorvComboBox::event(QEvent* event)
@@ -124,8 +135,9 @@ bool JorvComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (typingNumber() && watched == view() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (typesText(key) || key->key() == Qt::Key_Backspace) {
-            // The list never searches: the key goes to the typed number.
+        if (typesNumber(key) || key->key() == Qt::Key_Backspace) {
+            // The list never searches for a number: the key goes to the
+            // typed number.
             hidePopup();
             keyPressEvent(key);
             return true;
@@ -140,7 +152,7 @@ void JorvComboBox::keyPressEvent(QKeyEvent* event)
         QComboBox::keyPressEvent(event);
         return;
     }
-    if (typesText(event)) {
+    if (typesNumber(event)) {
         typeNumber(event->text());
         event->accept();
         return;
@@ -164,8 +176,9 @@ void JorvComboBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     default:
-        // Any other key with a text is no search either.
-        if (!event->text().isEmpty()) {
+        // A digit never starts the items' search, whatever other key types
+        // it; other characters search as in every combo box.
+        if (std::any_of(event->text().cbegin(), event->text().cend(), isNumberDigit)) {
             event->ignore();
             return;
         }
@@ -215,7 +228,6 @@ void JorvComboBox::typeNumber(const QString& text)
     m_typed += text;
     m_open = true;
     takeIfDecided();
-    update();
 }
 
 void JorvComboBox::takeBack()
@@ -225,10 +237,10 @@ void JorvComboBox::takeBack()
     m_typed.chop(1);
     m_open = true;
     m_refused = false;
-    if (!m_typed.isEmpty())
+    if (m_typed.isEmpty())
+        showTyped();
+    else
         takeIfDecided();
-    tellRefusal();
-    update();
 }
 
 int JorvComboBox::itemOfTyped(bool* longer) const
@@ -250,8 +262,8 @@ void JorvComboBox::takeIfDecided()
     const int item = itemOfTyped(&longer);
     // A longer number may still be meant.
     if (longer)
-        return;
-    if (item >= 0)
+        showTyped();
+    else if (item >= 0)
         choose(item);
     else
         refuse();
@@ -263,7 +275,8 @@ void JorvComboBox::takeNumber()
     if (m_typed.isEmpty())
         return;
     if (m_refused) {
-        tellRefusal();
+        // Said again.
+        showTyped();
         return;
     }
     const int item = itemOfTyped(nullptr);
@@ -292,8 +305,7 @@ void JorvComboBox::refuse()
     if (currentIndex() != -1)
         dropTyped();
     else
-        tellRefusal();
-    update();
+        showTyped();
 }
 
 void JorvComboBox::dropTyped()
@@ -301,12 +313,12 @@ void JorvComboBox::dropTyped()
     m_typed.clear();
     m_open = false;
     m_refused = false;
-    tellRefusal();
-    update();
+    showTyped();
 }
 
-void JorvComboBox::tellRefusal()
+void JorvComboBox::showTyped()
 {
+    update();
     const QString refusal = numberRefusal();
     if (!refusal.isEmpty() && isVisible()) {
         showRefusalTip(this, refusal.toHtmlEscaped());
@@ -314,6 +326,10 @@ void JorvComboBox::tellRefusal()
     } else if (m_tipShown) {
         QToolTip::hideText();
         m_tipShown = false;
+    }
+    if (refusal != m_toldRefusal) {
+        m_toldRefusal = refusal;
+        emit numberRefusalChanged();
     }
 }
 

@@ -19,12 +19,17 @@
 // list opening, or another window coming to the front, leaves it as typed.
 // Backspace takes back the last key, Escape drops the typed text (the
 // choice stays as it is); a key typed after a refused number was taken by
-// Return or by leaving starts a new number. A click in the list, or a move
-// with the arrow, Home, End and page keys, chooses as in every combo box and
-// drops the typed text; keys typed into the open list close it and are
-// typed into the box. An owner that sets another item while the choice is
-// announced (currentIndexChanged()) has the last word: the typed text goes.
-// An editable box is not chosen in by number.
+// Return or by leaving starts a new number. A number is begun by a digit;
+// any other character typed while none is being typed searches the items'
+// texts as in every combo box (a letter finds "alle Starter"), the blank
+// opens the list. A click in the list, or a move with the arrow, Home, End
+// and page keys, chooses as in every combo box and drops the typed text;
+// the keys of a number typed into the open list close it and are typed into
+// the box, a letter there searches the list. An owner that sets another
+// item while the choice is announced (currentIndexChanged()) has the last
+// word: the typed text goes. Every change of the refusal shown is announced
+// (numberRefusalChanged()), so that an owner that names it says what the
+// box shows. An editable box is not chosen in by number.
 #pragma once
 
 #include <QComboBox>
@@ -55,6 +60,12 @@ public:
     // refused; empty otherwise (plain text).
     QString numberRefusal() const;
 
+signals:
+    // numberRefusal() changed: a typed number was refused, or the box no
+    // longer shows the refused number (taken back, dropped, a new number
+    // begun, an item chosen).
+    void numberRefusalChanged();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +80,9 @@ private:
     // A key that types a character (no Ctrl, Alt or Meta; not the blank,
     // which opens the list).
     static bool typesText(const QKeyEvent* key);
+    // A key whose character begins the typed number (a digit) or adds to
+    // the number being typed.
+    bool typesNumber(const QKeyEvent* key) const;
     void typeNumber(const QString& text);
     void takeBack();
     // The first item whose start number is the typed text, -1 for none;
@@ -81,8 +95,10 @@ private:
     void choose(int index);
     void refuse();
     void dropTyped();
-    // Says the refusal in a tip beside the box, or hides the tip.
-    void tellRefusal();
+    // Shows what the box now holds: draws it again, says the refusal in a
+    // tip beside the box or hides the tip, and announces a change of the
+    // refusal.
+    void showTyped();
 
     bool m_byNumber = false;
     QString m_typed;
@@ -94,6 +110,8 @@ private:
     // The box itself is changing the current item.
     bool m_choosing = false;
     bool m_tipShown = false;
+    // The refusal last announced.
+    QString m_toldRefusal;
 };
 
 // Makes the first item whose data (under role) equals value the current

@@ -48,6 +48,12 @@ DuvuvHandwertung::DuvuvHandwertung(QWidget* parent, RorezarivIvezeDB* db, Reglem
     area->setWidget(content);
 
     connect(selector, &JorvDBSelector::entrySelected, this, &DuvuvHandwertung::changeWb);
+    // Without a sheet, the header says what the selector shows: the number
+    // typed that no sheet has while it shows it, else that none is chosen.
+    connect(selector->comboBox(), &JorvComboBox::numberRefusalChanged, this, [this] {
+        if (loadedSheet() == 0 && sheetUnread == 0)
+            nameLabel->setText(noSheetHeader());
+    });
     if (database) {
         connect(database, &MeldeListeDB::signalStarterChanged, this, &DuvuvHandwertung::updateSelector);
         connect(database, &MeldeListeDB::signalStarterRemoved, this, &DuvuvHandwertung::updateSelector);
@@ -270,12 +276,17 @@ void DuvuvHandwertung::readAgain()
         changeWb(nullptr);
 }
 
-void DuvuvHandwertung::showNoSheet()
+QString DuvuvHandwertung::noSheetHeader() const
 {
     // A start number typed that no sheet has is named.
     const QString refused = selector->comboBox()->numberRefusal();
     const QString none = refused.isEmpty() ? tr("kein Wertungsbogen ausgewählt") : refused.toHtmlEscaped();
-    nameLabel->setText(QStringLiteral("<b>") + none + QStringLiteral("</b>"));
+    return QStringLiteral("<b>") + none + QStringLiteral("</b>");
+}
+
+void DuvuvHandwertung::showNoSheet()
+{
+    nameLabel->setText(noSheetHeader());
     clubLabel->clear();
     disciplineLabel->clear();
     declaredLabel->clear();

@@ -2,16 +2,16 @@
 // judgements of one start by hand.
 //
 // The user picks a score sheet by its start number in the start list of the
-// current competition, typed whole at any pace or chosen in the list; a
-// number typed that no sheet has loads none and is named ("keine
-// Startnummer 216"). The dialog loads the latest judgement of each jury
-// and shows one HandwertungEdit per jury in use (the jury count and the
-// competition are read once, with the start numbers, when the file first
-// gives them). A sheet that is already judged, or marked absent,
-// is loaded only after a Yes to a question; judgements of the jury stations
-// are converted into the percentage form on loading (fault totals, one
-// difficulty entry per exercise with a P value at the exercise's rule
-// points, the tactical points).
+// current competition, typed whole at any pace or chosen in the list; a number
+// typed that no sheet has loads none and is named ("keine Startnummer 216")
+// while the selector shows it; taken back or dropped, it leaves "kein
+// Wertungsbogen ausgewählt". The dialog loads the latest judgement of each
+// jury and shows one HandwertungEdit per jury in use (the jury count and the
+// competition are read once, with the start numbers, when the file first gives
+// them). A sheet that is already judged, or marked absent, is loaded only
+// after a Yes to a question; judgements of the jury stations are converted
+// into the percentage form on loading (fault totals, one difficulty entry per
+// exercise with a P value at the exercise's rule points, the tactical points).
 //
 // Saving never changes a stored judgement: it inserts one new judgement
 // (State 4) per jury in use whose inputs the user changed, all in one
@@ -94,6 +94,8 @@ private:
     void buildHeader(QWidget* parent, QVBoxLayout* layout);
     void buildJuryPanel(QWidget* parent, QVBoxLayout* layout);
     void showNoSheet();
+    // The header's name line while no sheet is loaded.
+    QString noSheetHeader() const;
     // The sheet of the ID could not be read from the file, for the reason
     // given.
     void showUnread(int id, const QString& reason);

@@ -252,13 +252,18 @@ void TestWertungsBogenCreator::oneStarterChosen()
 
 void TestWertungsBogenCreator::starterTypedByNumber_data()
 {
-    QTest::addColumn<QString>("keys");      // where the keyboard is, "~N" a pause of N ms
+    QTest::addColumn<QString>("keys");      // where the keyboard is, "~N" a pause, "click" on the language box
     QTest::addColumn<QString>("printed");   // empty: none
     QTest::addColumn<QString>("refusal");   // beside the selector
 
+    const QString all = QStringLiteral("Anna,Greta,Hanna,Ida");
     QTest::newRow("216 as an operator types it, Tab") << "2 ~380 1 ~600 6 Tab" << "Ida" << "";
     QTest::newRow("104 missing, Return") << "1 ~450 0 ~450 4 Return" << "" << "keine Startnummer 104";
     QTest::newRow("125 missing slowly, a pause") << "1 ~1000 2 ~1000 5 ~1000" << "" << "keine Startnummer 125";
+    QTest::newRow("21 at two keys a second, a click elsewhere") << "2 ~500 1 click" << "" << "keine Startnummer 21";
+    // A letter searches the entries' texts: "alle Starter".
+    QTest::newRow("216, then a letter") << "2 ~500 1 ~500 6 a" << all << "";
+    QTest::newRow("a letter, then 120 at once") << "a120 Tab" << "Greta" << "";
 }
 
 // A start number typed into the starter selector chooses exactly that
@@ -278,7 +283,12 @@ void TestWertungsBogenCreator::starterTypedByNumber()
     c.parent.show();
     QVERIFY(QTest::qWaitForWindowActive(&c.parent));
     combo->setFocus(Qt::TabFocusReason);
-    QVERIFY(keysToTheKeyboard(keys));
+    for (const QString& word : keys.split(QLatin1Char(' '))) {
+        if (word == QLatin1String("click"))
+            QTest::mouseClick(c.languageBox(), Qt::LeftButton);
+        else
+            QVERIFY(keysToTheKeyboard(word));
+    }
 
     QCOMPARE(combo->numberRefusal(), refusal);
     PageRecorder recorder;

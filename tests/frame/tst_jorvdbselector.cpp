@@ -1,7 +1,8 @@
 // The entry selector: filling, selecting, the width rule, sorting, storing
 // and deleting with their questions; a start number typed whole at any pace
-// and every way out of the typing; and the name selector over a small
-// address database, with several selectors following one database.
+// and every way out of the typing, letters searching the entries' texts;
+// and the name selector over a small address database, with several
+// selectors following one database.
 #include "boxopening.h"
 #include "frame/jorvcombobox.h"
 #include "frame/jorvdbselector.h"
@@ -557,7 +558,7 @@ void TestJorvDBSelector::remove()
 
 void TestJorvDBSelector::startNumberTyped_data()
 {
-    QTest::addColumn<QString>("keys");       // where the keyboard is; click:…, redraw:… and refill by the test
+    QTest::addColumn<QString>("keys");       // where the keyboard is; click:…, redraw:…, Alt+2, refill by the test
     QTest::addColumn<QString>("chosen");     // the current item's text, "none" without one
     QTest::addColumn<QString>("typed");      // shown instead of the item
     QTest::addColumn<bool>("refused");
@@ -579,7 +580,21 @@ void TestJorvDBSelector::startNumberTyped_data()
     QTest::newRow("beginning of numbers, a click elsewhere") << "21 click:after" << "none" << "21" << true
                                                              << "after" << none << 0;
     QTest::newRow("no such number") << "104" << "none" << "104" << true << "selector" << none << 0;
-    QTest::newRow("a letter") << "x" << "none" << "x" << true << "selector" << none << 0;
+    // A letter searches the entries' texts as in every combo box, a digit
+    // begins a number; within a number every character is part of it.
+    const QStringList all{"entry alle Starter", "id 6"};
+    QTest::newRow("a letter no entry begins with") << "x" << "101" << "" << false << "selector" << QStringList()
+                                                   << 0;
+    QTest::newRow("a letter finds its entry") << "a" << "alle Starter" << "" << false << "selector" << all << 0;
+    QTest::newRow("a letter into the open list") << "F4 a Return" << "alle Starter" << "" << false << "selector"
+                                                 << all << 0;
+    QTest::newRow("a number right after a letter") << "a 216" << "216" << "" << false << "selector" << all + the216
+                                                   << 0;
+    QTest::newRow("a letter within a number") << "21x" << "none" << "21x" << true << "selector" << none << 0;
+    QTest::newRow("a digit with Alt is no search") << "Alt+2" << "101" << "" << false << "selector" << QStringList()
+                                                   << 0;
+    QTest::newRow("the blank opens the list") << "Space click:120" << "120" << "" << false << "selector"
+                                              << QStringList{"entry 120", "id 3"} << 0;
     QTest::newRow("corrected with Backspace") << "104 Backspace 2" << "102" << "" << false << "selector"
                                               << none + the102 << 0;
     QTest::newRow("a new number after Return") << "104 Return 120" << "120" << "" << false << "selector"
@@ -621,7 +636,8 @@ void TestJorvDBSelector::startNumberTyped()
     layout->addWidget(after);
     JorvComboBox* combo = selector->comboBox();
     combo->setChoiceByStartNumber(true);
-    const QList<JorvDBString> numbers = entries({"", "101", "102", "120", "210", "216"}, {0, 1, 2, 3, 4, 5});
+    const QList<JorvDBString> numbers =
+        entries({"", "101", "102", "120", "210", "216", "alle Starter"}, {0, 1, 2, 3, 4, 5, 6});
     selector->setEntries(numbers);
     selector->setCurrentId(1);
     Owner owner(*selector);
@@ -641,10 +657,9 @@ void TestJorvDBSelector::startNumberTyped()
         } else if (word == QLatin1String("click:after")) {
             QTest::mouseClick(after, Qt::LeftButton);
         } else if (word.startsWith(QLatin1String("click:"))) {
-            QTRY_VERIFY(combo->view()->isVisible());
-            const QModelIndex item = combo->model()->index(combo->findText(word.mid(6)), 0);
-            QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              QPoint(4, combo->view()->visualRect(item).center().y()));
+            QVERIFY(clickInList(combo, word.mid(6)));
+        } else if (word == QLatin1String("Alt+2")) {
+            keyToTheKeyboard('2', Qt::AltModifier);
         } else {
             QVERIFY(keysToTheKeyboard(word));
         }

@@ -10,7 +10,8 @@
 // the mean over the juries stored; a number out of a box's range, its
 // warning at Return and Tab alike, and the ways out of the box after it,
 // Escape doing what the warning says; a start number typed at a typist's
-// pace loading exactly its sheet, or none, named.
+// pace loading exactly its sheet, or none, named while the selector shows
+// it, whichever way the typed number goes.
 #include "boxopening.h"
 #include "core/jorvprops.h"
 #include "core/reglementdb.h"
@@ -954,41 +955,79 @@ void TestDuvuvHandwertung::rangeWarningThenAWayOut()
 
 void TestDuvuvHandwertung::startNumberTypedAtAnyPace_data()
 {
-    QTest::addColumn<QString>("typed");     // digit by digit where the keyboard is
-    QTest::addColumn<QList<int>>("gaps");   // ms between the digits
-    QTest::addColumn<QString>("then");      // "Tab", "Return" or a pause
-    QTest::addColumn<QString>("sheet");     // loaded then; none: refused
+    QTest::addColumn<QString>("typed");        // digit by digit where the keyboard is
+    QTest::addColumn<QList<int>>("gaps");      // ms between the digits
+    QTest::addColumn<QString>("then");         // keys, "~N" a pause, "click:N" on N in the open list
+    QTest::addColumn<QStringList>("chosen");   // the sheets chosen on the way, "" none
+    QTest::addColumn<QString>("header");       // the name line then
+    QTest::addColumn<QString>("shown");        // the typed text the selector shows then
 
+    const QString ida = QStringLiteral("Ida");
+    const auto refused = [](const char* number) {
+        return QStringLiteral("<b>keine Startnummer %1</b>").arg(QLatin1String(number));
+    };
     // Every pace below and above a search's restart after 400 ms, each
     // start number at a fast and a slow one, each way on after it.
-    QTest::newRow("216 as the operator typed it, Tab") << "216" << QList<int>{380, 600} << "Tab" << "Ida";
-    QTest::newRow("216 fast, Return") << "216" << QList<int>{150, 150} << "Return" << "Ida";
-    QTest::newRow("216 slowly, a pause") << "216" << QList<int>{1500, 1500} << "a pause" << "Ida";
-    QTest::newRow("104 missing, Tab") << "104" << QList<int>{450, 450} << "Tab" << "";
-    QTest::newRow("104 missing slowly, Return") << "104" << QList<int>{1000, 1000} << "Return" << "";
-    QTest::newRow("104 missing fast, a pause") << "104" << QList<int>{150, 150} << "a pause" << "";
-    QTest::newRow("125 missing slowly, a pause") << "125" << QList<int>{1000, 1000} << "a pause" << "";
-    QTest::newRow("125 missing, Tab") << "125" << QList<int>{600, 600} << "Tab" << "";
-    QTest::newRow("120, Return") << "120" << QList<int>{700, 700} << "Return" << "Greta";
-    QTest::newRow("120 unevenly, Tab") << "120" << QList<int>{450, 1500} << "Tab" << "Greta";
-    QTest::newRow("210 slowly then fast, a pause") << "210" << QList<int>{1500, 150} << "a pause" << "Hanna";
-    QTest::newRow("210, Return") << "210" << QList<int>{600, 1000} << "Return" << "Hanna";
+    QTest::newRow("216 as the operator typed it, Tab") << "216" << QList<int>{380, 600} << "Tab" << QStringList{ida}
+                                                       << ida << "";
+    QTest::newRow("216 fast, Return") << "216" << QList<int>{150, 150} << "Return" << QStringList{ida} << ida << "";
+    QTest::newRow("216 slowly, a pause") << "216" << QList<int>{1500, 1500} << "~1000" << QStringList{ida} << ida
+                                         << "";
+    QTest::newRow("104 missing, Tab") << "104" << QList<int>{450, 450} << "Tab" << QStringList{""} << refused("104")
+                                      << "104";
+    QTest::newRow("104 missing slowly, Return") << "104" << QList<int>{1000, 1000} << "Return" << QStringList{""}
+                                                << refused("104") << "104";
+    QTest::newRow("104 missing fast, a pause") << "104" << QList<int>{150, 150} << "~1000" << QStringList{""}
+                                               << refused("104") << "104";
+    QTest::newRow("125 missing slowly, a pause") << "125" << QList<int>{1000, 1000} << "~1000" << QStringList{""}
+                                                 << refused("125") << "125";
+    QTest::newRow("125 missing, Tab") << "125" << QList<int>{600, 600} << "Tab" << QStringList{""} << refused("125")
+                                      << "125";
+    QTest::newRow("120, Return") << "120" << QList<int>{700, 700} << "Return" << QStringList{"Greta"} << "Greta"
+                                 << "";
+    QTest::newRow("120 unevenly, Tab") << "120" << QList<int>{450, 1500} << "Tab" << QStringList{"Greta"} << "Greta"
+                                       << "";
+    QTest::newRow("210 slowly then fast, a pause") << "210" << QList<int>{1500, 150} << "~1000"
+                                                   << QStringList{"Hanna"} << "Hanna" << "";
+    QTest::newRow("210, Return") << "210" << QList<int>{600, 1000} << "Return" << QStringList{"Hanna"} << "Hanna"
+                                 << "";
+    // Every way a refused number goes: the header says what the selector
+    // shows.
+    QTest::newRow("104 missing, Escape") << "104" << QList<int>{450, 450} << "Escape" << QStringList{""}
+                                         << noSheetText << "";
+    QTest::newRow("104 missing, taken back whole") << "104" << QList<int>{150, 150} << "Backspace Backspace Backspace"
+                                                   << QStringList{""} << noSheetText << "";
+    QTest::newRow("104 missing, its last digit taken back") << "104" << QList<int>{600, 600} << "Backspace"
+                                                            << QStringList{""} << noSheetText << "10";
+    QTest::newRow("104 missing, corrected") << "104" << QList<int>{150, 150} << "Backspace 2"
+                                            << QStringList{"", "Berta"} << "Berta" << "";
+    QTest::newRow("125 missing, Return, a new number begun") << "125" << QList<int>{1000, 1000} << "Return 1"
+                                                             << QStringList{""} << noSheetText << "1";
+    QTest::newRow("104 missing, an arrow key") << "104" << QList<int>{450, 450} << "Down Down"
+                                               << QStringList{"", "", "Anna"} << "Anna" << "";
+    QTest::newRow("104 missing, a click in the list") << "104" << QList<int>{150, 150} << "F4 click:216"
+                                                      << QStringList{"", ida} << ida << "";
 }
 
 // With 101 loaded, a start number typed at any pace, each key where the
 // keyboard is, loads exactly that sheet, or none and says so for a number
-// no sheet has, the number kept in view; points typed next into jury 1 are
-// stored on that sheet only, or nowhere.
+// no sheet has while the number is shown; points typed next into jury 1
+// are stored on the sheet loaded only, or nowhere.
 void TestDuvuvHandwertung::startNumberTypedAtAnyPace()
 {
     QFETCH(QString, typed);
     QFETCH(QList<int>, gaps);
     QFETCH(QString, then);
-    QFETCH(QString, sheet);
-    const QHash<QString, int> sheets{{QStringLiteral("Greta"), entry(QStringLiteral("Greta"), 120)},
-                                     {QStringLiteral("Hanna"), entry(QStringLiteral("Hanna"), 210)},
-                                     {QStringLiteral("Ida"), entry(QStringLiteral("Ida"), 216)}};
-    const int meant = sheets.value(sheet);
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, header);
+    QFETCH(QString, shown);
+    const QHash<QString, int> numbers{{QStringLiteral("Anna"), 101}, {QStringLiteral("Berta"), 102},
+                                      {QStringLiteral("Greta"), 120}, {QStringLiteral("Hanna"), 210},
+                                      {QStringLiteral("Ida"), 216}};
+    QHash<QString, int> sheets{{QStringLiteral("Anna"), anna}, {QStringLiteral("Berta"), berta}};
+    for (const QString& name : {QStringLiteral("Greta"), QStringLiteral("Hanna"), QStringLiteral("Ida")})
+        sheets.insert(name, entry(name, numbers.value(name)));
+    const int meant = sheets.value(chosen.last());
     DuvuvHandwertung dialog(nullptr, &office->db, rules);
     dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     choose(dialog, anna);
@@ -997,22 +1036,28 @@ void TestDuvuvHandwertung::startNumberTypedAtAnyPace()
     JorvComboBox* combo = dialog.sheetSelector()->comboBox();
     combo->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(combo->hasFocus());
-    QSignalSpy chosen(dialog.sheetSelector(), &JorvDBSelector::idSelected);
+    QSignalSpy choices(dialog.sheetSelector(), &JorvDBSelector::idSelected);
 
     QString keys;
     for (int i = 0; i < typed.size(); ++i)
         keys += typed.at(i) + (i < gaps.size() ? QStringLiteral(" ~%1 ").arg(gaps.at(i)) : QString());
-    keys += then == QLatin1String("a pause") ? QStringLiteral(" ~1000") : QLatin1Char(' ') + then;
     QVERIFY(keysToTheKeyboard(keys));
+    for (const QString& word : then.split(QLatin1Char(' '))) {
+        if (word.startsWith(QLatin1String("click:")))
+            QVERIFY(clickInList(combo, word.mid(6)));
+        else
+            QVERIFY(keysToTheKeyboard(word));
+    }
 
     // Not even in passing another sheet.
-    QCOMPARE(chosen.size(), 1);
-    QCOMPARE(chosen.first().first().toInt(), meant);
+    QStringList chosenOnTheWay;
+    for (const QList<QVariant>& choice : qAsConst(choices))
+        chosenOnTheWay << sheets.key(choice.first().toInt());
+    QCOMPARE(chosenOnTheWay, chosen);
     QCOMPARE(dialog.loadedSheet(), meant);
-    QCOMPARE(labelText(&dialog, "nameLabel"),
-             meant ? sheet : QStringLiteral("<b>keine Startnummer %1</b>").arg(typed));
-    QCOMPARE(combo->typedNumber(), meant ? QString() : typed);
-    QCOMPARE(combo->currentText(), meant ? typed : QString());
+    QCOMPARE(labelText(&dialog, "nameLabel"), header);
+    QCOMPARE(combo->typedNumber(), shown);
+    QCOMPARE(combo->currentText(), meant ? QString::number(numbers.value(chosen.last())) : QString());
 
     // Points typed next over the text of jury 1's first box, clicked into.
     MyDoubleSpinBox* box = dialog.editor(1)->difficultyGroup(0)->boxes().at(0);

@@ -6,11 +6,14 @@
 // only the tests of the windows link.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
@@ -41,8 +44,8 @@ struct SystemLanguage
 };
 
 // The key of a word: Home, End, Right, Up, Down, PageUp, PageDown,
-// Backspace, Delete, Escape, Return, Tab, Backtab and F4 (which opens a
-// combo box's list); Qt::Key_unknown for any other word.
+// Backspace, Delete, Escape, Return, Tab, Backtab, Space and F4 (which opens
+// a combo box's list); Qt::Key_unknown for any other word.
 inline Qt::Key namedKey(const QString& word)
 {
     static const std::pair<const char*, Qt::Key> named[] = {
@@ -50,7 +53,7 @@ inline Qt::Key namedKey(const QString& word)
         {"Up", Qt::Key_Up},           {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete},
         {"Escape", Qt::Key_Escape},   {"Return", Qt::Key_Return},     {"Tab", Qt::Key_Tab},
         {"Backtab", Qt::Key_Backtab}, {"Down", Qt::Key_Down},         {"PageUp", Qt::Key_PageUp},
-        {"PageDown", Qt::Key_PageDown}, {"F4", Qt::Key_F4},
+        {"PageDown", Qt::Key_PageDown}, {"F4", Qt::Key_F4},         {"Space", Qt::Key_Space},
     };
     const auto* found = std::find_if(std::begin(named), std::end(named),
                                      [&word](const auto& pair) { return word == QLatin1String(pair.first); });
@@ -130,6 +133,23 @@ struct FieldWindow
     Field* field = nullptr;
     QCheckBox* after = nullptr;
 };
+
+// A click on the item of this text in the combo box's list, once the list
+// is open; then the keyboard is back with the box's window, as for a user.
+// False when the list does not open, holds no such item or stays open.
+inline bool clickInList(QComboBox* combo, const QString& text)
+{
+    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); }))
+        return false;
+    const int row = combo->findText(text);
+    if (row < 0)
+        return false;
+    const QRect item = combo->view()->visualRect(combo->model()->index(row, 0));
+    QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(4, item.center().y()));
+    return QTest::qWaitFor([combo] {
+        return !combo->view()->isVisible() && QGuiApplication::focusWindow() == combo->window()->windowHandle();
+    });
+}
 
 // The ways a window is redrawn without the user leaving the field: hidden
 // and shown (a dialog shown again tells its focus widget of the focus as if
