@@ -74,6 +74,12 @@ ACTeamData::~ACTeamData() = default;
 namespace {
 
 // The athletes a team names, each once, none of 0 or less.
+// A team's name as identity() compares names.
+QString nameKey(const QString& name)
+{
+    return name.simplified().toCaseFolded();
+}
+
 QSet<int> namedAthletes(const TeamDataBase& team)
 {
     QSet<int> named;
@@ -147,25 +153,47 @@ int ACTeamData::sharedAthletes(const TeamDataBase& given, const TeamDataBase& kn
 }
 
 ACTeamData::Identity ACTeamData::identity(const TeamDataBase& given, const TeamDataBase& known,
-                                          const QList<ACTeamData>& others)
+                                          const OtherTeams& others)
 {
     if (given.ID > 0 && given.ID == known.ID)
         return Identity::Row;
     const int shared = sharedAthletes(given, known);
     const QString givenName = given.Name.simplified();
-    const auto sameName = [&givenName](const TeamDataBase& team) {
-        return !givenName.isEmpty() && givenName.compare(team.Name.simplified(), Qt::CaseInsensitive) == 0;
-    };
-    if (given.ID > 0 && known.ID > 0 && shared > 0 && sameName(known))
+    const bool knownName
+        = !givenName.isEmpty() && givenName.compare(known.Name.simplified(), Qt::CaseInsensitive) == 0;
+    if (given.ID > 0 && known.ID > 0 && shared > 0 && knownName)
         return Identity::Name;
     // Its own row or name another known team's: another team.
-    for (const ACTeamData& other : others) {
-        if (other.ID != known.ID && ((given.ID > 0 && other.ID == given.ID) || (!sameName(known) && sameName(other))))
-            return Identity::None;
-    }
+    if ((given.ID > 0 && others.holdsRow(given.ID)) || (!knownName && others.holdsName(givenName)))
+        return Identity::None;
     if (2 * shared > int(namedAthletes(known).size()))
         return Identity::Athletes;
     return Identity::None;
+}
+
+ACTeamData::OtherTeams::OtherTeams(const QList<ACTeamData>& teams, int knownId)
+{
+    for (const ACTeamData& team : teams) {
+        if (team.ID == knownId)
+            continue;
+        rows.push_back(team.ID);
+        const QString name = nameKey(team.Name);
+        if (!name.isEmpty())
+            names.push_back(name);
+    }
+    std::sort(rows.begin(), rows.end());
+    std::sort(names.begin(), names.end());
+}
+
+bool ACTeamData::OtherTeams::holdsRow(int ID) const
+{
+    return std::binary_search(rows.cbegin(), rows.cend(), ID);
+}
+
+bool ACTeamData::OtherTeams::holdsName(const QString& name) const
+{
+    const QString key = nameKey(name);
+    return !key.isEmpty() && std::binary_search(names.cbegin(), names.cend(), key);
 }
 
 QList<int> ACTeamData::bestKnown(const QList<Identity>& identities, const QList<int>& shared)
@@ -184,12 +212,6 @@ QList<int> ACTeamData::bestKnown(const QList<Identity>& identities, const QList<
             best << i;
     }
     return best;
-}
-
-int ACTeamData::knownBest(const QList<Identity>& identities, const QList<int>& shared)
-{
-    const QList<int> best = bestKnown(identities, shared);
-    return best.isEmpty() ? -1 : best.size() > 1 ? -2 : best.first();
 }
 
 ACTeamData ACTeamData::withLineUp(const ACTeamData& stored, const ACTeamData& lineUp)

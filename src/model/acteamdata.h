@@ -95,15 +95,29 @@ public:
     // and case aside) and share an athlete; else Athletes when more than
     // half of the known team's athletes (regulars and substitutes) are
     // among the given team's, unless the given team's own row or name is
-    // that of another of the known teams (others, the known one among them
-    // or not): a team that says it is another is never the known team by
-    // its athletes alone; otherwise None. Clubs say nothing: every start
+    // that of another of the known teams (others): a team that says it is
+    // another is never the known team by its athletes alone; otherwise None. Clubs say nothing: every start
     // community is stored under the same placeholder club, and a club may
     // have several teams. Discipline, gender and age class are the
     // caller's to compare.
     enum class Identity { None, Athletes, Name, Row };
+    // The known teams but one (the known team of identity()): their rows and
+    // names, each looked up in the logarithm of their count.
+    class OtherTeams
+    {
+    public:
+        OtherTeams() = default;
+        OtherTeams(const QList<ACTeamData>& teams, int knownId);
+        bool holdsRow(int ID) const;
+        // A name as identity() compares names: spaces and case aside.
+        bool holdsName(const QString& name) const;
+
+    private:
+        std::vector<int> rows;
+        std::vector<QString> names;
+    };
     static Identity identity(const TeamDataBase& given, const TeamDataBase& known,
-                             const QList<ACTeamData>& others = {});
+                             const OtherTeams& others = OtherTeams());
     // How many of the known team's athletes (regulars and substitutes) the
     // given team names.
     static int sharedAthletes(const TeamDataBase& given, const TeamDataBase& known);
@@ -114,9 +128,6 @@ public:
     // known; two or more when they are known equally well (none of them can
     // be told to be it).
     static QList<int> bestKnown(const QList<Identity>& identities, const QList<int>& shared = {});
-    // The position of the one known best (bestKnown()); -1 when none is
-    // known, -2 when two or more are known equally well.
-    static int knownBest(const QList<Identity>& identities, const QList<int>& shared = {});
 
     // The athletes-and-team half of the conversions of an entry to and from
     // its plain record.

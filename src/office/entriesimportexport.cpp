@@ -81,7 +81,7 @@ QString sheetNamed(const ACCompetitorData& sheet)
 // every start community shares, as the teams of one club do).
 ACTeamData::Identity identityWithTarget(const Starter_t& imported, const ACTeamData& importedTeam,
                                         const Starter_t& target, const ACTeamData& targetTeam,
-                                        const QList<ACTeamData>& known)
+                                        const ACTeamData::OtherTeams& others)
 {
     using Identity = ACTeamData::Identity;
     if (imported.m_w != target.m_w || imported.Diszi != target.Diszi || imported.AK != target.AK)
@@ -92,7 +92,7 @@ ACTeamData::Identity identityWithTarget(const Starter_t& imported, const ACTeamD
     case 2:
         return imported.s0 == target.s0 && imported.s1 == target.s1 ? Identity::Athletes : Identity::None;
     default:
-        return target.Diszi > 2 ? ACTeamData::identity(importedTeam, targetTeam, known) : Identity::None;
+        return target.Diszi > 2 ? ACTeamData::identity(importedTeam, targetTeam, others) : Identity::None;
     }
 }
 
@@ -479,10 +479,11 @@ void EntriesImportExport::importLastChange()
         // The one added row known best as the target, of those known as well
         // the one sharing most athletes with it; none when two or more are
         // known equally well.
+        const ACTeamData::OtherTeams otherTeams(teams, targetEntry.team.ID);
         QList<ACTeamData::Identity> identities;
         QList<int> shared;
         for (const Added& row : qAsConst(added)) {
-            identities << identityWithTarget(row.record, row.entry.team, target, targetEntry.team, teams);
+            identities << identityWithTarget(row.record, row.entry.team, target, targetEntry.team, otherTeams);
             shared << ACTeamData::sharedAthletes(row.entry.team, targetEntry.team);
         }
         const QList<int> best = ACTeamData::bestKnown(identities, shared);

@@ -54,8 +54,8 @@ private slots:
     void readsBackAs();
     void identity_data();
     void identity();
-    void knownBest_data();
-    void knownBest();
+    void bestKnown_data();
+    void bestKnown();
     void withLineUp_data();
     void withLineUp();
     void equality_data();
@@ -356,42 +356,42 @@ void TestACTeamData::identity()
     ACTeamData another = makeTeam(4, {1, 2, 3, 21}, {22});
     another.ID = 8;
     another.setName(QStringLiteral("Vierer A3"));
-    QCOMPARE(int(ACTeamData::identity(given, known, {known, another})), identity);
+    QCOMPARE(int(ACTeamData::identity(given, known, ACTeamData::OtherTeams({known, another}, known.ID))), identity);
 }
 
-void TestACTeamData::knownBest_data()
+void TestACTeamData::bestKnown_data()
 {
     QTest::addColumn<QList<int>>("identities");
     QTest::addColumn<QList<int>>("shared"); // athletes shared with the known team; none: as many each
-    QTest::addColumn<int>("best");
+    QTest::addColumn<QList<int>>("best"); // the positions known best
     const int none = int(Identity::None);
     const int athletes = int(Identity::Athletes);
     const int name = int(Identity::Name);
     const int row = int(Identity::Row);
     const QList<int> asMany;
-    QTest::newRow("none at all") << QList<int>{} << asMany << -1;
-    QTest::newRow("none known") << QList<int>{none, none} << asMany << -1;
-    QTest::newRow("one known") << QList<int>{none, athletes} << asMany << 1;
-    QTest::newRow("the best of several") << QList<int>{athletes, row, name} << asMany << 1;
-    QTest::newRow("two known equally") << QList<int>{name, none, name} << asMany << -2;
-    QTest::newRow("two below the best") << QList<int>{athletes, row, athletes} << asMany << 1;
-    QTest::newRow("two equally above another") << QList<int>{athletes, name, name} << asMany << -2;
-    QTest::newRow("of one name the one of most athletes") << QList<int>{name, name} << QList<int>{1, 3} << 1;
-    QTest::newRow("of one name as many athletes") << QList<int>{name, none, name} << QList<int>{3, 4, 3} << -2;
-    QTest::newRow("most athletes below the best") << QList<int>{athletes, name} << QList<int>{4, 1} << 1;
+    QTest::newRow("none at all") << QList<int>{} << asMany << QList<int>{};
+    QTest::newRow("none known") << QList<int>{none, none} << asMany << QList<int>{};
+    QTest::newRow("one known") << QList<int>{none, athletes} << asMany << QList<int>{1};
+    QTest::newRow("the best of several") << QList<int>{athletes, row, name} << asMany << QList<int>{1};
+    QTest::newRow("two known equally") << QList<int>{name, none, name} << asMany << QList<int>{0, 2};
+    QTest::newRow("two below the best") << QList<int>{athletes, row, athletes} << asMany << QList<int>{1};
+    QTest::newRow("two equally above another") << QList<int>{athletes, name, name} << asMany << QList<int>{1, 2};
+    QTest::newRow("of one name the one of most athletes") << QList<int>{name, name} << QList<int>{1, 3} << QList<int>{1};
+    QTest::newRow("of one name as many athletes") << QList<int>{name, none, name} << QList<int>{3, 4, 3} << QList<int>{0, 2};
+    QTest::newRow("most athletes below the best") << QList<int>{athletes, name} << QList<int>{4, 1} << QList<int>{1};
     QTest::newRow("most athletes of the best two") << QList<int>{name, athletes, name, name}
-                                                   << QList<int>{2, 5, 4, 1} << 2;
+                                                   << QList<int>{2, 5, 4, 1} << QList<int>{2};
 }
 
-void TestACTeamData::knownBest()
+void TestACTeamData::bestKnown()
 {
     QFETCH(QList<int>, identities);
     QFETCH(QList<int>, shared);
-    QFETCH(int, best);
+    QFETCH(QList<int>, best);
     QList<Identity> given;
     for (int identity : identities)
         given << Identity(identity);
-    QCOMPARE(ACTeamData::knownBest(given, shared), best);
+    QCOMPARE(ACTeamData::bestKnown(given, shared), best);
 }
 
 void TestACTeamData::withLineUp_data()
