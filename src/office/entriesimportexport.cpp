@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -185,11 +187,21 @@ void EntriesImportExport::import()
         if (!ownEntries.contains(f.ID))
             older.append(f);
     }
+    // The sheets as stored before, looked up by their rows: one the import
+    // left as it was is none of its own.
+    std::vector<std::pair<int, int>> beforeRows;
+    for (int i = 0; i < before.size(); ++i)
+        beforeRows.emplace_back(before.at(i).ID, i);
+    std::sort(beforeRows.begin(), beforeRows.end());
+    const auto unchanged = [&](const ACCompetitorData& b) {
+        const auto row = std::lower_bound(beforeRows.cbegin(), beforeRows.cend(), std::make_pair(b.ID, 0));
+        return row != beforeRows.cend() && row->first == b.ID && before.at(row->second) == b;
+    };
     JorvDBList<ACCompetitorData> after;
     db->getACCompetitors(after, nullptr, 0);
     QList<ACCompetitorData> imported;
     for (ACCompetitorData b : qAsConst(after)) {
-        if (std::any_of(before.cbegin(), before.cend(), [&b](const ACCompetitorData& f) { return f == b; }))
+        if (unchanged(b))
             continue;
         qDebug() << "new imported:" << b.WbName;
         // The stored sheet it is the newer version of is offered to take
