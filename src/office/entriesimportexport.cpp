@@ -151,6 +151,16 @@ void EntriesImportExport::import()
     RorezarivIvezeDB* db = parts.db;
     if (!db)
         return;
+    // The sheets as stored before the import: what the import adds or
+    // changes is told from them. Where the file would not give them,
+    // nothing is imported and a box says why.
+    JorvDBList<ACCompetitorData> before;
+    const FileRead beforeRead = db->read([&] { return db->getACCompetitors(before, nullptr, 0); });
+    if (!beforeRead.read()) {
+        inform(text("Die Meldung wurde nicht importiert: Die Wertungsbögen können nicht gelesen werden: ")
+               + beforeRead.reason.toHtmlEscaped());
+        return;
+    }
     if (parts.sheetList) {
         if (clubFilterShown())
             parts.sheetList->setSingleVerein(0);
@@ -162,8 +172,6 @@ void EntriesImportExport::import()
         importDialog->setMdiArea(editorArea());
     }
 
-    JorvDBList<ACCompetitorData> before;
-    db->getACCompetitors(before, nullptr, 0);
     importedClubs.clear();
     const QMetaObject::Connection clubs
         = connect(db, &AddressDB::signalVereinChanged, this, &EntriesImportExport::vereinImported);
@@ -198,7 +206,14 @@ void EntriesImportExport::import()
         return row != beforeRows.cend() && row->first == b.ID && before.at(row->second) == b;
     };
     JorvDBList<ACCompetitorData> after;
-    db->getACCompetitors(after, nullptr, 0);
+    const FileRead afterRead = db->read([&] { return db->getACCompetitors(after, nullptr, 0); });
+    if (!afterRead.read()) {
+        inform(text("Die Meldung wurde importiert, die Wertungsbögen können danach aber nicht gelesen werden: %1"
+                    "<br><br>Geänderte Bögen werden deshalb nicht zum Ersetzen angeboten, und es wird keine "
+                    "Meldebestätigung versandt.")
+                   .arg(afterRead.reason.toHtmlEscaped()));
+        after.clear();
+    }
     QList<ACCompetitorData> imported;
     for (ACCompetitorData b : qAsConst(after)) {
         if (unchanged(b))

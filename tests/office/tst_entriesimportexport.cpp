@@ -241,6 +241,8 @@ private slots:
     void importDialogsMadeAsNeeded();
     void clubEditorInTheMdiArea();
     void unchangedFileAsksNothing();
+    void importWhileTheFileIsHeld_data();
+    void importWhileTheFileIsHeld();
     void officesOwnImport();
     void changedSheetReplaced_data();
     void changedSheetReplaced();
@@ -510,6 +512,78 @@ void TestEntriesImportExport::unchangedFileAsksNothing()
     commands->import();
     QCOMPARE(user.prompts.size(), 0);
     QVERIFY(desktop.urls.isEmpty());
+}
+
+void TestEntriesImportExport::importWhileTheFileIsHeld_data()
+{
+    QTest::addColumn<bool>("heldBefore"); // before the import, else once it stored its sheets
+    QTest::newRow("held before the import") << true;
+    QTest::newRow("held once the import stored") << false;
+}
+
+// The sheets the import is told from, or those it tells the added ones by,
+// unread while another program holds the file: a box says so, and nothing
+// is imported (held before) or nothing asked nor confirmed from a list the
+// file did not give (held after). Once the file is free the import goes as
+// ever.
+void TestEntriesImportExport::importWhileTheFileIsHeld()
+{
+    QFETCH(bool, heldBefore);
+    const int club = clubWithEmail(QStringLiteral("RV Halle"), QStringLiteral("info@halle.de"));
+    const int anna = office->athlete(QStringLiteral("Anna"), QStringLiteral("Abel"), club);
+    const int bea = office->athlete(QStringLiteral("Bea"), QStringLiteral("Bauer"), club);
+    const int cora = office->athlete(QStringLiteral("Cora"), QStringLiteral("Cramer"), club);
+    office->entry(QStringLiteral("Abel"), club, 1, { anna }, 10000);
+    makeCommands(true);
+    std::unique_ptr<LockHolder> other;
+    if (heldBefore) {
+        other = std::make_unique<LockHolder>(office->db.fileName, LockHolder::Exclusive);
+        QVERIFY(other->took());
+    }
+    // Each run adds a sheet of its own; the first one that stores while the
+    // file is to be held after it lets another program take it.
+    const QList<QPair<QString, int>> added{{QStringLiteral("Bauer"), bea}, {QStringLiteral("Cramer"), cora}};
+    int runs = 0;
+    setEntriesImportRunner([&](MeldeImportDialog&, MeldeListeDB*, ReglementDB*, bool) {
+        const QPair<QString, int> sheet = added.value(runs++);
+        office->entry(sheet.first, club, 1, { sheet.second }, 9000);
+        if (!heldBefore && runs == 1)
+            other = std::make_unique<LockHolder>(office->db.fileName, LockHolder::Exclusive);
+        return true;
+    });
+    PromptRecorder user;
+    DesktopRecorder desktop;
+    commands->import();
+    const QString held = JorvDB::heldText().toHtmlEscaped();
+    QCOMPARE(user.prompts.size(), 1);
+    if (heldBefore) {
+        QCOMPARE(runs, 0);
+        QCOMPARE(user.prompts.first().text, QStringLiteral("Die Meldung wurde nicht importiert: Die Wertungsbögen "
+                                                           "können nicht gelesen werden: ")
+                                                + held);
+    } else {
+        QVERIFY(other && other->took());
+        QCOMPARE(runs, 1);
+        QCOMPARE(user.prompts.first().text,
+                 QStringLiteral("Die Meldung wurde importiert, die Wertungsbögen können danach aber nicht gelesen "
+                                "werden: ")
+                     + held
+                     + QStringLiteral("<br><br>Geänderte Bögen werden deshalb nicht zum Ersetzen angeboten, und es "
+                                      "wird keine Meldebestätigung versandt."));
+    }
+    QVERIFY(desktop.urls.isEmpty());
+
+    // Once the file is free: imported, the added sheet confirmed.
+    other.reset();
+    user.prompts.clear();
+    commands->import();
+    QVERIFY2(user.prompts.isEmpty(), qPrintable(user.prompts.value(0).text));
+    QTRY_COMPARE(desktop.mailsAnswered(), 1);
+    const QString body = QUrlQuery(desktop.urls.first()).queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+    const QString confirmed = added.value(runs - 1).first;
+    QVERIFY2(body.contains(QLatin1Char('\n') + confirmed + QStringLiteral(" - "))
+                 && !body.contains(QStringLiteral("\nAbel - ")),
+             qPrintable(body));
 }
 
 void TestEntriesImportExport::changedSheetReplaced_data()
